@@ -1,0 +1,112 @@
+#include "AlbumExtract.h"
+
+#include "AlbumReader.h"
+#include "core/common/FileCopy.h"
+
+#include "core/common/SaveFile.h"
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace lyalbum::album {
+namespace {
+
+QString withSlash(QString folder) {
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return folder;
+}
+
+// "name.ext" → "name(1).ext"; a name without an extension gets the suffix at its end.
+QString numberedName(const QString& name, int number) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = QStringLiteral("(%1)").arg(number);
+    if (dot <= 0)
+        return name + suffix;
+    return name.left(dot) + suffix + name.mid(dot);
+}
+
+Result<QString> writeMember(const QString& albumPath, const Member& member, const QString& targetPath) {
+    QFile album(albumPath);
+    if (!album.open(QIODevice::ReadOnly))
+        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
+    if (album.size() < member.offset + member.length)
+        return damaged();
+    QSaveFile target(targetPath);
+    if (!openForSave(target))
+        return Error{ErrorKind::Io,
+                     QStringLiteral("无法写入文件：%1（%2）").arg(targetPath, target.errorString())};
+    const qint64 copied = copyFileRange(album, member.offset, member.length, target);
+    if (copied != member.length)
+        return copied < 0
+                   ? Error{ErrorKind::Io,
+                           QStringLiteral("无法写入文件：%1（%2）").arg(targetPath, target.errorString())}
+                   : damaged();
+    if (!commitChecked(target))
+        return Error{ErrorKind::Io,
+                     QStringLiteral("无法写入文件：%1（%2）").arg(targetPath, target.errorString())};
+    return targetPath;
+}
+
+} // namespace
+
+QString safeMemberFileName(QStringView memberName) {
+    QString name = memberName.toString();
+    for (QChar& c : name) {
+        if (c == u':' || c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = u'_';
+    }
+    if (name.isEmpty() || name == u"." || name == u"..")
+        name.prepend(u'_');
+    return name;
+}
+
+Result<QString> extractMember(const QString& albumPath, const AlbumIndex& index, int ordinal,
+                              const QString& folder) {
+    if (ordinal < 1 || ordinal > index.members.size())
+        return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有第%1个文件。").arg(ordinal)};
+    const Member& member = index.members[ordinal - 1];
+    return writeMember(albumPath, member, withSlash(folder) + safeMemberFileName(member.name));
+}
+
+Result<QString> extractMember(const QString& albumPath, int ordinal, const QString& folder) {
+    auto index = readAlbumIndex(albumPath);
+    if (!index)
+        return index.error();
+    return extractMember(albumPath, index.value(), ordinal, folder);
+}
+
+Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& parentFolder) {
+    auto index = readAlbumIndex(albumPath);
+    if (!index)
+        return index.error();
+
+    ExtractAllReport report;
+    // The folder is named after the album file; when the album itself (or another file) holds that
+    // name, as when extracting beside the album, the folder gets "(1)", "(2)"….
+    const QString base = withSlash(parentFolder) + safeMemberFileName(QFileInfo(albumPath).fileName());
+    QString folder = base;
+    for (int n = 1; QFileInfo(folder).exists() && !QFileInfo(folder).isDir(); ++n)
+        folder = base + QStringLiteral("(%1)").arg(n);
+    if (!QDir().mkpath(folder))
+        return Error{ErrorKind::Io, QStringLiteral("无法建立文件夹：") + folder};
+    report.folder = folder + u'/';
+
+    QSet<QString> used;
+    for (const Member& member : index->members) {
+        const QString base = safeMemberFileName(member.name);
+        QString name = base;
+        for (int n = 1; used.contains(name); ++n)
+            name = numberedName(base, n);
+        used.insert(name);
+        auto written = writeMember(albumPath, member, report.folder + name);
+        if (written)
+            report.writtenPaths.append(written.value());
+        else
+            report.failedNames.append(member.name);
+    }
+    return report;
+}
+
+} // namespace lyalbum::album

@@ -1,0 +1,38 @@
+#pragma once
+// Albums made for the album tests: small members with distinct bytes and a tiny cover.
+
+#include "TestSupport.h"
+#include "core/album/AlbumWriter.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace lyalbum::test {
+
+inline const QByteArray kTestCover = QByteArray("\xFF\xD8 test cover \xFF\xD9", 16);
+
+struct MemberSpec {
+    QString name;
+    QString note;
+    qsizetype size;
+};
+
+// Writes each member's bytes into dir/src/ and makes dir/<albumName> from them.
+inline QString makeTestAlbum(const QTemporaryDir& dir, const QList<MemberSpec>& specs,
+                             const QString& albumName = QStringLiteral("旅行.alb")) {
+    album::AssembleRequest request;
+    request.targetPath = dir.filePath(albumName);
+    request.cover = kTestCover;
+    int seed = 1;
+    for (const MemberSpec& spec : specs) {
+        const QString source = dir.filePath(QStringLiteral("src/%1.bin").arg(seed));
+        writeAll(source, patternBytes(spec.size, seed++));
+        request.members.append({source, spec.name, spec.note});
+    }
+    const auto made = album::assembleAlbum(request);
+    EXPECT_TRUE(made.ok()) << made.error().message.toStdString();
+    return request.targetPath;
+}
+
+} // namespace lyalbum::test
