@@ -1,0 +1,45 @@
+#pragma once
+// What one run of the program shares: its folders, the run stamp and the names built on it, and
+// the settings file. The window side hands it to whoever needs it; tests build their own.
+
+#include "Folders.h"
+#include "SettingsFile.h"
+
+#include "core/common/Result.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace lyalbum::shell {
+
+class AppContext {
+public:
+    // The run stamp is taken from startTime and stays fixed for the life of the context.
+    AppContext(Folders folders, const QDateTime& startTime);
+
+    const Folders& folders() const { return folders_; }
+    const QString& runStamp() const { return runStamp_; }
+    const QString& runSection() const { return runSection_; }
+    const QString& resizeSection() const { return resizeSection_; }
+    const QString& temporaryBaseName() const { return temporaryBaseName_; }
+
+    SettingsFile& settings() { return settings_; }
+    const SettingsFile& settings() const { return settings_; }
+
+    // Makes the start-up folders and writes the start-up files. The error names what could not be
+    // made; the program can still run without them, so the caller decides whether to say so.
+    Result<void> prepareDisk() const;
+
+    // Keyring: the album keys unlocked in this run (album path -> data key and typed password)
+    // will live here, owned by the context and wiped with the working set.
+
+private:
+    Folders folders_;
+    QString runStamp_;
+    QString runSection_;
+    QString resizeSection_;
+    QString temporaryBaseName_;
+    SettingsFile settings_;
+};
+
+} // namespace lyalbum::shell

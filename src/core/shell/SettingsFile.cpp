@@ -1,0 +1,126 @@
+#include "SettingsFile.h"
+
+#include "core/common/SaveFile.h"
+
+#include <QFile>
+
+#include <chrono>
+
+#include <utility>
+
+namespace lyalbum::shell {
+
+namespace {
+
+// A file whose time lies this close to the moment we last checked it may have been changed again
+// within the same tick of the file system's clock (FAT keeps 2 seconds), so its size and time
+// alone do not prove it unchanged: such a file is compared byte for byte.
+constexpr std::chrono::seconds SettleTime{3};
+
+// Cuts before the first byte past the limit when that byte continues a character.
+QByteArray limitValue(QByteArray value) {
+    if (value.size() <= SettingsFile::MaxValueBytes)
+        return value;
+    qsizetype cut = SettingsFile::MaxValueBytes;
+    while (cut > 0 && (static_cast<uchar>(value[cut]) & 0xC0) == 0x80)
+        --cut;
+    value.truncate(cut);
+    return value;
+}
+
+QByteArray storableValue(QStringView value) {
+    QString text = value.toString();
+    for (QChar& c : text) {
+        if (c == u'\r' || c == u'\n' || c == QChar(0))
+            c = u' ';
+    }
+    return text.toUtf8();
+}
+
+} // namespace
+
+SettingsFile::SettingsFile(QString path) : path_(std::move(path)), nativePath_(path_.toStdU16String()) {}
+
+// One stat, and the file's time to the nanosecond (QFileInfo gives milliseconds, and its
+// conversion to local time costs more than the stat).
+SettingsFile::DiskState SettingsFile::diskState() const {
+    std::error_code error;
+    const std::filesystem::directory_entry entry(nativePath_, error);
+    if (error || !entry.exists(error))
+        return {};
+    const std::uintmax_t size = entry.file_size(error);
+    const std::filesystem::file_time_type modified = entry.last_write_time(error);
+    return {true, size, modified};
+}
+
+bool SettingsFile::refresh() const {
+    const auto now = std::filesystem::file_time_type::clock::now();
+    // Stat before reading: a change between the two then shows as a new state next time.
+    const DiskState disk = diskState();
+    if (loaded_ && disk == state_ && (!disk.exists || disk.modified < verifiedAt_ - SettleTime))
+        return true;
+    if (!disk.exists) {
+        document_ = {};
+        bytes_.clear();
+    } else {
+        QFile file(path_);
+        QByteArray bytes;
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+            document_ = {};
+            bytes_.clear();
+            loaded_ = false;
+            return false;
+        }
+        if (!loaded_ || bytes != bytes_) {
+            document_ = IniDocument::parse(bytes);
+            bytes_ = std::move(bytes);
+        }
+    }
+    state_ = disk;
+    verifiedAt_ = now;
+    loaded_ = true;
+    return true;
+}
+
+bool SettingsFile::store(IniDocument next) {
+    const auto now = std::filesystem::file_time_type::clock::now();
+    QByteArray bytes = next.toBytes();
+    if (!writeFileAtomically(path_, bytes))
+        return false;
+    document_ = std::move(next);
+    bytes_ = std::move(bytes);
+    state_ = diskState();
+    verifiedAt_ = now;
+    loaded_ = true;
+    return true;
+}
+
+QString SettingsFile::read(QStringView section, QStringView key) const {
+    refresh();
+    const std::optional<QByteArray> value = document_.value(section, key);
+    return value ? QString::fromUtf8(limitValue(*value)) : QString();
+}
+
+bool SettingsFile::write(QStringView section, QStringView key, QStringView value) {
+    if (!IniDocument::isStorableSectionName(section) || !IniDocument::isStorableKeyName(key))
+        return false;
+    if (!refresh())
+        return false;
+    IniDocument next = document_;
+    if (!next.setValue(section, key, storableValue(value)))
+        return true; // the file already holds that value
+    return store(std::move(next));
+}
+
+bool SettingsFile::clearSection(QStringView section) {
+    if (!refresh())
+        return false;
+    IniDocument next = document_;
+    if (!next.clearSection(section))
+        return true;
+    return store(std::move(next));
+}
+
+} // namespace lyalbum::shell
