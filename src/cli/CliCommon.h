@@ -1,0 +1,32 @@
+#pragma once
+// What every lyalbum-cli command shares: exit codes and the one-line error on standard error.
+
+#include "core/common/Result.h"
+
+#include <QStringList>
+
+namespace lyalbum::cli {
+
+enum ExitCode : int {
+    ExitOk = 0,
+    ExitUsage = 1,
+    ExitDamaged = 2, // damaged or unrecognised file
+    ExitWrongPassword = 3,
+    ExitIoFailure = 4, // the file system refused: a file that cannot be read or written
+};
+
+// Prints "lyalbum-cli: <message>" as one line on standard error and returns code.
+int fail(int code, const QString& message);
+// Maps an error of the core to its exit code and prints it.
+int fail(const Error& error);
+void printLine(const QString& text); // one line on standard output, UTF-8
+
+// Each command takes its own arguments (without the command word) and returns the exit code.
+int runMake(const QStringList& args);
+int runList(const QStringList& args);
+int runExtract(const QStringList& args);
+int runEdit(const QStringList& args);
+int runVerify(const QStringList& args);
+int runResize(const QStringList& args);
+
+} // namespace lyalbum::cli

@@ -1,0 +1,183 @@
+// lyalbum-cli resize --max N -o DIR FILE...: scaled JPEG copies, named as batch resize names them.
+
+#include "CliCommon.h"
+#include "core/imaging/ImageScaler.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <variant>
+#include <vector>
+
+namespace lyalbum::cli {
+
+namespace {
+
+const QString kUsage = QStringLiteral("用法：lyalbum-cli resize --max N -o 文件夹 文件...");
+
+struct ResizeOptions {
+    int maxSide = 0;
+    QString outputDir;
+    QStringList files;
+};
+
+std::optional<int> parseMaxSide(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 1)
+        return std::nullopt;
+    return value;
+}
+
+// Returns the options, or the message of a usage error.
+std::variant<ResizeOptions, QString> parseArguments(const QStringList& args) {
+    ResizeOptions options;
+    bool haveMax = false;
+    bool onlyFiles = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        if (onlyFiles || !arg.startsWith(u'-') || arg == u"-") {
+            options.files << arg;
+        } else if (arg == u"--") {
+            onlyFiles = true;
+        } else if (arg == u"--max" || arg.startsWith(u"--max=")) {
+            QString value;
+            if (arg == u"--max") {
+                if (++i >= args.size())
+                    return QStringLiteral("--max 后面缺少像素数。") + kUsage;
+                value = args[i];
+            } else {
+                value = arg.mid(6);
+            }
+            const std::optional<int> maxSide = parseMaxSide(value);
+            if (!maxSide)
+                return QStringLiteral("--max 必须是正整数：%1").arg(value);
+            options.maxSide = *maxSide;
+            haveMax = true;
+        } else if (arg == u"-o") {
+            if (++i >= args.size())
+                return QStringLiteral("-o 后面缺少文件夹。") + kUsage;
+            options.outputDir = args[i];
+        } else {
+            return QStringLiteral("不认识的选项：%1。").arg(arg) + kUsage;
+        }
+    }
+    if (!haveMax)
+        return QStringLiteral("缺少 --max。") + kUsage;
+    if (options.outputDir.isEmpty())
+        return QStringLiteral("缺少 -o 文件夹。") + kUsage;
+    if (options.files.isEmpty())
+        return QStringLiteral("没有要调整的文件。") + kUsage;
+    return options;
+}
+
+// Batch resize names a copy after its source: the file name without its last four characters.
+QString targetFor(const QString& outputDir, const QString& source) {
+    const QString name = QFileInfo(source).fileName();
+    return QDir(outputDir).filePath(name.chopped(std::min<qsizetype>(4, name.size())) +
+                                    QStringLiteral(".jpg"));
+}
+
+struct Outcome {
+    QString writtenPath;
+    std::optional<Error> error;
+};
+
+// Decodes and scales on every core, but hands out the output names strictly in input order,
+// so "(1)", "(2)" … fall on the same files whatever thread finishes first.
+class ParallelResizer {
+public:
+    explicit ParallelResizer(const ResizeOptions& options)
+        : options_(options), outcomes_(options.files.size()) {}
+
+    std::vector<Outcome> run() {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const auto workers = std::min<std::size_t>(cores, outcomes_.size());
+        std::vector<std::jthread> threads;
+        for (std::size_t t = 1; t < workers; ++t)
+            threads.emplace_back([this] { work(); });
+        work();
+        threads.clear(); // joins
+        return std::move(outcomes_);
+    }
+
+private:
+    void work() {
+        for (;;) {
+            const std::size_t i = next_.fetch_add(1);
+            if (i >= outcomes_.size())
+                return;
+            const QString& source = options_.files[static_cast<qsizetype>(i)];
+            Result<imaging::ScaledImage> scaled = imaging::loadScaled(source, options_.maxSide);
+            // A source that did not decode still takes its turn, claiming no name.
+            const QString target = takeTurn(i, scaled ? targetFor(options_.outputDir, source) : QString());
+            if (!scaled) {
+                outcomes_[i].error = scaled.error();
+                continue;
+            }
+            if (Result<void> saved = imaging::saveJpeg(scaled->image, target); !saved)
+                outcomes_[i].error = saved.error();
+            else
+                outcomes_[i].writtenPath = target;
+        }
+    }
+
+    // Waits until every earlier file has its name, then names file i (when wanted is not empty).
+    QString takeTurn(std::size_t i, const QString& wanted) {
+        std::unique_lock lock(mutex_);
+        turnChanged_.wait(lock, [&] { return turn_ == i; });
+        QString name;
+        if (!wanted.isEmpty()) {
+            name = imaging::nextFreeJpegName(wanted, [this](const QString& path) {
+                return claimed_.contains(path) || QFileInfo::exists(path);
+            });
+            claimed_.insert(name);
+        }
+        ++turn_;
+        turnChanged_.notify_all();
+        return name;
+    }
+
+    const ResizeOptions& options_;
+    std::vector<Outcome> outcomes_;
+    std::atomic<std::size_t> next_{0};
+    std::mutex mutex_;
+    std::condition_variable turnChanged_;
+    std::size_t turn_ = 0;
+    QSet<QString> claimed_;
+};
+
+} // namespace
+
+int runResize(const QStringList& args) {
+    auto parsed = parseArguments(args);
+    if (const QString* message = std::get_if<QString>(&parsed))
+        return fail(ExitUsage, *message);
+    const ResizeOptions& options = std::get<ResizeOptions>(parsed);
+
+    if (!QDir().mkpath(options.outputDir) || !QFileInfo(options.outputDir).isDir())
+        return fail(ExitIoFailure,
+                    QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(options.outputDir)));
+
+    int exitCode = ExitOk;
+    for (const Outcome& outcome : ParallelResizer(options).run()) {
+        if (!outcome.error) {
+            printLine(QDir::toNativeSeparators(outcome.writtenPath));
+            continue;
+        }
+        // A file the system refused outranks one that is not a picture.
+        const int code = fail(*outcome.error);
+        if (exitCode == ExitOk || code == ExitIoFailure)
+            exitCode = code;
+    }
+    return exitCode;
+}
+
+} // namespace lyalbum::cli

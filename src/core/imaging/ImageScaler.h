@@ -1,0 +1,56 @@
+#pragma once
+// Scaling photos down to a longest side and saving them as JPEG, as album making and batch
+// resize need it, plus the byte-count text shown beside file sizes.
+
+#include "core/common/Result.h"
+
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace lyalbum::imaging {
+
+inline constexpr int kJpegQuality = 90;
+
+struct ScaleResult {
+    bool saved = false;
+    QString writtenPath;
+    int usedMaxSide = 0; // the longer side of the written picture
+};
+
+struct ScaledImage {
+    QImage image; // opaque, Format_RGB32, transparent parts laid over white
+    int usedMaxSide = 0;
+};
+
+// The size a w × h picture gets when its longer side may be at most maxSide: never enlarged,
+// width governs a square, the shorter side rounded to the nearest pixel (at least 1).
+QSize scaledSizeFor(QSize source, int maxSide);
+
+// Decodes sourcePath (any format QImageReader reads; EXIF orientation is not applied) straight
+// into its scaled size. Fails with Io when the file cannot be opened, NotRecognised when it does
+// not decode, InvalidInput when maxSide < 1.
+Result<ScaledImage> loadScaled(const QString& sourcePath, int maxSide);
+
+// Writes image as a JPEG of the given quality through a temporary file renamed over targetPath,
+// so a failure leaves neither a half-written file nor a changed old one.
+Result<void> saveJpeg(const QImage& image, const QString& targetPath, int quality = kJpegQuality);
+
+// The name a save to targetPath lands on: targetPath itself when it is free, otherwise the
+// name without its last four characters (the extension) followed by "(1).jpg", "(2).jpg" …,
+// the first that is free. isTaken defaults to "a file of that name exists".
+QString nextFreeJpegName(const QString& targetPath);
+QString nextFreeJpegName(const QString& targetPath, const std::function<bool(const QString&)>& isTaken);
+
+// Scales sourcePath so that its longer side is at most maxSide and saves it as a JPEG of
+// quality 90. An empty targetPath writes defaultTargetPath, replacing a file of that name;
+// any other target never replaces a file (see nextFreeJpegName). A source that does not
+// decode, or maxSide < 1, writes nothing.
+ScaleResult scaleAndSave(const QString& sourcePath, int maxSide, const QString& targetPath,
+                         const QString& defaultTargetPath);
+
+// A byte count for display: ".00 B", "1023.00 B", "1.50 KB", "1.00 MB" …
+QString formatSize(qint64 bytes);
+
+} // namespace lyalbum::imaging

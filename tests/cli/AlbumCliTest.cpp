@@ -1,0 +1,107 @@
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lyalbum::test;
+
+namespace {
+
+struct Album {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("相册.alb"));
+    QString photo = dir.filePath(QStringLiteral("海边.jpg"));
+    QString song = dir.filePath(QStringLiteral("歌 1.mp3"));
+
+    Album() {
+        writeAll(photo, patternBytes(3000, 1));
+        writeAll(song, patternBytes(5000, 2));
+    }
+    CliRun make() {
+        return runCli({"make", "-o", path, "--note", QStringLiteral("海边.jpg=夏天的海"), photo, song});
+    }
+};
+
+} // namespace
+
+TEST(AlbumCli, MakeListExtractEditVerify) {
+    Album album;
+    const CliRun made = album.make();
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    const CliRun listed = runCli({"list", album.path});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(QString::fromUtf8(listed.out),
+              QStringLiteral("1\t3000\t海边.jpg\t夏天的海\n2\t5000\t歌 1.mp3\t\n"));
+
+    const CliRun all = runCli({"extract", album.path, album.dir.filePath("out")});
+    EXPECT_EQ(all.exitCode, 0) << all.err.toStdString();
+    EXPECT_EQ(readAll(album.dir.filePath(QStringLiteral("out/相册.alb/歌 1.mp3"))), patternBytes(5000, 2));
+
+    const CliRun one = runCli({"extract", album.path, album.dir.filePath("one"), "1"});
+    EXPECT_EQ(one.exitCode, 0);
+    EXPECT_EQ(readAll(album.dir.filePath(QStringLiteral("one/海边.jpg"))), patternBytes(3000, 1));
+
+    const CliRun edited = runCli({"edit", album.path, "2", "--name", QStringLiteral("新歌.mp3")});
+    EXPECT_EQ(edited.exitCode, 0) << edited.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(runCli({"list", album.path}).out)
+                    .contains(QStringLiteral("2\t5000\t新歌.mp3\t\n")));
+
+    const CliRun verified = runCli({"verify", album.path});
+    EXPECT_EQ(verified.exitCode, 0);
+    EXPECT_TRUE(verified.out.startsWith("ok\t2\t"));
+}
+
+TEST(AlbumCli, ExitCodesAndOneLineErrors) {
+    Album album;
+    ASSERT_EQ(album.make().exitCode, 0);
+    writeAll(album.dir.filePath("text.alb"), "just some text, no album here at all");
+    QByteArray cut = readAll(album.path);
+    cut.chop(30);
+    writeAll(album.dir.filePath("cut.alb"), cut);
+
+    const struct {
+        const char* what;
+        QStringList args;
+        int exitCode;
+    } cases[] = {
+        {"no command", {}, 1},
+        {"unknown command", {"explode"}, 1},
+        {"make without output", {"make", album.photo}, 1},
+        {"make with a missing file",
+         {"make", "-o", album.dir.filePath("x.alb"), album.dir.filePath("gone.jpg")},
+         1},
+        {"list of no album", {"list", album.dir.filePath("text.alb")}, 2},
+        {"list of a cut album", {"list", album.dir.filePath("cut.alb")}, 2},
+        {"verify of a cut album", {"verify", album.dir.filePath("cut.alb")}, 2},
+        {"extract a member that is not there", {"extract", album.path, album.dir.filePath("o"), "3"}, 1},
+        {"extract ordinal not a number", {"extract", album.path, album.dir.filePath("o"), "x"}, 1},
+        {"edit with an empty name", {"edit", album.path, "1", "--name", " "}, 1},
+        {"edit an unknown option", {"edit", album.path, "1", "--colour", "red"}, 1},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << c.what << ": " << run.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(album.dir.filePath("x.alb")));
+}
+
+TEST(AlbumCli, MakeScalesPhotosWhenAsked) {
+    QTemporaryDir dir;
+    QImage big(1200, 900, QImage::Format_RGB32);
+    big.fill(Qt::magenta);
+    ASSERT_TRUE(big.save(dir.filePath("big.JPG"), "JPEG"));
+    writeAll(dir.filePath("keep.png"), patternBytes(100, 3));
+    const QString albumPath = dir.filePath("a.alb");
+    const CliRun made = runCli(
+        {"make", "-o", albumPath, "--max-size", "300", dir.filePath("big.JPG"), dir.filePath("keep.png")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_EQ(runCli({"extract", albumPath, dir.filePath("out")}).exitCode, 0);
+    EXPECT_EQ(QImage(dir.filePath("out/a.alb/big.JPG")).size(), QSize(300, 225));
+    EXPECT_EQ(readAll(dir.filePath("out/a.alb/keep.png")), patternBytes(100, 3)); // other kinds unchanged
+}
