@@ -1,7 +1,7 @@
 #include "StartupFiles.h"
 
-#include "core/common/SaveFile.h"
 #include "Folders.h"
+#include "core/common/SaveFile.h"
 
 #include <QFile>
 #include <QFileInfo>
