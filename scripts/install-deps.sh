@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth pulseaudio
-  imagemagick libvips-tools xdotool hyperfine
+  imagemagick libvips-tools xdotool hyperfine time
 )
 
 missing=()
