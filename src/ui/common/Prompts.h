@@ -1,0 +1,59 @@
+#pragma once
+// Every message box and file, folder and colour dialog goes through this seam: QMessageBox and
+// the Qt dialogs in the program, a scripted fake in tests (tests/ui/support/FakePrompts.h).
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace lyalbum::ui {
+
+enum class PromptIcon { Information, Exclamation, Critical };
+
+struct FileDialogRequest {
+    QString title;
+    QString startFolder;
+    QString filterName;    // e.g. "岚影相册文件"
+    QString pattern;       // e.g. "*.alb"
+    QString defaultSuffix; // e.g. "alb"
+    bool multiple = false;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A message with an OK button. An empty title means the program's own name.
+    virtual void message(PromptIcon icon, const QString& text, const QString& title = {}) = 0;
+    // A question with Yes and No buttons and the question icon; true for Yes.
+    virtual bool question(const QString& text, const QString& title = {}) = 0;
+
+    // Open dialogs: the chosen paths, empty when cancelled.
+    virtual QStringList openFiles(const FileDialogRequest& request) = 0;
+    virtual QString saveFile(const FileDialogRequest& request) = 0;
+    // Folder browser: the chosen folder, empty when cancelled.
+    virtual QString chooseFolder(const QString& title, const QString& startFolder = {}) = 0;
+    // Colour dialog: nothing chosen gives an invalid colour.
+    virtual QColor chooseColor(const QColor& initial, const QString& title = {}) = 0;
+};
+
+// The real dialogs, owned by (centred on) parent.
+class QtPrompts : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void message(PromptIcon icon, const QString& text, const QString& title = {}) override;
+    bool question(const QString& text, const QString& title = {}) override;
+    QStringList openFiles(const FileDialogRequest& request) override;
+    QString saveFile(const FileDialogRequest& request) override;
+    QString chooseFolder(const QString& title, const QString& startFolder = {}) override;
+    QColor chooseColor(const QColor& initial, const QString& title = {}) override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+} // namespace lyalbum::ui

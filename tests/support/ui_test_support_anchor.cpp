@@ -1,0 +1,1 @@
+// Keeps the window-test support library non-empty before its fakes exist.
