@@ -9,9 +9,12 @@
 #include "core/imaging/ImageScaler.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
+
+#include <cstdio>
 
 namespace lyalbum::cli {
 namespace {
@@ -27,6 +30,69 @@ std::optional<QString> takeValue(const QStringList& args, qsizetype& i) {
     return args[++i];
 }
 
+// Passwords come from standard input, one per line, never from the argument list.
+class PasswordInput {
+public:
+    // The next line without its line end; nothing at the end of input.
+    std::optional<album::SecureBytes> next() {
+        QByteArray line;
+        int c = 0;
+        bool any = false;
+        while ((c = std::getchar()) != EOF) {
+            any = true;
+            if (c == '\n')
+                break;
+            line.append(static_cast<char>(c));
+        }
+        if (!any)
+            return std::nullopt;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        auto secret = album::SecureBytes::copyOf(line);
+        line.fill('\0');
+        return secret;
+    }
+};
+
+// Counts and forgets what is written: authenticating a member needs no copy of it.
+class DiscardDevice : public QIODevice {
+public:
+    DiscardDevice() { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
+// Reads the index and, for a password album, unlocks it with the password from standard input.
+struct OpenedAlbum {
+    album::AlbumIndex index;
+    album::AlbumKey key;
+    const album::AlbumKey* keyOrNull() const { return key.isValid() ? &key : nullptr; }
+};
+
+Result<OpenedAlbum> openWithPassword(const QString& path, std::optional<album::SecureBytes> password) {
+    auto index = album::readAlbumIndex(path);
+    if (!index)
+        return index.error();
+    if (!index->hasPassword())
+        return OpenedAlbum{std::move(index).value(), {}};
+    if (!password)
+        return album::lockedAlbum();
+    auto key = album::unlockAlbum(index.value(), *password);
+    if (!key)
+        return key.error();
+    auto unlocked = album::unlockIndex(std::move(index).value(), key.value());
+    if (!unlocked)
+        return unlocked.error();
+    return OpenedAlbum{std::move(unlocked).value(), std::move(key).value()};
+}
+
+// Removes "--password-stdin" from args; true when it was there.
+bool takeFlag(QStringList& args, const QString& flag) {
+    return args.removeAll(flag) > 0;
+}
+
 std::optional<int> positiveNumber(const QString& text) {
     bool ok = false;
     const int value = text.toInt(&ok);
@@ -37,7 +103,9 @@ std::optional<int> positiveNumber(const QString& text) {
 
 } // namespace
 
-int runMake(const QStringList& args) {
+int runMake(const QStringList& arguments) {
+    QStringList args = arguments;
+    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
     QString out;
     int maxSize = 0;
     QHash<QString, QString> notes;
@@ -70,9 +138,17 @@ int runMake(const QStringList& args) {
     if (out.isEmpty() || files.isEmpty())
         return usage(QStringLiteral("make -o OUT.alb FILE..."));
 
+    std::optional<album::SecureBytes> password;
+    if (withPassword) {
+        password = PasswordInput().next();
+        if (!password || password->isEmpty())
+            return usage(QStringLiteral("还没有输入密码"));
+    }
+
     QTemporaryDir scaled; // photos scaled down before packing live here until the album is made
     album::AssembleRequest request;
     request.targetPath = out;
+    request.password = password ? &*password : nullptr;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QFileInfo info(files[i]);
         album::MemberSource member{files[i], info.fileName(), notes.value(info.fileName())};
@@ -91,37 +167,49 @@ int runMake(const QStringList& args) {
     return ExitOk;
 }
 
-int runList(const QStringList& args) {
+int runList(const QStringList& arguments) {
+    QStringList args = arguments;
+    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
     if (args.size() != 1)
-        return usage(QStringLiteral("list ALBUM"));
-    const auto index = album::readAlbumIndex(args[0]);
-    if (!index)
-        return fail(index.error());
+        return usage(QStringLiteral("list [--password-stdin] ALBUM"));
+    const auto opened = openWithPassword(args[0], withPassword ? PasswordInput().next() : std::nullopt);
+    if (!opened)
+        return fail(opened.error());
     QString text;
-    for (qsizetype m = 0; m < index->members.size(); ++m) {
-        const album::Member& member = index->members[m];
-        text +=
-            QStringLiteral("%1\t%2\t%3\t%4\n").arg(m + 1).arg(member.length).arg(member.name, member.note);
+    for (qsizetype m = 0; m < opened->index.members.size(); ++m) {
+        const album::Member& member = opened->index.members[m];
+        text += QStringLiteral("%1\t%2\t%3\t%4\n")
+                    .arg(m + 1)
+                    .arg(member.plainLength)
+                    .arg(member.name, member.note);
     }
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     return ExitOk;
 }
 
-int runExtract(const QStringList& args) {
+int runExtract(const QStringList& arguments) {
+    QStringList args = arguments;
+    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
     if (args.size() < 2)
-        return usage(QStringLiteral("extract ALBUM DIR [ORDINAL...]"));
+        return usage(QStringLiteral("extract [--password-stdin] ALBUM DIR [ORDINAL...]"));
     const QString& albumPath = args[0];
     const QString& dir = args[1];
+    const auto opened = openWithPassword(albumPath, withPassword ? PasswordInput().next() : std::nullopt);
+    if (!opened)
+        return fail(opened.error());
     if (args.size() == 2) {
-        const auto report = album::extractAll(albumPath, dir);
+        const auto report = album::extractAll(albumPath, dir, opened->keyOrNull());
         if (!report)
             return fail(report.error());
         for (const QString& path : report->writtenPaths)
             printLine(path);
-        for (const QString& name : report->failedNames)
-            fail(ExitIoFailure, QStringLiteral("无法写出：") + name);
-        return report->failedNames.isEmpty() ? ExitOk : ExitIoFailure;
+        if (report->damagedMember)
+            return fail(album::damaged());
+        if (!report->failedNames.isEmpty())
+            return fail(ExitIoFailure,
+                        QStringLiteral("无法写出：") + report->failedNames.join(QStringLiteral("、")));
+        return ExitOk;
     }
     QList<int> ordinals;
     for (qsizetype i = 2; i < args.size(); ++i) {
@@ -130,13 +218,11 @@ int runExtract(const QStringList& args) {
             return usage(QStringLiteral("序号必须是正整数：") + args[i]);
         ordinals.append(*ordinal);
     }
-    const auto index = album::readAlbumIndex(albumPath);
-    if (!index)
-        return fail(index.error());
     if (!QDir().mkpath(dir))
         return fail(ExitIoFailure, QStringLiteral("无法建立文件夹：") + dir);
     for (int ordinal : ordinals) {
-        const auto written = album::extractMember(albumPath, index.value(), ordinal, dir);
+        const auto written =
+            album::extractMember(albumPath, opened->index, ordinal, dir, opened->keyOrNull());
         if (!written)
             return fail(written.error());
         printLine(written.value());
@@ -144,9 +230,14 @@ int runExtract(const QStringList& args) {
     return ExitOk;
 }
 
-int runEdit(const QStringList& args) {
-    if (args.size() < 2)
-        return usage(QStringLiteral("edit ALBUM ORDINAL [--name N] [--note T]"));
+int runEdit(const QStringList& arguments) {
+    QStringList args = arguments;
+    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
+    const bool newPassword = takeFlag(args, QStringLiteral("--new-password-stdin"));
+    const bool removePassword = takeFlag(args, QStringLiteral("--remove-password"));
+    if (args.size() < 2 || (newPassword && removePassword))
+        return usage(QStringLiteral("edit [--password-stdin] ALBUM ORDINAL [--name N] [--note T] "
+                                    "[--new-password-stdin | --remove-password]"));
     const auto ordinal = positiveNumber(args[1]);
     if (!ordinal)
         return usage(QStringLiteral("序号必须是正整数：") + args[1]);
@@ -154,36 +245,81 @@ int runEdit(const QStringList& args) {
     std::optional<QString> note;
     for (qsizetype i = 2; i < args.size(); ++i) {
         const QString& arg = args[i];
-        auto& slot = arg == u"--name" ? name : note;
         if (arg != u"--name" && arg != u"--note")
             return usage(QStringLiteral("未知的选项：") + arg);
+        auto& slot = arg == u"--name" ? name : note;
         slot = takeValue(args, i);
         if (!slot)
             return usage(arg + QStringLiteral(" 后面要有内容"));
     }
-    const auto index = album::readAlbumIndex(args[0]);
-    if (!index)
-        return fail(index.error());
-    if (*ordinal > index->members.size())
-        return usage(QStringLiteral("相册中没有第%1个文件").arg(*ordinal));
-    const album::Member& current = index->members[*ordinal - 1];
     if (name && name->trimmed().isEmpty())
         return usage(QStringLiteral("给照片取个名吧～～"));
-    const auto edited = album::rewriteListRecord(
-        args[0], {*ordinal, name.value_or(current.name), note.value_or(current.note), {}});
-    if (!edited)
-        return fail(edited.error());
+
+    // With both, the first line is the current password and the second the new one.
+    PasswordInput input;
+    auto current = withPassword ? input.next() : std::nullopt;
+    std::optional<album::SecureBytes> next;
+    if (newPassword) {
+        next = input.next();
+        if (!next || next->isEmpty())
+            return usage(QStringLiteral("还没有输入新密码"));
+    }
+    auto opened = openWithPassword(args[0], std::move(current));
+    if (!opened)
+        return fail(opened.error());
+    if (*ordinal > opened->index.members.size())
+        return usage(QStringLiteral("相册中没有第%1个文件").arg(*ordinal));
+
+    const album::Member& member = opened->index.members[*ordinal - 1];
+    if (name || note) {
+        const auto edited = album::rewriteListRecord(
+            args[0], {*ordinal, name.value_or(member.name), note.value_or(member.note)}, opened->keyOrNull());
+        if (!edited)
+            return fail(edited.error());
+    }
+    if (newPassword || removePassword) {
+        const album::SecureBytes none;
+        const auto changed = album::changePassword(args[0], opened->keyOrNull(), newPassword ? *next : none);
+        if (!changed)
+            return fail(changed.error());
+    }
     printLine(QStringLiteral("相册已经更新：") + args[0]);
     return ExitOk;
 }
 
-int runVerify(const QStringList& args) {
+int runVerify(const QStringList& arguments) {
+    QStringList args = arguments;
+    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
     if (args.size() != 1)
-        return usage(QStringLiteral("verify ALBUM"));
-    const auto index = album::readAlbumIndex(args[0]);
-    if (!index)
-        return fail(index.error());
-    printLine(QStringLiteral("ok\t%1\t%2").arg(index->members.size()).arg(index->fileSize));
+        return usage(QStringLiteral("verify [--password-stdin] ALBUM"));
+    if (!withPassword) {
+        // The structure alone: every block inside the file, one member line per block.
+        const auto index = album::readAlbumIndex(args[0]);
+        if (!index)
+            return fail(index.error());
+        printLine(QStringLiteral("ok\t%1\t%2%3")
+                      .arg(index->members.size())
+                      .arg(index->fileSize)
+                      .arg(index->hasPassword() ? QStringLiteral("\tlocked") : QString()));
+        return ExitOk;
+    }
+    const auto opened = openWithPassword(args[0], PasswordInput().next());
+    if (!opened)
+        return fail(opened.error());
+    // Every member authenticated, from its first byte to its final tag.
+    QFile album(args[0]);
+    if (!album.open(QIODevice::ReadOnly))
+        return fail(ExitIoFailure, QStringLiteral("无法打开文件：") + args[0]);
+    for (int m = 1; m <= opened->index.members.size(); ++m) {
+        const album::Member& member = opened->index.members[m - 1];
+        if (!opened->index.hasPassword())
+            break;
+        DiscardDevice sink;
+        const auto checked = album::decryptBlock(album, member.offset, member.length, sink, opened->key, m);
+        if (!checked)
+            return fail(checked.error());
+    }
+    printLine(QStringLiteral("ok\t%1\t%2").arg(opened->index.members.size()).arg(opened->index.fileSize));
     return ExitOk;
 }
 

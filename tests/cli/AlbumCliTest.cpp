@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/album/AlbumReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,4 +105,60 @@ TEST(AlbumCli, MakeScalesPhotosWhenAsked) {
     ASSERT_EQ(runCli({"extract", albumPath, dir.filePath("out")}).exitCode, 0);
     EXPECT_EQ(QImage(dir.filePath("out/a.alb/big.JPG")).size(), QSize(300, 225));
     EXPECT_EQ(readAll(dir.filePath("out/a.alb/keep.png")), patternBytes(100, 3)); // other kinds unchanged
+}
+
+TEST(AlbumCli, PasswordAlbumsThroughStandardInput) {
+    Album album;
+    const CliRun made =
+        runCli({"make", "-o", album.path, "--password-stdin", album.photo, album.song}, "旧 密码\n");
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_FALSE(readAll(album.path).contains(patternBytes(3000, 1).left(64)));
+
+    EXPECT_EQ(runCli({"list", album.path}).exitCode, 3);
+    EXPECT_EQ(runCli({"list", "--password-stdin", album.path}, "wrong\n").exitCode, 3);
+    const CliRun listed = runCli({"list", "--password-stdin", album.path}, "旧 密码\n");
+    EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(listed.out), QStringLiteral("1\t3000\t海边.jpg\t\n2\t5000\t歌 1.mp3\t\n"));
+    EXPECT_TRUE(runCli({"verify", album.path}).out.startsWith("ok\t2\t"));
+    EXPECT_EQ(runCli({"verify", "--password-stdin", album.path}, "旧 密码\n").exitCode, 0);
+
+    const CliRun extracted =
+        runCli({"extract", "--password-stdin", album.path, album.dir.filePath("out"), "2"}, "旧 密码\r\n");
+    EXPECT_EQ(extracted.exitCode, 0) << extracted.err.toStdString();
+    EXPECT_EQ(readAll(album.dir.filePath(QStringLiteral("out/歌 1.mp3"))), patternBytes(5000, 2));
+
+    const CliRun changed =
+        runCli({"edit", "--password-stdin", "--new-password-stdin", album.path, "1", "--note", "n"},
+               "旧 密码\n新\n");
+    EXPECT_EQ(changed.exitCode, 0) << changed.err.toStdString();
+    EXPECT_EQ(runCli({"list", "--password-stdin", album.path}, "旧 密码\n").exitCode, 3);
+    EXPECT_TRUE(
+        runCli({"list", "--password-stdin", album.path}, "新\n").out.startsWith("1\t3000\t海边.jpg\tn\n"));
+
+    const CliRun removed = runCli({"edit", "--password-stdin", "--remove-password", album.path, "1"}, "新\n");
+    EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(runCli({"list", album.path}).exitCode, 0);
+    EXPECT_EQ(runCli({"extract", album.path, album.dir.filePath("plain")}).exitCode, 0);
+    EXPECT_EQ(readAll(album.dir.filePath(QStringLiteral("plain/相册.alb/海边.jpg"))), patternBytes(3000, 1));
+}
+
+TEST(AlbumCli, VerifyFindsADamagedMember) {
+    Album album;
+    ASSERT_EQ(
+        runCli({"make", "-o", album.path, "--password-stdin", album.photo, album.song}, "pw\n").exitCode, 0);
+    QByteArray bytes = readAll(album.path);
+    const auto index = lyalbum::album::readAlbumIndex(album.path);
+    ASSERT_TRUE(index.ok());
+    const qsizetype inSecondMember = index->members[1].offset + 100;
+    bytes[inSecondMember] = static_cast<char>(bytes[inSecondMember] ^ 0x10);
+    writeAll(album.path, bytes);
+    EXPECT_EQ(runCli({"verify", album.path}).exitCode, 0); // the structure is still sound
+    const CliRun verified = runCli({"verify", "--password-stdin", album.path}, "pw\n");
+    EXPECT_EQ(verified.exitCode, 2);
+    EXPECT_EQ(QString::fromUtf8(verified.err).trimmed(),
+              QStringLiteral("lyalbum-cli: 不认识的空文件或文件被破坏。"));
+    const CliRun extracted =
+        runCli({"extract", "--password-stdin", album.path, album.dir.filePath("out")}, "pw\n");
+    EXPECT_EQ(extracted.exitCode, 2);
+    EXPECT_EQ(QDir(album.dir.filePath(QStringLiteral("out/相册.alb"))).entryList(QDir::Files).size(), 1);
 }

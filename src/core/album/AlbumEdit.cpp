@@ -2,9 +2,10 @@
 
 #include "AlbumFormat.h"
 #include "AlbumReader.h"
+#include "GbkText.h"
 #include "core/common/FileCopy.h"
-
 #include "core/common/SaveFile.h"
+
 #include <QFile>
 
 namespace lyalbum::album {
@@ -14,46 +15,144 @@ Error writeFailed(const QString& path, const QString& reason) {
     return {ErrorKind::Io, QStringLiteral("无法更新相册文件：%1（%2）").arg(path, reason)};
 }
 
-} // namespace
-
-Result<void> rewriteListRecord(const QString& albumPath, const MemberEdit& edit) {
-    QFile album(albumPath);
-    if (!album.open(QIODevice::ReadOnly))
-        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
-    auto index = readAlbumIndex(album);
-    if (!index)
-        return index.error();
-    if (edit.ordinal < 1 || edit.ordinal > index->members.size())
-        return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有第%1个文件。").arg(edit.ordinal)};
-
-    // The rewritten line carries its own line number, as albums always have; readers ignore it.
-    const qsizetype lineIndex = 2 + edit.ordinal;
-    auto memberLine = encodeMemberLine(lineIndex + 1, storableText(edit.name), storableText(edit.note));
-    if (!memberLine)
-        return Error{ErrorKind::InvalidInput,
-                     QStringLiteral("文件名或文字说明中有相册无法保存的字符：") + edit.name};
-
-    QList<QByteArray> lines = index->storedLines;
-    lines[lineIndex] = *memberLine;
-    if (edit.passwordLine)
-        lines[2] = *edit.passwordLine;
+QByteArray joinLines(const QList<QByteArray>& lines) {
     QByteArray record;
     for (const QByteArray& line : lines)
         record += line + "\r\n";
+    return record;
+}
 
-    const qint64 blocksEnd = index->listRecordPosition - 1;
+// The first Z − 1 bytes of the album unchanged, then record and the same trailer.
+Result<void> replaceListRecord(const QString& albumPath, QFile& album, const AlbumIndex& index,
+                               const QByteArray& record) {
+    const qint64 blocksEnd = index.listRecordPosition - 1;
     QSaveFile rewritten(albumPath);
     if (!openForSave(rewritten))
         return writeFailed(albumPath, rewritten.errorString());
     if (copyFileRange(album, 0, blocksEnd, rewritten) != blocksEnd)
         return writeFailed(albumPath, rewritten.errorString());
-    const QByteArray trailer = buildTrailer(index->listRecordPosition);
+    const QByteArray trailer = buildTrailer(index.listRecordPosition);
     if (rewritten.write(record) != record.size() || rewritten.write(trailer) != trailer.size())
         return writeFailed(albumPath, rewritten.errorString());
     album.close();
     if (!commitChecked(rewritten))
         return writeFailed(albumPath, rewritten.errorString());
     return {};
+}
+
+// Writes every member anew, encrypted under newKey or plain, with the names and notes of index.
+Result<void> rebuildAlbum(const QString& albumPath, QFile& album, const AlbumIndex& index,
+                          const AlbumKey* oldKey, const AlbumKey* newKey, const QByteArray& keyRecord) {
+    QSaveFile rebuilt(albumPath);
+    if (!openForSave(rebuilt))
+        return writeFailed(albumPath, rebuilt.errorString());
+    if (copyFileRange(album, 0, index.coverLength, rebuilt) != index.coverLength)
+        return writeFailed(albumPath, rebuilt.errorString());
+    QList<qint64> lengths{index.coverLength};
+    QList<QByteArray> memberLines;
+    for (int m = 1; m <= index.members.size(); ++m) {
+        const Member& member = index.members[m - 1];
+        auto line = encodeMemberLine(m, member.name, member.note, m, newKey);
+        if (!line)
+            return damaged();
+        memberLines.append(*line);
+        const qint64 start = rebuilt.pos();
+        if (newKey) {
+            // Plain members go from the album straight into the secretstream.
+            if (!album.seek(member.offset))
+                return damaged();
+            const auto sealed = encryptBlock(album, member.length, rebuilt, *newKey, m);
+            if (!sealed)
+                return sealed.error();
+        } else {
+            const auto copied = copyMemberTo(album, index, m, rebuilt, oldKey);
+            if (!copied)
+                return copied.error();
+        }
+        lengths.append(rebuilt.pos() - start);
+    }
+    // Line 2 is copied as it is stored.
+    QList<QByteArray> lines{storedLengthsLine(lengths), index.storedLines.value(1), keyRecord};
+    lines += memberLines;
+    const QByteArray record = joinLines(lines);
+    qint64 position = 1;
+    for (qint64 length : lengths)
+        position += length;
+    const QByteArray trailer = buildTrailer(position);
+    if (rebuilt.write(record) != record.size() || rebuilt.write(trailer) != trailer.size())
+        return writeFailed(albumPath, rebuilt.errorString());
+    album.close();
+    if (!commitChecked(rebuilt))
+        return writeFailed(albumPath, rebuilt.errorString());
+    return {};
+}
+
+} // namespace
+
+Result<void> rewriteListRecord(const QString& albumPath, const MemberEdit& edit, const AlbumKey* key) {
+    QFile album(albumPath);
+    if (!album.open(QIODevice::ReadOnly))
+        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
+    auto index = readAlbumIndex(album);
+    if (!index)
+        return index.error();
+    if (index->hasPassword() && (!key || key->albumId != index->keyRecord->albumId))
+        return lockedAlbum();
+    if (edit.ordinal < 1 || edit.ordinal > index->members.size())
+        return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有第%1个文件。").arg(edit.ordinal)};
+
+    // The rewritten line carries its own line number, as albums always have; readers ignore it.
+    const qsizetype lineIndex = 2 + edit.ordinal;
+    auto memberLine = encodeMemberLine(lineIndex + 1, storableText(edit.name), storableText(edit.note),
+                                       edit.ordinal, index->hasPassword() ? key : nullptr);
+    if (!memberLine)
+        return Error{ErrorKind::InvalidInput,
+                     QStringLiteral("文件名或文字说明中有相册无法保存的字符：") + edit.name};
+    QList<QByteArray> lines = index->storedLines;
+    lines[lineIndex] = *memberLine;
+    return replaceListRecord(albumPath, album, index.value(), joinLines(lines));
+}
+
+Result<AlbumKey> changePassword(const QString& albumPath, const AlbumKey* key, const SecureBytes& newPassword,
+                                KdfLimits limits) {
+    QFile album(albumPath);
+    if (!album.open(QIODevice::ReadOnly))
+        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
+    auto read = readAlbumIndex(album);
+    if (!read)
+        return read.error();
+    const bool hadPassword = read->hasPassword();
+    if (hadPassword && (!key || key->albumId != read->keyRecord->albumId))
+        return lockedAlbum();
+    auto index = hadPassword ? unlockIndex(std::move(read).value(), *key) : std::move(read);
+    if (!index)
+        return index.error();
+
+    if (hadPassword && !newPassword.isEmpty()) {
+        QList<QByteArray> lines = index->storedLines;
+        lines[2] = formatKeyRecord(wrapKey(*key, newPassword, limits));
+        if (!parseKeyRecord(lines[2]))
+            return Error{ErrorKind::Io, QStringLiteral("内存不足，无法为相册加密码。")};
+        const auto replaced = replaceListRecord(albumPath, album, index.value(), joinLines(lines));
+        if (!replaced)
+            return replaced.error();
+        return key->clone();
+    }
+    if (!hadPassword && newPassword.isEmpty())
+        return AlbumKey{};
+
+    AlbumKey newKey = hadPassword ? AlbumKey{} : newAlbumKey();
+    QByteArray keyRecord;
+    if (!hadPassword) {
+        keyRecord = formatKeyRecord(wrapKey(newKey, newPassword, limits));
+        if (!parseKeyRecord(keyRecord))
+            return Error{ErrorKind::Io, QStringLiteral("内存不足，无法为相册加密码。")};
+    }
+    const auto rebuilt =
+        rebuildAlbum(albumPath, album, index.value(), key, hadPassword ? nullptr : &newKey, keyRecord);
+    if (!rebuilt)
+        return rebuilt.error();
+    return newKey;
 }
 
 } // namespace lyalbum::album

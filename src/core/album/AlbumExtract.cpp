@@ -1,7 +1,6 @@
 #include "AlbumExtract.h"
 
 #include "AlbumReader.h"
-#include "core/common/FileCopy.h"
 
 #include "core/common/SaveFile.h"
 #include <QDir>
@@ -27,22 +26,19 @@ QString numberedName(const QString& name, int number) {
     return name.left(dot) + suffix + name.mid(dot);
 }
 
-Result<QString> writeMember(const QString& albumPath, const Member& member, const QString& targetPath) {
+Result<QString> writeMember(const QString& albumPath, const AlbumIndex& index, int ordinal,
+                            const QString& targetPath, const AlbumKey* key) {
     QFile album(albumPath);
     if (!album.open(QIODevice::ReadOnly))
         return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
-    if (album.size() < member.offset + member.length)
-        return damaged();
     QSaveFile target(targetPath);
     if (!openForSave(target))
         return Error{ErrorKind::Io,
                      QStringLiteral("无法写入文件：%1（%2）").arg(targetPath, target.errorString())};
-    const qint64 copied = copyFileRange(album, member.offset, member.length, target);
-    if (copied != member.length)
-        return copied < 0
-                   ? Error{ErrorKind::Io,
-                           QStringLiteral("无法写入文件：%1（%2）").arg(targetPath, target.errorString())}
-                   : damaged();
+    // Nothing is committed unless every byte arrived and authenticated.
+    const auto copied = copyMemberTo(album, index, ordinal, target, key);
+    if (!copied)
+        return copied.error();
     if (!commitChecked(target))
         return Error{ErrorKind::Io,
                      QStringLiteral("无法写入文件：%1（%2）").arg(targetPath, target.errorString())};
@@ -63,22 +59,26 @@ QString safeMemberFileName(QStringView memberName) {
 }
 
 Result<QString> extractMember(const QString& albumPath, const AlbumIndex& index, int ordinal,
-                              const QString& folder) {
+                              const QString& folder, const AlbumKey* key) {
     if (ordinal < 1 || ordinal > index.members.size())
         return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有第%1个文件。").arg(ordinal)};
+    if (index.locked)
+        return lockedAlbum();
     const Member& member = index.members[ordinal - 1];
-    return writeMember(albumPath, member, withSlash(folder) + safeMemberFileName(member.name));
+    return writeMember(albumPath, index, ordinal, withSlash(folder) + safeMemberFileName(member.name), key);
 }
 
-Result<QString> extractMember(const QString& albumPath, int ordinal, const QString& folder) {
-    auto index = readAlbumIndex(albumPath);
+Result<QString> extractMember(const QString& albumPath, int ordinal, const QString& folder,
+                              const AlbumKey* key) {
+    auto index = openAlbum(albumPath, key);
     if (!index)
         return index.error();
-    return extractMember(albumPath, index.value(), ordinal, folder);
+    return extractMember(albumPath, index.value(), ordinal, folder, key);
 }
 
-Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& parentFolder) {
-    auto index = readAlbumIndex(albumPath);
+Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& parentFolder,
+                                    const AlbumKey* key) {
+    auto index = openAlbum(albumPath, key);
     if (!index)
         return index.error();
 
@@ -94,17 +94,20 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
     report.folder = folder + u'/';
 
     QSet<QString> used;
-    for (const Member& member : index->members) {
+    for (int m = 1; m <= index->members.size(); ++m) {
+        const Member& member = index->members[m - 1];
         const QString base = safeMemberFileName(member.name);
         QString name = base;
         for (int n = 1; used.contains(name); ++n)
             name = numberedName(base, n);
         used.insert(name);
-        auto written = writeMember(albumPath, member, report.folder + name);
-        if (written)
+        auto written = writeMember(albumPath, index.value(), m, report.folder + name, key);
+        if (written) {
             report.writtenPaths.append(written.value());
-        else
+        } else {
             report.failedNames.append(member.name);
+            report.damagedMember = report.damagedMember || written.error().kind == ErrorKind::Damaged;
+        }
     }
     return report;
 }

@@ -17,6 +17,9 @@ Error notRecognised() {
 Error damaged() {
     return {ErrorKind::Damaged, damagedMessage()};
 }
+Error lockedAlbum() {
+    return {ErrorKind::WrongPassword, QStringLiteral("此相册已加锁，需要先输入密码。")};
+}
 
 MemberKind memberKindOf(QStringView name) {
     const QStringView tail = name.right(4);
@@ -37,26 +40,48 @@ QString storableText(QString text) {
     return text;
 }
 
-std::optional<QByteArray> encodeMemberLine(qint64 number, QStringView name, QStringView note) {
+std::optional<QByteArray> plainMemberLine(qint64 number, QStringView name, QStringView note) {
     const auto gbkName = toGbk(name);
     const auto gbkNote = toGbk(note);
     if (!gbkName || !gbkNote)
         return std::nullopt;
-    const QByteArray plain =
-        QByteArray::number(number) + kNameNoteSeparator + *gbkName + kNameNoteSeparator + *gbkNote;
-    return encodeNumberList(plain);
+    return QByteArray::number(number) + kNameNoteSeparator + *gbkName + kNameNoteSeparator + *gbkNote;
 }
 
-QByteArray buildListRecord(const QList<qint64>& blockLengths, qint64 itemCount,
-                           const QByteArray& passwordLine, const QList<QByteArray>& encodedMemberLines) {
+std::optional<QByteArray> encodeMemberLine(qint64 number, QStringView name, QStringView note, int ordinal,
+                                           const AlbumKey* key) {
+    const auto plain = plainMemberLine(number, name, note);
+    if (!plain)
+        return std::nullopt;
+    return key ? encryptMemberLine(*key, ordinal, *plain) : encodeNumberList(*plain);
+}
+
+std::optional<std::pair<QString, QString>> splitMemberLine(QByteArrayView plain) {
+    // Split after decoding: a grave accent byte can be the second byte of a GBK character.
+    const QString line = fromGbk(plain);
+    const qsizetype first = line.indexOf(QLatin1Char(kNameNoteSeparator));
+    const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(kNameNoteSeparator), first + 1);
+    if (second < 0)
+        return std::nullopt;
+    const qsizetype third = line.indexOf(QLatin1Char(kNameNoteSeparator), second + 1);
+    return std::pair{line.mid(first + 1, second - first - 1),
+                     line.mid(second + 1, third < 0 ? -1 : third - second - 1)};
+}
+
+QByteArray storedLengthsLine(const QList<qint64>& blockLengths) {
     QByteArray lengths = kMemberMarker;
     for (qsizetype i = 0; i < blockLengths.size(); ++i) {
         if (i > 0)
             lengths += ' ';
         lengths += QByteArray::number(blockLengths[i]);
     }
+    return scramble(lengths, kListKey);
+}
+
+QByteArray buildListRecord(const QList<qint64>& blockLengths, qint64 itemCount,
+                           const QByteArray& passwordLine, const QList<QByteArray>& encodedMemberLines) {
     QByteArray record;
-    record += scramble(lengths, kListKey) + "\r\n";
+    record += storedLengthsLine(blockLengths) + "\r\n";
     record += scramble(QByteArray::number(itemCount), kListKey) + "\r\n";
     record += passwordLine + "\r\n";
     for (const QByteArray& line : encodedMemberLines)

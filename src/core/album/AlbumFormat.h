@@ -2,6 +2,8 @@
 // The album file: a cover JPEG, the member files one after another, a list record naming them,
 // and a 24-byte trailer giving where the list record starts. See docs/album-format.md.
 
+#include "AlbumCrypto.h"
+
 #include "core/common/Result.h"
 
 #include <QByteArray>
@@ -27,10 +29,11 @@ enum class MemberKind { Music, Lyrics, Photo, Other };
 MemberKind memberKindOf(QStringView name);
 
 struct Member {
-    QString name;
+    QString name; // empty while the album is locked
     QString note;
-    qint64 offset = 0; // 0-based position of the member's first byte in the album
-    qint64 length = 0;
+    qint64 offset = 0;      // 0-based position of the member's first stored byte in the album
+    qint64 length = 0;      // stored length (for a password album, the encrypted length)
+    qint64 plainLength = 0; // the member file's own length
 };
 
 // What the list record says, checked against the file.
@@ -38,21 +41,33 @@ struct AlbumIndex {
     qint64 fileSize = 0;
     qint64 listRecordPosition = 0; // Z: 1-based position of the list record's first byte
     qint64 coverLength = 0;
-    QList<Member> members;         // member m is members[m - 1]
-    QByteArray itemCountLine;      // line 2, unscrambled (kept, not used)
-    QByteArray passwordLine;       // line 3 exactly as stored; empty for an album without password
-    QList<QByteArray> storedLines; // every line of the list record as stored, without CR LF
+    QList<Member> members;              // member m is members[m - 1]
+    QByteArray itemCountLine;           // line 2, unscrambled (kept, not used)
+    QByteArray passwordLine;            // line 3 exactly as stored; empty for an album without password
+    QList<QByteArray> storedLines;      // every line of the list record as stored, without CR LF
+    std::optional<KeyRecord> keyRecord; // set for an album with a password
+    bool locked = false;                // names and notes not decrypted yet
 
-    bool hasPassword() const { return !passwordLine.isEmpty(); }
+    bool hasPassword() const { return keyRecord.has_value(); }
 };
+
+// An album with a password that was read without its key.
+Error lockedAlbum();
 
 // Makes a name or a note storable: a grave accent, CR or LF each becomes a blank.
 QString storableText(QString text);
 
-// A stored member line: number, name and note joined by grave accents, in GBK, number-list
-// encoded. Nothing when the name or the note has no GBK form.
-std::optional<QByteArray> encodeMemberLine(qint64 number, QStringView name, QStringView note);
+// A member line before it is stored: number, name and note joined by grave accents, in GBK.
+// Nothing when the name or the note has no GBK form.
+std::optional<QByteArray> plainMemberLine(qint64 number, QStringView name, QStringView note);
+// The stored form of a member line: a number list, or for a password album sealed with its key.
+std::optional<QByteArray> encodeMemberLine(qint64 number, QStringView name, QStringView note, int ordinal,
+                                           const AlbumKey* key = nullptr);
+// Splits a plain member line into name and note; nothing without two grave accents.
+std::optional<std::pair<QString, QString>> splitMemberLine(QByteArrayView plain);
 
+// Line 1 as stored: the marker and the block lengths, scrambled.
+QByteArray storedLengthsLine(const QList<qint64>& blockLengths);
 // The whole list record, every line ended by CR LF. blockLengths starts with the cover's.
 QByteArray buildListRecord(const QList<qint64>& blockLengths, qint64 itemCount,
                            const QByteArray& passwordLine, const QList<QByteArray>& encodedMemberLines);

@@ -4,7 +4,12 @@
 #include "ListScrambler.h"
 #include "core/common/VbNumber.h"
 
+#include "core/common/FileCopy.h"
+
+#include <QBuffer>
 #include <QFile>
+
+#include <tuple>
 
 namespace lyalbum::album {
 namespace {
@@ -101,6 +106,14 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
         index.itemCountLine = unscramble(index.storedLines[1], kListKey);
     if (index.storedLines.size() > 2)
         index.passwordLine = index.storedLines[2];
+    if (!index.passwordLine.isEmpty()) {
+        if (!looksLikeKeyRecord(index.passwordLine))
+            return notRecognised(); // not a password of ours
+        index.keyRecord = parseKeyRecord(index.passwordLine);
+        if (!index.keyRecord)
+            return damaged();
+        index.locked = true;
+    }
 
     const qsizetype memberCount = lengths->size() - 1;
     if (index.storedLines.size() < 3 + memberCount)
@@ -109,21 +122,24 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
     index.members.reserve(memberCount);
     qint64 offset = index.coverLength;
     for (qsizetype m = 1; m <= memberCount; ++m) {
-        const auto plain = decodeNumberList(index.storedLines[2 + m]);
-        if (!plain)
-            return damaged();
-        const QString line = fromGbk(*plain);
-        const qsizetype first = line.indexOf(QLatin1Char(kNameNoteSeparator));
-        const qsizetype second = first < 0 ? -1 : line.indexOf(QLatin1Char(kNameNoteSeparator), first + 1);
-        if (second < 0)
-            return damaged();
         Member member;
-        member.name = line.mid(first + 1, second - first - 1);
-        const qsizetype third = line.indexOf(QLatin1Char(kNameNoteSeparator), second + 1);
-        member.note = line.mid(second + 1, third < 0 ? -1 : third - second - 1);
         member.offset = offset;
         member.length = (*lengths)[m];
+        member.plainLength = member.length;
         offset += member.length;
+        if (index.hasPassword()) {
+            // Names wait for the key; what can be checked without it is checked now.
+            const auto plainLength = plainLengthOf(member.length);
+            if (!plainLength || index.storedLines[2 + m].isEmpty())
+                return damaged();
+            member.plainLength = *plainLength;
+        } else {
+            const auto plain = decodeNumberList(index.storedLines[2 + m]);
+            const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
+            if (!fields)
+                return damaged();
+            std::tie(member.name, member.note) = *fields;
+        }
         index.members.append(std::move(member));
     }
     return index;
@@ -136,14 +152,79 @@ Result<AlbumIndex> readAlbumIndex(const QString& albumPath) {
     return readAlbumIndex(file);
 }
 
-Result<QByteArray> readMember(const QString& albumPath, const AlbumIndex& index, int ordinal) {
+Result<AlbumIndex> unlockIndex(AlbumIndex index, const AlbumKey& key) {
+    if (!index.locked)
+        return index;
+    if (!key.isValid() || key.albumId != index.keyRecord->albumId)
+        return lockedAlbum();
+    for (qsizetype m = 1; m <= index.members.size(); ++m) {
+        const auto plain = decryptMemberLine(key, static_cast<int>(m), index.storedLines[2 + m]);
+        const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
+        if (!fields)
+            return damaged();
+        std::tie(index.members[m - 1].name, index.members[m - 1].note) = *fields;
+    }
+    index.locked = false;
+    return index;
+}
+
+Result<AlbumIndex> openAlbum(const QString& albumPath, const AlbumKey* key) {
+    auto index = readAlbumIndex(albumPath);
+    if (!index || !index->locked)
+        return index;
+    if (!key)
+        return lockedAlbum();
+    return unlockIndex(std::move(index).value(), *key);
+}
+
+Result<AlbumKey> unlockAlbum(const AlbumIndex& index, const SecureBytes& password) {
+    if (!index.keyRecord)
+        return Error{ErrorKind::InvalidInput, QStringLiteral("此相册没有密码。")};
+    return unwrapKey(*index.keyRecord, password);
+}
+
+Result<qint64> copyMemberTo(QFileDevice& album, const AlbumIndex& index, int ordinal, QFileDevice& to,
+                            const AlbumKey* key) {
     if (ordinal < 1 || ordinal > index.members.size())
         return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有第%1个文件。").arg(ordinal)};
+    if (index.locked)
+        return lockedAlbum();
+    const Member& member = index.members[ordinal - 1];
+    if (album.size() != index.fileSize)
+        return damaged();
+    if (index.hasPassword())
+        return decryptBlock(album, member.offset, member.length, to, *key, ordinal);
+    const qint64 copied = copyFileRange(album, member.offset, member.length, to);
+    if (copied < 0)
+        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：") + to.errorString()};
+    if (copied != member.length)
+        return damaged();
+    return copied;
+}
+
+Result<QByteArray> readMember(const QString& albumPath, const AlbumIndex& index, int ordinal,
+                              const AlbumKey* key) {
+    if (ordinal < 1 || ordinal > index.members.size())
+        return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有第%1个文件。").arg(ordinal)};
+    if (index.locked)
+        return lockedAlbum();
     const Member& member = index.members[ordinal - 1];
     QFile file(albumPath);
     if (!file.open(QIODevice::ReadOnly))
         return cannotOpen(albumPath);
-    if (file.size() != index.fileSize || !file.seek(member.offset))
+    if (file.size() != index.fileSize)
+        return damaged();
+    if (index.hasPassword()) {
+        QByteArray bytes;
+        bytes.reserve(member.plainLength);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const auto decrypted = decryptBlock(file, member.offset, member.length, buffer, *key, ordinal);
+        if (!decrypted)
+            return decrypted.error();
+        return bytes;
+    }
+    if (!file.seek(member.offset))
         return damaged();
     QByteArray bytes = file.read(member.length);
     if (bytes.size() != member.length)
@@ -151,11 +232,11 @@ Result<QByteArray> readMember(const QString& albumPath, const AlbumIndex& index,
     return bytes;
 }
 
-Result<QByteArray> readMember(const QString& albumPath, int ordinal) {
-    auto index = readAlbumIndex(albumPath);
+Result<QByteArray> readMember(const QString& albumPath, int ordinal, const AlbumKey* key) {
+    auto index = openAlbum(albumPath, key);
     if (!index)
         return index.error();
-    return readMember(albumPath, index.value(), ordinal);
+    return readMember(albumPath, index.value(), ordinal, key);
 }
 
 Result<QByteArray> readPasswordLine(const QString& albumPath) {

@@ -28,6 +28,10 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
     if (cover.isEmpty())
         return Error{ErrorKind::Io, QStringLiteral("找不到相册封面图片。")};
 
+    const bool protect = request.password && !request.password->isEmpty();
+    AlbumKey key = protect ? newAlbumKey() : AlbumKey{};
+    const AlbumKey* sealWith = protect ? &key : nullptr;
+
     // Everything that can be refused is refused before the first byte is written.
     QList<QByteArray> memberLines;
     memberLines.reserve(request.members.size());
@@ -38,7 +42,8 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
             return Error{ErrorKind::InvalidInput,
                          QStringLiteral("找不到要装入相册的文件：") + member.sourcePath};
         const QString name = storableText(member.name);
-        auto line = encodeMemberLine(i + 1, name, storableText(member.note));
+        auto line =
+            encodeMemberLine(i + 1, name, storableText(member.note), static_cast<int>(i + 1), sealWith);
         if (!line)
             return Error{ErrorKind::InvalidInput,
                          QStringLiteral("文件名或文字说明中有相册无法保存的字符：") + member.name};
@@ -61,6 +66,13 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
         QFile source(path);
         if (!source.open(QIODevice::ReadOnly))
             return Error{ErrorKind::Io, QStringLiteral("无法读取文件：") + path};
+        if (protect) {
+            const auto sealed = encryptBlock(source, source.size(), album, key, i + 1);
+            if (!sealed)
+                return sealed.error();
+            lengths.append(sealed.value());
+            continue;
+        }
         const qint64 copied = copyToEnd(source, 0, album);
         if (copied < 0)
             return writeFailed(request.targetPath, album.errorString());
@@ -73,14 +85,20 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
     for (qint64 length : lengths)
         listRecordPosition += length;
     const qint64 itemCount = request.itemCount >= 0 ? request.itemCount : count;
-    const QByteArray record = buildListRecord(lengths, itemCount, {}, memberLines);
+    QByteArray keyRecord;
+    if (protect) {
+        keyRecord = formatKeyRecord(wrapKey(key, *request.password, request.kdfLimits));
+        if (!parseKeyRecord(keyRecord))
+            return Error{ErrorKind::Io, QStringLiteral("内存不足，无法为相册加密码。")};
+    }
+    const QByteArray record = buildListRecord(lengths, itemCount, keyRecord, memberLines);
     const QByteArray trailer = buildTrailer(listRecordPosition);
     if (album.write(record) != record.size() || album.write(trailer) != trailer.size())
         return writeFailed(request.targetPath, album.errorString());
     const qint64 size = album.pos();
     if (!commitChecked(album))
         return writeFailed(request.targetPath, album.errorString());
-    return AssembleReport{size, count};
+    return AssembleReport{size, count, std::move(key)};
 }
 
 } // namespace lyalbum::album

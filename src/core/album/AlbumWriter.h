@@ -2,6 +2,8 @@
 // Making an album: the cover, the members in order, the list record and the trailer are written
 // to a temporary file beside the target, which replaces the target only once it is complete.
 
+#include "AlbumCrypto.h"
+
 #include "core/common/Result.h"
 
 #include <QList>
@@ -24,11 +26,16 @@ struct AssembleRequest {
     qint64 itemCount = -1; // the ticked items when the album was made; −1: the number of members
     // Called before member i (1-based) of n is copied, and with i = n + 1 before the list record.
     std::function<void(int i, int n)> progress;
+    // A password makes an album whose members, names and notes are encrypted; none or an empty
+    // one makes a plain album.
+    const SecureBytes* password = nullptr;
+    KdfLimits kdfLimits = kDefaultKdfLimits;
 };
 
 struct AssembleReport {
     qint64 albumSize = 0;
     int memberCount = 0;
+    AlbumKey key; // the new album's key when it has a password (for the keyring)
 };
 
 // The program's own cover picture, which every album it makes begins with.

@@ -3,6 +3,7 @@
 // how to show a failure.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -29,14 +30,20 @@ public:
 
     bool ok() const { return value_.has_value(); }
     explicit operator bool() const { return ok(); }
-    const T& value() const& { return *value_; }
-    T& value() & { return *value_; }
-    T&& value() && { return std::move(*value_); }
-    const T* operator->() const { return &*value_; }
-    T* operator->() { return &*value_; }
+    // Asking a failed result for its value is a programming error: stop at once, never read garbage.
+    const T& value() const& { return checked(), *value_; }
+    T& value() & { return checked(), *value_; }
+    T&& value() && { return checked(), std::move(*value_); }
+    const T* operator->() const { return checked(), &*value_; }
+    T* operator->() { return checked(), &*value_; }
     const Error& error() const { return error_; }
 
 private:
+    void checked() const {
+        if (!value_)
+            qFatal("Result::value() of a failed result: %s", qPrintable(error_.message));
+    }
+
     std::optional<T> value_;
     Error error_;
 };

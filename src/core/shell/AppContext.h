@@ -5,6 +5,7 @@
 #include "Folders.h"
 #include "SettingsFile.h"
 
+#include "core/album/Keyring.h"
 #include "core/common/Result.h"
 
 #include <QDateTime>
@@ -30,8 +31,9 @@ public:
     // made; the program can still run without them, so the caller decides whether to say so.
     Result<void> prepareDisk() const;
 
-    // Keyring: the album keys unlocked in this run (album path -> data key and typed password)
-    // will live here, owned by the context and wiped with the working set.
+    // The album keys unlocked in this run; wiped with the working set.
+    album::Keyring& keyring() { return keyring_; }
+    const album::Keyring& keyring() const { return keyring_; }
 
 private:
     Folders folders_;
@@ -40,6 +42,7 @@ private:
     QString resizeSection_;
     QString temporaryBaseName_;
     SettingsFile settings_;
+    album::Keyring keyring_;
 };
 
 } // namespace lyalbum::shell

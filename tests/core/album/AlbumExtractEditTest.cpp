@@ -109,8 +109,7 @@ TEST(AlbumEdit, RewritesOnlyTheMemberLine) {
     const QByteArray before = readAll(path);
     const auto oldIndex = readAlbumIndex(path).value();
 
-    ASSERT_TRUE(
-        rewriteListRecord(path, {2, QStringLiteral("新`名字.mp3"), QStringLiteral("新的说明"), {}}).ok());
+    ASSERT_TRUE(rewriteListRecord(path, {2, QStringLiteral("新`名字.mp3"), QStringLiteral("新的说明")}).ok());
     const QByteArray after = readAll(path);
     const auto index = readAlbumIndex(path).value();
 
@@ -134,14 +133,14 @@ TEST(AlbumEdit, FailsCleanlyAndLeavesTheAlbumAsItWas) {
     QTemporaryDir dir;
     const QString path = makeTestAlbum(dir, fiveMembers());
     const QByteArray before = readAll(path);
-    EXPECT_EQ(rewriteListRecord(path, {6, "x", "", {}}).error().kind, ErrorKind::InvalidInput);
-    EXPECT_EQ(rewriteListRecord(path, {1, QStringLiteral("😀.jpg"), "", {}}).error().kind,
+    EXPECT_EQ(rewriteListRecord(path, {6, "x", ""}).error().kind, ErrorKind::InvalidInput);
+    EXPECT_EQ(rewriteListRecord(path, {1, QStringLiteral("😀.jpg"), ""}).error().kind,
               ErrorKind::InvalidInput);
 
     // The disk fills up halfway through the new album: the old one must stay whole.
     {
         const ScopedFileSizeLimit full(before.size() / 2);
-        const auto edited = rewriteListRecord(path, {1, "y.jpg", "", {}});
+        const auto edited = rewriteListRecord(path, {1, "y.jpg", ""});
         ASSERT_FALSE(edited.ok());
         EXPECT_EQ(edited.error().kind, ErrorKind::Io);
     }

@@ -20,8 +20,11 @@ struct MemberSpec {
 
 // Writes each member's bytes into dir/src/ and makes dir/<albumName> from them.
 inline QString makeTestAlbum(const QTemporaryDir& dir, const QList<MemberSpec>& specs,
-                             const QString& albumName = QStringLiteral("旅行.alb")) {
+                             const QString& albumName = QStringLiteral("旅行.alb"),
+                             const album::SecureBytes* password = nullptr) {
     album::AssembleRequest request;
+    request.password = password;
+    request.kdfLimits = album::kFastestKdfLimits;
     request.targetPath = dir.filePath(albumName);
     request.cover = kTestCover;
     int seed = 1;
