@@ -41,6 +41,30 @@ hyperfine --warmup 1 --runs 7 --export-csv "$work/cp.csv" --prepare "mkdir -p $w
 ext_s=$(mean "$work/extract.csv"); cp_s=$(mean "$work/cp.csv")
 echo "extract-all 20×10 MB: lyalbum-cli ${ext_s} s, cp ${cp_s} s, ratio $(ratio "$ext_s" "$cp_s") (target ≤ 1.3)"
 
+# The same files in a password album, against the plain album of the same files
+printf 'bench password\n' >"$work/pw.txt"
+hyperfine --warmup 1 --runs 5 --export-csv "$work/make-pw.csv" \
+  "$cli make -o $work/bench-pw.alb --password-stdin ${files[*]} < $work/pw.txt" >/dev/null
+hyperfine -N --warmup 1 --runs 5 --export-csv "$work/make-plain.csv" \
+  "$cli make -o $work/bench.alb ${files[*]}" >/dev/null
+mp=$(mean "$work/make-pw.csv"); mq=$(mean "$work/make-plain.csv")
+echo "make 200 MB with a password:        ${mp} s, plain ${mq} s, ratio $(ratio "$mp" "$mq") (target ≤ 1.5)"
+rm -rf "$work/extract-pw" "$work/extract"
+hyperfine --warmup 1 --runs 5 --export-csv "$work/extract-pw.csv" \
+  "$cli extract --password-stdin $work/bench-pw.alb $work/extract-pw < $work/pw.txt" >/dev/null
+hyperfine -N --warmup 1 --runs 5 --export-csv "$work/extract-plain.csv" \
+  "$cli extract $work/bench.alb $work/extract" >/dev/null
+ep=$(mean "$work/extract-pw.csv"); eq=$(mean "$work/extract-plain.csv")
+echo "extract-all 200 MB with a password: ${ep} s, plain ${eq} s, ratio $(ratio "$ep" "$eq") (target ≤ 1.5)"
+"$cli" make -o "$work/small-pw.alb" --password-stdin "${files[0]}" <"$work/pw.txt" >/dev/null
+"$cli" make -o "$work/small.alb" "${files[0]}" >/dev/null
+hyperfine --warmup 1 --runs 10 --export-csv "$work/unlock.csv" \
+  "$cli list --password-stdin $work/small-pw.alb < $work/pw.txt" >/dev/null
+hyperfine -N --warmup 1 --runs 10 --export-csv "$work/nolock.csv" "$cli list $work/small.alb" >/dev/null
+u=$(mean "$work/unlock.csv"); v=$(mean "$work/nolock.csv")
+echo "unlock (Argon2id, 3 passes, 128 MiB): list with password ${u} s, without ${v} s: unlocking takes $(awk -v a="$u" -v b="$v" 'BEGIN{printf "%.3f", a-b}') s"
+rm -rf "$work/extract-pw" "$work/extract" "$work/bench-pw.alb" "$work/small-pw.alb" "$work/small.alb"
+
 # Albums of many small members
 for n in 1000 5000; do
   album="$work/list$n.alb"
