@@ -54,6 +54,8 @@ SettingsFile::DiskState SettingsFile::diskState() const {
 }
 
 bool SettingsFile::refresh() const {
+    if (batchDepth_ > 0 && loaded_)
+        return true; // inside a batch the cache is newer than the file
     const auto now = std::filesystem::file_time_type::clock::now();
     // Stat before reading: a change between the two then shows as a new state next time.
     const DiskState disk = diskState();
@@ -85,6 +87,11 @@ bool SettingsFile::refresh() const {
 }
 
 bool SettingsFile::store(IniDocument next) {
+    if (batchDepth_ > 0) {
+        document_ = std::move(next);
+        pendingWrite_ = true;
+        return true;
+    }
     const auto now = std::filesystem::file_time_type::clock::now();
     QByteArray bytes = next.toBytes();
     if (!writeFileAtomically(path_, bytes))
@@ -95,6 +102,23 @@ bool SettingsFile::store(IniDocument next) {
     verifiedAt_ = now;
     loaded_ = true;
     return true;
+}
+
+SettingsFile::Batch::Batch(SettingsFile& settings) : settings_(settings) {
+    settings_.refresh();
+    ++settings_.batchDepth_;
+}
+
+SettingsFile::Batch::~Batch() {
+    if (--settings_.batchDepth_ == 0)
+        settings_.flushBatch();
+}
+
+bool SettingsFile::flushBatch() {
+    if (!pendingWrite_)
+        return true;
+    pendingWrite_ = false;
+    return store(document_);
 }
 
 QString SettingsFile::read(QStringView section, QStringView key) const {

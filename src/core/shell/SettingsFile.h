@@ -38,7 +38,23 @@ public:
     // not exist writes nothing (every key of it already reads as empty) and returns true.
     bool clearSection(QStringView section);
 
+    // While a batch lives, writes change what every read of this object sees at once but reach the
+    // disk once, when the last batch ends: adding a thousand items writes the file once, not a
+    // thousand times. Other objects on the same file see the writes only then.
+    class Batch {
+    public:
+        explicit Batch(SettingsFile& settings);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsFile& settings_;
+    };
+
 private:
+    bool flushBatch();
+
     struct DiskState {
         bool exists = false;
         std::uintmax_t size = 0;
@@ -59,6 +75,8 @@ private:
     mutable DiskState state_;                              // size and time of those bytes on disk
     mutable std::filesystem::file_time_type verifiedAt_{}; // when the cache last equalled the file
     mutable bool loaded_ = false;
+    int batchDepth_ = 0;
+    bool pendingWrite_ = false;
 };
 
 } // namespace lyalbum::shell

@@ -326,3 +326,24 @@ TEST_F(SettingsFileTest, AFailedWriteReturnsFalseAndChangesNothing) {
 }
 
 } // namespace
+
+TEST_F(SettingsFileTest, ABatchWritesTheFileOnceAndReadsSeeEveryWrite) {
+    SettingsFile settings(path);
+    ASSERT_TRUE(settings.write(u"Default", u"上次窗口", u"A"));
+    const QByteArray before = bytes();
+    {
+        SettingsFile::Batch batch(settings);
+        for (int n = 1; n <= 300; ++n)
+            ASSERT_TRUE(settings.write(runSection, u"P%1"_s.arg(n), u"/照片/%1/"_s.arg(n)));
+        {
+            SettingsFile::Batch inner(settings); // nested: still one write at the outer end
+            settings.write(u"Default", u"上次窗口", u"C");
+        }
+        EXPECT_EQ(settings.read(runSection, u"P150"), u"/照片/150/"_s);
+        EXPECT_EQ(settings.read(u"Default", u"上次窗口"), u"C"_s);
+        EXPECT_EQ(bytes(), before); // nothing on disk yet
+    }
+    SettingsFile fresh(path);
+    EXPECT_EQ(fresh.read(runSection, u"P300"), u"/照片/300/"_s);
+    EXPECT_EQ(fresh.read(u"Default", u"上次窗口"), u"C"_s);
+}
