@@ -30,8 +30,12 @@ hyperfine -N --warmup 1 --runs 7 --export-csv "$work/make.csv" \
   "$cli make -o $work/bench.alb ${files[*]}" >/dev/null
 hyperfine --warmup 1 --runs 7 --export-csv "$work/cat.csv" \
   "cat ${files[*]} > $work/cat.out" >/dev/null
-make_s=$(mean "$work/make.csv"); cat_s=$(mean "$work/cat.csv")
-echo "make 20×10 MB:        lyalbum-cli ${make_s} s, cat ${cat_s} s, ratio $(ratio "$make_s" "$cat_s") (target ≤ 1.3)"
+# The album is flushed to the disk before it replaces an older one; cat is not. The second
+# reference does the same flush.
+hyperfine --warmup 1 --runs 7 --export-csv "$work/catsync.csv" \
+  "cat ${files[*]} > $work/cat.out && sync $work/cat.out" >/dev/null
+make_s=$(mean "$work/make.csv"); cat_s=$(mean "$work/cat.csv"); catsync_s=$(mean "$work/catsync.csv")
+echo "make 20×10 MB:        lyalbum-cli ${make_s} s, cat ${cat_s} s, ratio $(ratio "$make_s" "$cat_s") (target ≤ 1.3); cat + sync ${catsync_s} s, ratio $(ratio "$make_s" "$catsync_s")"
 
 rm -rf "$work/extract" "$work/cp"
 hyperfine -N --warmup 1 --runs 7 --export-csv "$work/extract.csv" \
@@ -72,7 +76,7 @@ for n in 1000 5000; do
     many="$work/many$n"
     mkdir -p "$many"
     for i in $(seq 1 "$n"); do printf 'member %d' "$i" >"$many/照片_$i.jpg"; done
-    find "$many" -type f -print0 | xargs -0 "$cli" make -o "$album" >/dev/null
+    "$cli" make -o "$album" "$many"/* >/dev/null
     rm -rf "$many"
   fi
   hyperfine -N --warmup 2 --runs 10 --export-csv "$work/list$n.csv" "$cli list $album" >/dev/null
