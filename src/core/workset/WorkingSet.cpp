@@ -1,0 +1,126 @@
+#include "WorkingSet.h"
+
+#include <array>
+
+namespace lyalbum::workset {
+namespace {
+
+constexpr std::array kRecords{Record::Folder, Record::Thumbnail, Record::Note};
+
+} // namespace
+
+WorkingSet::WorkingSet(shell::SettingsFile& settings, QString runSection, QObject* parent)
+    : QObject(parent), settings_(settings), runSection_(std::move(runSection)) {}
+
+const Item& WorkingSet::item(int n) const {
+    static const Item none;
+    return n >= 1 && n <= count() ? items_[n - 1] : none;
+}
+
+QString WorkingSet::filePath(int n) const {
+    const Item& it = item(n);
+    return isAlbumSource(it.source) ? QString() : it.source + itemNameOf(it.rowText);
+}
+
+std::optional<AlbumReference> WorkingSet::albumReference(int n) const {
+    return albumReferenceOf(item(n).source, item(n).originIndex);
+}
+
+int WorkingSet::tickedCount() const {
+    return static_cast<int>(
+        std::count_if(items_.begin(), items_.end(), [](const Item& i) { return i.ticked; }));
+}
+
+QString WorkingSet::recordKey(int n, Record which) {
+    switch (which) {
+    case Record::Folder:
+        return QStringLiteral("P%1").arg(n);
+    case Record::Thumbnail:
+        return QStringLiteral("P%1_SLT").arg(n);
+    case Record::Note:
+        break;
+    }
+    return QStringLiteral("P%1_Memo").arg(n);
+}
+
+QString WorkingSet::record(int n, Record which) const {
+    return settings_.read(runSection_, recordKey(n, which));
+}
+
+void WorkingSet::setRecord(int n, Record which, const QString& value) {
+    settings_.write(runSection_, recordKey(n, which), value);
+}
+
+int WorkingSet::append(Item item) {
+    items_.append(std::move(item));
+    Q_EMIT itemAppended(count());
+    return count();
+}
+
+void WorkingSet::setRowText(int n, const QString& rowText) {
+    if (n < 1 || n > count())
+        return;
+    items_[n - 1].rowText = rowText;
+    Q_EMIT itemChanged(n);
+}
+
+void WorkingSet::setTicked(int n, bool ticked) {
+    if (n < 1 || n > count() || items_[n - 1].ticked == ticked)
+        return;
+    items_[n - 1].ticked = ticked;
+    Q_EMIT itemChanged(n);
+}
+
+void WorkingSet::replace(int n, Item item) {
+    if (n < 1 || n > count())
+        return;
+    items_[n - 1] = std::move(item);
+    Q_EMIT itemChanged(n);
+}
+
+int WorkingSet::move(int from, int to) {
+    if (from < 1 || from > count() || to < 1 || to > count() || from == to)
+        return from;
+    const shell::SettingsFile::Batch batch(settings_);
+    // The records of every item between the two places shift with their items.
+    const int low = std::min(from, to);
+    const int high = std::max(from, to);
+    QList<std::array<QString, 3>> records;
+    for (int n = low; n <= high; ++n)
+        records.append({record(n, Record::Folder), record(n, Record::Thumbnail), record(n, Record::Note)});
+    items_.move(from - 1, to - 1);
+    records.move(from - low, to - low);
+    for (int n = low; n <= high; ++n) {
+        for (size_t r = 0; r < kRecords.size(); ++r)
+            setRecord(n, kRecords[r], records[n - low][r]);
+    }
+    if (currentSongRow_ == from)
+        currentSongRow_ = to;
+    else if (from < to && currentSongRow_ > from && currentSongRow_ <= to)
+        --currentSongRow_;
+    else if (to < from && currentSongRow_ >= to && currentSongRow_ < from)
+        ++currentSongRow_;
+    Q_EMIT itemMoved(from, to);
+    return to;
+}
+
+int WorkingSet::moveToTop(int n) {
+    return move(n, 1);
+}
+int WorkingSet::moveUp(int n) {
+    return move(n, n - 1);
+}
+int WorkingSet::moveDown(int n) {
+    return move(n, n + 1);
+}
+int WorkingSet::moveToBottom(int n) {
+    return move(n, count());
+}
+
+void WorkingSet::clear() {
+    items_.clear();
+    currentSongRow_ = 0;
+    Q_EMIT cleared();
+}
+
+} // namespace lyalbum::workset

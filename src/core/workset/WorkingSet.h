@@ -1,0 +1,87 @@
+#pragma once
+// The working set: the items the user gathered, in list order. An item's row text, tick, source
+// and origin index live here; its three records ("P"n, "P"n"_SLT", "P"n"_Memo") live in the run
+// section of the settings file, where other parts read them. Item n is always row n − 1 of the
+// list and thumbnail n of the strip: views follow the signals, so every store moves together.
+
+#include "ItemText.h"
+
+#include "core/shell/SettingsFile.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace lyalbum::workset {
+
+struct Item {
+    QString rowText;
+    bool ticked = true;
+    QString source;      // folder ending with "/", or album base ` album path
+    int originIndex = 0; // the row index it had when it was added
+};
+
+enum class Record { Folder, Thumbnail, Note }; // "P"n, "P"n"_SLT", "P"n"_Memo"
+
+class WorkingSet : public QObject {
+    Q_OBJECT
+public:
+    WorkingSet(shell::SettingsFile& settings, QString runSection, QObject* parent = nullptr);
+
+    int count() const { return static_cast<int>(items_.size()); }
+    bool isEmpty() const { return items_.isEmpty(); }
+    // n is 1-based; item 0 and numbers past the end read as an empty item.
+    const Item& item(int n) const;
+    QString itemName(int n) const { return itemNameOf(item(n).rowText); }
+    ItemKind kind(int n) const { return kindOf(item(n).rowText); }
+    bool isAlbumMember(int n) const { return isAlbumSource(item(n).source); }
+    // A file on disk: its full path. An album member: empty.
+    QString filePath(int n) const;
+    std::optional<AlbumReference> albumReference(int n) const;
+    int tickedCount() const;
+
+    QString record(int n, Record which) const;
+    void setRecord(int n, Record which, const QString& value);
+    static QString recordKey(int n, Record which);
+
+    // Appends an item (ticked as given) and returns its number. Records are the caller's.
+    int append(Item item);
+    void setRowText(int n, const QString& rowText);
+    void setTicked(int n, bool ticked);
+    void replace(int n, Item item); // a file dropped on a thumbnail takes the item's place
+
+    // The four moves; each returns the item's new number, or n when the move is not possible.
+    // Row text, tick, source, origin index and the three records move with the item, and
+    // currentSongRow keeps pointing at the same song.
+    int moveToTop(int n);
+    int moveUp(int n);
+    int moveDown(int n);
+    int moveToBottom(int n);
+
+    // Empties the list and currentSongRow. The run section is cleared by the caller (with the
+    // rest of the run's clean-up).
+    void clear();
+
+    int currentSongRow() const { return currentSongRow_; }
+    void setCurrentSongRow(int n) { currentSongRow_ = n; }
+
+    const QString& runSection() const { return runSection_; }
+    shell::SettingsFile& settings() { return settings_; }
+
+Q_SIGNALS:
+    void itemAppended(int n);
+    void itemChanged(int n);
+    // The item at from is now at to; the items between shifted by one toward from.
+    void itemMoved(int from, int to);
+    void cleared();
+
+private:
+    int move(int from, int to);
+
+    shell::SettingsFile& settings_;
+    QString runSection_;
+    QList<Item> items_;
+    int currentSongRow_ = 0;
+};
+
+} // namespace lyalbum::workset
