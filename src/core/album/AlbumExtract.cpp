@@ -7,6 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <optional>
+#include <vector>
 
 namespace lyalbum::album {
 namespace {
@@ -93,19 +100,40 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
         return Error{ErrorKind::Io, QStringLiteral("无法建立文件夹：") + folder};
     report.folder = folder + u'/';
 
+    // Names are settled first, in member order, so that "(1)" always goes to the later member.
     QSet<QString> used;
-    for (int m = 1; m <= index->members.size(); ++m) {
-        const Member& member = index->members[m - 1];
+    QStringList names;
+    for (const Member& member : index->members) {
         const QString base = safeMemberFileName(member.name);
         QString name = base;
         for (int n = 1; used.contains(name); ++n)
             name = numberedName(base, n);
         used.insert(name);
-        auto written = writeMember(albumPath, index.value(), m, report.folder + name, key);
+        names.append(name);
+    }
+    // Members go to separate files: copying (and decrypting) them side by side uses every core.
+    const int count = static_cast<int>(index->members.size());
+    std::vector<std::optional<Result<QString>>> results(static_cast<size_t>(count));
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int m = next++; m < count; m = next++)
+            results[static_cast<size_t>(m)] =
+                writeMember(albumPath, index.value(), m + 1, report.folder + names[m], key);
+    };
+    const int workers = std::clamp(QThread::idealThreadCount(), 1, 4);
+    std::vector<std::future<void>> running;
+    for (int w = 1; w < std::min(workers, count); ++w)
+        running.push_back(std::async(std::launch::async, work));
+    work();
+    for (auto& worker : running)
+        worker.get();
+
+    for (int m = 0; m < count; ++m) {
+        const Result<QString>& written = *results[static_cast<size_t>(m)];
         if (written) {
             report.writtenPaths.append(written.value());
         } else {
-            report.failedNames.append(member.name);
+            report.failedNames.append(index->members[m].name);
             report.damagedMember = report.damagedMember || written.error().kind == ErrorKind::Damaged;
         }
     }

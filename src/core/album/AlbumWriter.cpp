@@ -2,10 +2,13 @@
 
 #include "AlbumFormat.h"
 #include "core/common/FileCopy.h"
-
 #include "core/common/SaveFile.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <future>
 
 namespace lyalbum::album {
 namespace {
@@ -31,6 +34,16 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
     const bool protect = request.password && !request.password->isEmpty();
     AlbumKey key = protect ? newAlbumKey() : AlbumKey{};
     const AlbumKey* sealWith = protect ? &key : nullptr;
+    // Hashing the password takes a fixed fraction of a second: it runs beside the copying.
+    std::future<KeyRecord> wrapped;
+    if (protect)
+        wrapped = std::async(std::launch::async,
+                             [&key, &request] { return wrapKey(key, *request.password, request.kdfLimits); });
+    // Whatever happens below, the hashing has finished before key and request go away.
+    const auto waitForHashing = qScopeGuard([&wrapped] {
+        if (wrapped.valid())
+            wrapped.wait();
+    });
 
     // Everything that can be refused is refused before the first byte is written.
     QList<QByteArray> memberLines;
@@ -87,7 +100,7 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
     const qint64 itemCount = request.itemCount >= 0 ? request.itemCount : count;
     QByteArray keyRecord;
     if (protect) {
-        keyRecord = formatKeyRecord(wrapKey(key, *request.password, request.kdfLimits));
+        keyRecord = formatKeyRecord(wrapped.get());
         if (!parseKeyRecord(keyRecord))
             return Error{ErrorKind::Io, QStringLiteral("内存不足，无法为相册加密码。")};
     }
