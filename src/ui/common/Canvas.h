@@ -54,7 +54,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QImage image_;
+    // A hidden widget gets its resize event only when shown: the drawing follows size() anyway.
+    void followSize() const;
+
+    mutable QImage image_;
     QImage picture_;
     QColor backColor_ = Qt::white;
     QColor foreColor_ = Qt::black;

@@ -39,6 +39,12 @@ public:
     virtual QColor chooseColor(const QColor& initial, const QString& title = {}) = 0;
 };
 
+// The title a message box shows: the program's own name when none is given.
+QString promptTitle(const QString& title);
+// The name filter of a file dialog, e.g. "岚影相册文件 (*.alb)"; patterns may be separated by ";"
+// or spaces. Empty when the request names no pattern (every file).
+QString fileDialogFilter(const FileDialogRequest& request);
+
 // The real dialogs, owned by (centred on) parent.
 class QtPrompts : public Prompts {
 public:

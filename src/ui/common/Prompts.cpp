@@ -1,0 +1,101 @@
+#include "Prompts.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace lyalbum::ui {
+
+namespace {
+
+QMessageBox::Icon boxIcon(PromptIcon icon) {
+    switch (icon) {
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Exclamation:
+        return QMessageBox::Warning;
+    case PromptIcon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::Information;
+}
+
+// Texts are shown as written: a "<" in a file name must not turn the message into markup.
+void prepareBox(QMessageBox& box, QMessageBox::Icon icon, const QString& text, const QString& title) {
+    box.setIcon(icon);
+    box.setWindowTitle(promptTitle(title));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+}
+
+void prepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
+    dialog.setWindowTitle(request.title);
+    if (!request.startFolder.isEmpty())
+        dialog.setDirectory(request.startFolder);
+    const QString filter = fileDialogFilter(request);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+}
+
+} // namespace
+
+QString promptTitle(const QString& title) {
+    return title.isEmpty() ? QStringLiteral("岚影音乐电子相册") : title;
+}
+
+QString fileDialogFilter(const FileDialogRequest& request) {
+    static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
+    const QStringList patterns = request.pattern.split(separators, Qt::SkipEmptyParts);
+    if (patterns.isEmpty())
+        return {};
+    const QString list = patterns.join(u' ');
+    return request.filterName.isEmpty() ? list : request.filterName + u" (" + list + u')';
+}
+
+void QtPrompts::message(PromptIcon icon, const QString& text, const QString& title) {
+    QMessageBox box(parent_);
+    prepareBox(box, boxIcon(icon), text, title);
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+}
+
+bool QtPrompts::question(const QString& text, const QString& title) {
+    QMessageBox box(parent_);
+    prepareBox(box, QMessageBox::Question, text, title);
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QStringList QtPrompts::openFiles(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_);
+    prepareFileDialog(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtPrompts::saveFile(const FileDialogRequest& request) {
+    QFileDialog dialog(parent_);
+    prepareFileDialog(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::chooseFolder(const QString& title, const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(parent_, title, startFolder);
+}
+
+QColor QtPrompts::chooseColor(const QColor& initial, const QString& title) {
+    return QColorDialog::getColor(initial, parent_, title);
+}
+
+} // namespace lyalbum::ui

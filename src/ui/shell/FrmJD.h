@@ -1,0 +1,56 @@
+#pragma once
+// The progress window of long loops (making and opening albums, batch resizing): a small
+// borderless window with a caption line, a bar and a second line. It takes no input and cannot
+// cancel; the loop drives it and lets the event loop run once per file so that it repaints.
+
+#include <QImage>
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+
+namespace lyalbum::ui {
+
+class FrmJD : public QWidget {
+    Q_OBJECT
+public:
+    // 4725 × 1080 twips.
+    static constexpr QSize kSize{315, 72};
+
+    // parent only keeps the window above the main window and out of the task bar.
+    explicit FrmJD(QWidget* parent = nullptr);
+
+    // The caption line (lblJDBT): what is being done, with a count or a percentage.
+    void setCaption(const QString& text);
+    QString caption() const;
+    // The second line (lblXC): the album or job name, centred under the bar.
+    void setJobName(const QString& text);
+    QString jobName() const;
+
+    // The bar: the fraction done, kept within 0 to 1; the bar is that part of the frame.
+    void setFraction(double fraction);
+    double fraction() const { return fraction_; }
+    int barWidth() const;
+    int barFullWidth() const;
+
+    // Centred on the screen (the parent's, else the primary), shown without blocking.
+    void showCentred();
+    // Sets the caption and the bar, then lets the event loop run once so the window repaints.
+    void step(const QString& caption, double fraction);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void reset();
+
+    QLabel* lblJDBT = nullptr;
+    QFrame* PicJDK = nullptr;
+    QWidget* PicJD = nullptr;
+    QLabel* lblXC = nullptr;
+    double fraction_ = 0;
+    QImage toolbar_; // the background's source, loaded once
+};
+
+} // namespace lyalbum::ui

@@ -1,0 +1,50 @@
+// Labels used as buttons: clicked on a left click inside, the hand only while no button is down.
+
+#include "ui/common/ClickableLabel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace lyalbum::ui {
+namespace {
+
+class ClickableLabelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        label.resize(80, 20);
+        label.show();
+    }
+    ClickableLabel label{"不再提示"};
+};
+
+TEST_F(ClickableLabelTest, ClicksOnlyOnALeftReleaseInside) {
+    QSignalSpy clicked(&label, &ClickableLabel::clicked);
+    QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicked.count(), 1);
+    QTest::mouseClick(&label, Qt::RightButton, {}, QPoint(10, 10));
+    EXPECT_EQ(clicked.count(), 1);
+    // Pressed inside, let go outside: no click, as with a button.
+    QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(200, 10));
+    EXPECT_EQ(clicked.count(), 1);
+}
+
+TEST_F(ClickableLabelTest, DoubleClickIsSignalled) {
+    QSignalSpy doubled(&label, &ClickableLabel::doubleClicked);
+    QTest::mouseDClick(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(doubled.count(), 1);
+}
+
+TEST_F(ClickableLabelTest, ShowsTheHandOnlyWhileNoButtonIsDown) {
+    EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(label.cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(ClickableLabel().cursor().shape(), Qt::PointingHandCursor);
+}
+
+} // namespace
+} // namespace lyalbum::ui
