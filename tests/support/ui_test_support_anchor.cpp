@@ -1,1 +1,0 @@
-// Keeps the window-test support library non-empty before its fakes exist.
