@@ -234,13 +234,21 @@ std::optional<qint64> plainLengthOf(qint64 storedLength) {
 
 Result<qint64> encryptBlock(QFileDevice& from, qint64 plainLength, QFileDevice& to, const AlbumKey& key,
                             int ordinal) {
-    const auto writeFailed = [&] {
+    const auto written = encryptBlock(
+        from, plainLength, [&to](const char* data, qint64 size) { return to.write(data, size) == size; }, key,
+        ordinal);
+    if (!written && written.error().kind == ErrorKind::Io && written.error().message.isEmpty())
         return Error{ErrorKind::Io, QStringLiteral("无法写入相册文件：") + to.errorString()};
-    };
+    return written;
+}
+
+Result<qint64> encryptBlock(QFileDevice& from, qint64 plainLength, const BlockSink& sink, const AlbumKey& key,
+                            int ordinal) {
+    const auto writeFailed = [] { return Error{ErrorKind::Io, QString()}; };
     crypto_secretstream_xchacha20poly1305_state state;
     unsigned char header[kHeaderSize];
     crypto_secretstream_xchacha20poly1305_init_push(&state, header, key.dataKey.data());
-    if (to.write(reinterpret_cast<const char*>(header), kHeaderSize) != kHeaderSize)
+    if (!sink(reinterpret_cast<const char*>(header), kHeaderSize))
         return writeFailed();
     const QByteArray ad = placeAssociatedData(key.albumId, ordinal, 'B');
 
@@ -265,7 +273,7 @@ Result<qint64> encryptBlock(QFileDevice& from, qint64 plainLength, QFileDevice& 
             if (want == 0)
                 break;
         }
-        if (to.write(sealed.constData(), sealedSize) != sealedSize)
+        if (!sink(sealed.constData(), sealedSize))
             return writeFailed();
         written += sealedSize;
         done += want;

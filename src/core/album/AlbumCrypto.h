@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFileDevice>
 
+#include <functional>
 #include <optional>
 
 namespace lyalbum::album {
@@ -67,6 +68,11 @@ std::optional<qint64> plainLengthOf(qint64 encryptedLength);
 // Encrypts exactly plainLength bytes of from (from its current position) to the end of to.
 // Returns the stored length.
 Result<qint64> encryptBlock(QFileDevice& from, qint64 plainLength, QFileDevice& to, const AlbumKey& key,
+                            int ordinal);
+// The same into sink, which takes the stored bytes in order and says whether they were written.
+// A failing sink gives an error of kind Io with an empty message, for the caller to word.
+using BlockSink = std::function<bool(const char* data, qint64 size)>;
+Result<qint64> encryptBlock(QFileDevice& from, qint64 plainLength, const BlockSink& sink, const AlbumKey& key,
                             int ordinal);
 // Decrypts the block at offset (stored length) of album into to. Damaged when anything fails
 // authentication: to may then hold a part, so callers write to a temporary they can drop.

@@ -8,13 +8,106 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <future>
+#include <optional>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 namespace lyalbum::album {
 namespace {
 
 Error writeFailed(const QString& path, const QString& reason) {
     return {ErrorKind::Io, QStringLiteral("无法写入相册文件：%1（%2）").arg(path, reason)};
+}
+
+Error cannotRead(const QString& path) {
+    return {ErrorKind::Io, QStringLiteral("无法读取文件：") + path};
+}
+
+// Encrypts every member into album after what it holds already; returns the stored lengths.
+// Each member's stored length follows from its size, so each one's place in the album is known
+// before it is written: on systems with positioned writes the members are sealed side by side.
+Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& album, const AlbumKey& key) {
+    const int count = static_cast<int>(request.members.size());
+    QList<qint64> plainSizes;
+    QList<qint64> places;
+    qint64 place = album.pos();
+    for (const MemberSource& member : request.members) {
+        plainSizes.append(QFileInfo(member.sourcePath).size());
+        places.append(place);
+        place += encryptedLength(plainSizes.last());
+    }
+
+    std::vector<std::optional<Error>> errors(static_cast<size_t>(count));
+    std::atomic<int> next{0};
+    const auto sealOne = [&](int i) {
+        QFile source(request.members[i].sourcePath);
+        if (!source.open(QIODevice::ReadOnly)) {
+            errors[static_cast<size_t>(i)] = cannotRead(source.fileName());
+            return;
+        }
+#ifdef Q_OS_UNIX
+        qint64 at = places[i];
+        const int fd = album.handle();
+        const BlockSink sink = [fd, &at](const char* data, qint64 size) {
+            for (qint64 done = 0; done < size;) {
+                const ssize_t n = ::pwrite(fd, data + done, static_cast<size_t>(size - done), at + done);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return false;
+                done += n;
+            }
+            at += size;
+            return true;
+        };
+        const auto sealed = encryptBlock(source, plainSizes[i], sink, key, i + 1);
+#else
+        const auto sealed = encryptBlock(source, plainSizes[i], album, key, i + 1);
+#endif
+        if (!sealed)
+            errors[static_cast<size_t>(i)] =
+                sealed.error().message.isEmpty()
+                    ? writeFailed(request.targetPath, QStringLiteral("磁盘已满或无法写入"))
+                    : sealed.error();
+    };
+    // The calling thread reports progress as it takes members; helpers take the others.
+    const auto work = [&](bool reporting) {
+        for (int i = next++; i < count; i = next++) {
+            if (reporting && request.progress)
+                request.progress(i + 1, count);
+            sealOne(i);
+        }
+    };
+#ifdef Q_OS_UNIX
+    std::vector<std::future<void>> helpers;
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
+    for (int t = 1; t < std::min(threads, count); ++t)
+        helpers.push_back(std::async(std::launch::async, work, false));
+    work(true);
+    for (auto& helper : helpers)
+        helper.get();
+#else
+    work(true);
+#endif
+    for (const auto& error : errors) {
+        if (error)
+            return *error;
+    }
+    if (!album.seek(place))
+        return writeFailed(request.targetPath, album.errorString());
+    QList<qint64> lengths;
+    for (qint64 size : plainSizes)
+        lengths.append(encryptedLength(size));
+    return lengths;
 }
 
 } // namespace
@@ -72,24 +165,24 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
         return writeFailed(request.targetPath, album.errorString());
 
     const int count = static_cast<int>(request.members.size());
-    for (int i = 0; i < count; ++i) {
-        if (request.progress)
-            request.progress(i + 1, count);
-        const QString& path = request.members[i].sourcePath;
-        QFile source(path);
-        if (!source.open(QIODevice::ReadOnly))
-            return Error{ErrorKind::Io, QStringLiteral("无法读取文件：") + path};
-        if (protect) {
-            const auto sealed = encryptBlock(source, source.size(), album, key, i + 1);
-            if (!sealed)
-                return sealed.error();
-            lengths.append(sealed.value());
-            continue;
+    if (protect) {
+        auto sealed = sealMembers(request, album, key);
+        if (!sealed)
+            return sealed.error();
+        lengths += sealed.value();
+    } else {
+        for (int i = 0; i < count; ++i) {
+            if (request.progress)
+                request.progress(i + 1, count);
+            const QString& path = request.members[i].sourcePath;
+            QFile source(path);
+            if (!source.open(QIODevice::ReadOnly))
+                return cannotRead(path);
+            const qint64 copied = copyToEnd(source, 0, album);
+            if (copied < 0)
+                return writeFailed(request.targetPath, album.errorString());
+            lengths.append(copied);
         }
-        const qint64 copied = copyToEnd(source, 0, album);
-        if (copied < 0)
-            return writeFailed(request.targetPath, album.errorString());
-        lengths.append(copied);
     }
     if (request.progress)
         request.progress(count + 1, count);

@@ -314,3 +314,28 @@ TEST(Keyring, OneEntryPerAlbumWipedOnClear) {
     EXPECT_EQ(keyring.key(path), nullptr);
     EXPECT_FALSE(keyring.password(path).has_value());
 }
+
+TEST(PasswordAlbum, AFullDiskLeavesTheOldAlbum) {
+    QTemporaryDir dir;
+    const QString path = makeProtected(dir);
+    const QByteArray before = readAll(path);
+    writeAll(dir.filePath("big.bin"), patternBytes(400000, 9));
+    writeAll(dir.filePath("big2.bin"), patternBytes(400000, 8));
+    const SecureBytes secret = pw("x");
+    {
+        const ScopedFileSizeLimit full(300000);
+        AssembleRequest request{path,
+                                kTestCover,
+                                {{dir.filePath("big.bin"), "a", ""}, {dir.filePath("big2.bin"), "b", ""}},
+                                -1,
+                                {},
+                                &secret,
+                                kFastestKdfLimits};
+        const auto made = assembleAlbum(request);
+        ASSERT_FALSE(made.ok());
+        EXPECT_EQ(made.error().kind, ErrorKind::Io);
+        EXPECT_FALSE(made.error().message.isEmpty());
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3); // the album and the two sources
+}
