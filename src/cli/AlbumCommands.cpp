@@ -145,7 +145,10 @@ int runMake(const QStringList& arguments) {
             return usage(QStringLiteral("还没有输入密码"));
     }
 
-    QTemporaryDir scaled; // photos scaled down before packing live here until the album is made
+    // Photos scaled down before packing live here until the album is made.
+    std::optional<QTemporaryDir> scaled;
+    if (maxSize > 0)
+        scaled.emplace();
     album::AssembleRequest request;
     request.targetPath = out;
     request.password = password ? &*password : nullptr;
@@ -153,7 +156,7 @@ int runMake(const QStringList& arguments) {
         const QFileInfo info(files[i]);
         album::MemberSource member{files[i], info.fileName(), notes.value(info.fileName())};
         if (maxSize > 0 && album::memberKindOf(member.name) == album::MemberKind::Photo && info.isFile()) {
-            const QString target = scaled.filePath(QStringLiteral("%1.jpg").arg(i));
+            const QString target = scaled->filePath(QStringLiteral("%1.jpg").arg(i));
             const auto result = imaging::scaleAndSave(files[i], maxSize, target, target);
             if (result.saved)
                 member.sourcePath = result.writtenPath;
