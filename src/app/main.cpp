@@ -1,0 +1,74 @@
+// lyalbum: the desktop program. Each argument is one path: albums (".alb") are opened, any
+// other file is added to the working set.
+#include "core/shell/AppContext.h"
+#include "core/shell/Folders.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/Prompts.h"
+#include "ui/mainwindow/FrmMain.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+bool displayAvailable() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// For bench/startup.sh: the wall-clock time of the first paint, then the program ends.
+void reportFirstPaintAndQuit() {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::printf("first-paint %lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+    std::fflush(stdout);
+    // exit, not quit: quit would first ask every window to close, and the main window answers
+    // a close with the exit question.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!displayAvailable()) {
+        std::fputs(
+            "岚影音乐电子相册需要图形桌面，但没有找到显示器（DISPLAY 和 WAYLAND_DISPLAY 都没有设置）。\n"
+            "请在桌面上运行；在没有显示器的机器上可以用虚拟显示器运行：xvfb-run ./run\n",
+            stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lyalbum"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LYALBUM_VERSION));
+    QGuiApplication::setApplicationDisplayName(lyalbum::ui::kProgramTitle);
+    lyalbum::ui::installFontSubstitutions();
+
+    lyalbum::shell::AppContext context(lyalbum::shell::Folders::standard(), QDateTime::currentDateTime());
+    lyalbum::ui::QtPrompts prompts;
+    const lyalbum::Result<void> prepared = context.prepareDisk();
+
+    lyalbum::ui::FrmMain window(context, prompts);
+    prompts.setParent(&window);
+    if (qEnvironmentVariableIsSet("LYALBUM_EXIT_AFTER_FIRST_PAINT"))
+        QObject::connect(&window, &lyalbum::ui::FrmMain::firstPainted, &app, reportFirstPaintAndQuit);
+    QObject::connect(
+        &window, &lyalbum::ui::FrmMain::exited, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
+
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    window.load(arguments);
+    window.show();
+    // The program runs without its folders, but the user must know that nothing can be kept.
+    if (!prepared)
+        QTimer::singleShot(0, &window, [&prompts, message = prepared.error().message] {
+            prompts.message(lyalbum::ui::PromptIcon::Exclamation,
+                            message + QStringLiteral("\n相册、设置和歌词将无法保存。"));
+        });
+    return app.exec();
+}

@@ -1,0 +1,87 @@
+#pragma once
+// The floating first-use hints: a small always-on-top bubble FrmTip beside the main window. Each
+// of the three hints can be switched off for good with its "不再提示" link.
+
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringView>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QTimer;
+
+namespace lyalbum::shell {
+class SettingsFile;
+}
+
+namespace lyalbum::ui {
+
+class ClickableLabel;
+enum class Layout;
+
+// The hint a key names (compared in lower case): "SLT" ①, "LST" ②, "SLIDE" ③; any other key names
+// none.
+enum class TipHint { DropOnThumbnail, DropOnList, Slideshow, None };
+TipHint tipHintFromKey(QStringView key);
+// "提示①", "提示②", "提示③"; empty for None.
+QString tipNumber(TipHint hint);
+// The key under "Default" whose value "Y" switches the hint off; empty for None.
+QString tipSettingsKey(TipHint hint);
+
+// Where the bubble goes (twips, on the screen) for a main window and a screen (twips).
+QPoint tipPosition(TipHint hint, const QRect& mainWindow, QSize bubble, const QRect& screen);
+
+// The drop hint that the music and file panels show for a layout: ① in A and C, ② in B, none in D.
+struct TipRequest {
+    QString title;
+    QString text;
+    QString key;
+};
+std::optional<TipRequest> dropTipForLayout(Layout layout);
+TipRequest slideshowTip();
+TipRequest fullScreenTip();
+
+class FrmTip : public QWidget {
+    Q_OBJECT
+public:
+    // owner: the main window, whose geometry places the bubble and which keeps it on top of itself.
+    FrmTip(shell::SettingsFile& settings, QWidget* owner);
+
+    // Sets the text; unless the hint is switched off, sets the number and title and moves the
+    // bubble to the hint's place; then shows it. False when the hint is switched off (nothing
+    // shown). A key that names no hint keeps the title line and the place as they were.
+    bool present(const QString& title, const QString& text, QStringView key, const QRect& mainWindowPixels,
+                 const QRect& screenPixels);
+    // Moves the bubble to hint ①'s place, as every layout pass does.
+    void placeBeside(const QRect& mainWindowPixels, const QRect& screenPixels);
+
+    QLabel* lblA = nullptr;
+    QLabel* LblB = nullptr;
+    ClickableLabel* lblClose = nullptr;
+    ClickableLabel* lbl_NoShowAgain = nullptr;
+    QLabel* PicTip = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    // One tick of Timer1: a shown bubble closes on the 16th tick after it appeared.
+    void tick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void switchOff();
+
+    shell::SettingsFile& settings_;
+    int ticks_ = 1;
+    bool dragging_ = false;
+    QPoint dragFrom_;
+};
+
+} // namespace lyalbum::ui

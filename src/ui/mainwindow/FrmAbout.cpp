@@ -1,0 +1,183 @@
+#include "FrmAbout.h"
+
+#include "core/common/SaveFile.h"
+#include "core/shell/Folders.h"
+#include "ui/common/ClickableLabel.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/Pictures.h"
+#include "ui/common/Prompts.h"
+#include "ui/common/Twips.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVersionNumber>
+
+namespace lyalbum::ui {
+
+namespace {
+
+const QColor kPink(255, 180, 255);
+constexpr int kScrollStep = 20;
+constexpr int kScrollRestart = 20;
+
+QUrl helpPageSection(const QString& helpPagePath, const QString& section) {
+    QUrl url = QUrl::fromLocalFile(helpPagePath);
+    url.setFragment(section);
+    return url;
+}
+
+ClickableLabel* makeLink(const QString& text, const QString& tooltip, QWidget* parent) {
+    auto* link = new ClickableLabel(text, parent);
+    QFont font = heitiFont(10);
+    font.setBold(true);
+    font.setUnderline(true);
+    link->setFont(font);
+    QPalette blue = link->palette();
+    blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    link->setPalette(blue);
+    link->setToolTip(tooltip);
+    link->adjustSize();
+    return link;
+}
+
+QString versionText() {
+    const QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    return QStringLiteral("版本:%1.%2.%3")
+        .arg(version.majorVersion())
+        .arg(version.minorVersion())
+        .arg(version.microVersion());
+}
+
+} // namespace
+
+AboutLinks aboutLinks(const QString& helpPagePath) {
+    return {helpPageSection(helpPagePath, QStringLiteral("add")),
+            helpPageSection(helpPagePath, QStringLiteral("music")),
+            helpPageSection(helpPagePath, QStringLiteral("folders"))};
+}
+
+QString helpPagePath(const shell::Folders& folders) {
+    return folders.settings() + u"myQue.html";
+}
+
+bool writeHelpPage(const shell::Folders& folders) {
+    QFile page(QStringLiteral(":/lyalbum/myQue.html"));
+    if (!page.open(QIODevice::ReadOnly))
+        return false;
+    return writeFileAtomically(helpPagePath(folders), page.readAll());
+}
+
+UrlOpener desktopUrlOpener() {
+    return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+FrmAbout::FrmAbout(const shell::Folders& folders, Prompts& prompts, UrlOpener openUrl, QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      folders_(folders), prompts_(prompts), openUrl_(std::move(openUrl)) {
+    const QString title = QStringLiteral("岚影音乐电子相册");
+    setWindowTitle(u"关于 " + title);
+    setFixedSize(twipsToPixels(6690), twipsToPixels(6735));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, kPink);
+    colours.setColor(QPalette::Button, kPink);
+    setPalette(colours);
+    setAutoFillBackground(true);
+    if (parent)
+        setWindowIcon(parent->windowIcon());
+    setFont(heitiFont(10));
+
+    picIcon = new QLabel(this);
+    picIcon->setGeometry(20, 18, 48, 48);
+    picIcon->setPixmap(QIcon(QStringLiteral(":/lyalbum/lyalbum.ico")).pixmap(48, 48));
+
+    lblTitle = new QLabel(title, this);
+    QFont titleFont = heitiFont(12);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    lblTitle->setGeometry(80, 20, 200, 24);
+
+    lblVersion = new QLabel(versionText(), this);
+    lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblVersion->setGeometry(80, 46, 160, 20);
+
+    Label1 = new QLabel(QStringLiteral("* 电子相册制作机"), this);
+    Label2 = new QLabel(QStringLiteral("* 桌面歌词mp3播放器"), this);
+    Label3 = new QLabel(QStringLiteral("* 文件保险箱"), this);
+    int y = 96;
+    for (QLabel* role : {Label1, Label2, Label3}) {
+        role->setGeometry(36, y, 190, 22);
+        y += 30;
+    }
+
+    // The picture scrolls upward inside a white frame and starts again.
+    PicK = new QWidget(this);
+    PicK->setGeometry(
+        QRect(QPoint(width() - pictures::kAboutViewportSize.width() - 24, 86), pictures::kAboutViewportSize));
+    QPalette white = PicK->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    PicK->setPalette(white);
+    PicK->setAutoFillBackground(true);
+    PicTu = new QLabel(PicK);
+    PicTu->setPixmap(pictures::pixmap(pictures::Picture::AboutScroll));
+    PicTu->setGeometry(QRect(QPoint(0, kScrollRestart), pictures::kAboutScrollSize));
+
+    lblQ1 = makeLink(QStringLiteral("常见问题1"), QStringLiteral("查看常见问题！"), this);
+    lblQ2 = makeLink(QStringLiteral("常见问题2"), QStringLiteral("去网站查看更多常见问题..."), this);
+    lblL1 = makeLink(QStringLiteral("视频教程1"), QStringLiteral("去网站观看视频教程1"), this);
+    lblL2 = makeLink(QStringLiteral("视频教程2"), QStringLiteral("去网站观看视频教程2"), this);
+    lblQ1->move(36, 200);
+    lblQ2->move(130, 200);
+    lblL1->move(36, 232);
+    lblL2->move(130, 232);
+    const AboutLinks links = aboutLinks(helpPagePath(folders_));
+    connect(lblQ1, &ClickableLabel::clicked, this, &FrmAbout::openLocalQuestions);
+    connect(lblQ2, &ClickableLabel::clicked, this, [this, links] { openLink(links.moreQuestions); });
+    connect(lblL1, &ClickableLabel::clicked, this, [this, links] { openLink(links.tutorial1); });
+    connect(lblL2, &ClickableLabel::clicked, this, [this, links] { openLink(links.tutorial2); });
+
+    lblDisclaimer =
+        new QLabel(QStringLiteral("本软件免费使用，相册中的照片、音乐与文字归其作者所有。"), this);
+    lblDisclaimer->setFont(heitiFont(9));
+    lblDisclaimer->setGeometry(36, 300, width() - 60, 20);
+
+    Command1 = new QPushButton(QStringLiteral("确定(&C)"), this);
+    Command1->setGeometry(width() - 24 - 96, height() - 24 - 30, 96, 30);
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &FrmAbout::scrollPicture);
+    Timer1->start();
+}
+
+void FrmAbout::scrollPicture() {
+    if (PicTu->y() + PicTu->height() > PicK->height())
+        PicTu->move(PicTu->x(), PicTu->y() - kScrollStep);
+    else
+        PicTu->move(PicTu->x(), kScrollRestart);
+}
+
+void FrmAbout::openLink(const QUrl& url) {
+    // The linked pages are sections of the help page, so it has to be on disk first.
+    const bool opened = (!url.isLocalFile() || writeHelpPage(folders_)) && openUrl_ && openUrl_(url);
+    if (!opened)
+        prompts_.message(PromptIcon::Critical, QStringLiteral("调用浏览器出错"));
+}
+
+void FrmAbout::openLocalQuestions() {
+    const bool written = writeHelpPage(folders_);
+    const QString path = helpPagePath(folders_);
+    const bool opened = written && QFileInfo::exists(path) && openUrl_ && openUrl_(QUrl::fromLocalFile(path));
+    if (!opened)
+        prompts_.message(PromptIcon::Critical, QStringLiteral("调用浏览器出错"));
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,81 @@
+// The commands of the main window whose work other parts of the program supply: the album
+// maker and opener, the working set, the viewer, the player and the lyrics. Each is reached from
+// its toolbar zone, menu entry or event already; until its part is in place it does nothing at
+// all, so that nothing pretends to have worked.
+#include "FrmMain.h"
+
+namespace lyalbum::ui {
+
+// Toolbar zone 0 and "选照片(音乐等)放入相册...": the add-files dialog with a name filter.
+void FrmMain::addFilesThroughDialog(const QString&) {}
+
+// Toolbar zone 1: the make-album dialog.
+void FrmMain::makeAlbum() {}
+
+// Toolbar zone 2 and "打开电子相册...": ask for an album and open it.
+void FrmMain::openAlbumThroughDialog() {}
+
+// An album named on the command line.
+void FrmMain::openAlbum(const QString&) {}
+
+// Any other file named on the command line: added to the working set.
+void FrmMain::addPath(const QString&) {}
+
+// Toolbar zone 4 and "从相册中抽出所有照片(音乐)...": every member of a chosen album.
+void FrmMain::extractAllFromAlbum() {}
+
+// Toolbar zone 5, once an item is selected: a copy of it in the extraction folder.
+void FrmMain::extractSelectedItem() {}
+
+// Toolbar zone 6, once the list holds items: the slideshow on or off.
+void FrmMain::toggleSlideshow() {}
+
+// "批量调整照片尺寸...", once ticked rows exist.
+void FrmMain::batchResize() {}
+
+// "修改照片名称、文字说明和相册密码...".
+void FrmMain::editNamesNotesAndPassword() {}
+
+// "保存音乐播放清单...".
+void FrmMain::savePlaylist() {}
+
+// "设置桌面歌词...".
+void FrmMain::showLyricsSettings() {}
+
+// "显示/隐藏浮动歌词": the desktop lyrics window, as its switch on the player panel.
+void FrmMain::toggleDesktopLyrics() {}
+
+// The list's click: show the selected item by its kind.
+void FrmMain::showSelectedItem() {}
+
+// Open a row's item (a song starts playing).
+void FrmMain::openItem(int) {}
+
+// The four reorder buttons under the list.
+void FrmMain::moveItems(int) {}
+
+// The thumbnail strip's "<" and ">".
+void FrmMain::pageThumbnails(int) {}
+
+// The player panel's face and its first state from the settings file.
+void FrmMain::drawPlayerPanel() {}
+
+// Clearing saves the playlist as the one-key playlist.
+void FrmMain::saveOneKeyPlaylist() {}
+
+// Clearing stops the player and empties its labels and the lyrics picture.
+void FrmMain::clearPlayer() {}
+
+// The panel-lyrics switch on the player panel follows its setting.
+void FrmMain::refreshLyricsSwitch() {}
+
+// The random-play label follows its setting.
+void FrmMain::refreshRandomPlayLabel() {}
+
+// The lyrics page over the picture, for the new size.
+void FrmMain::redrawLyricsPage() {}
+
+// The zoom bar slides away when the pointer is over the toolbar.
+void FrmMain::hideZoomBar() {}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,205 @@
+// The toolbar, the window-button strip, the popup menu's own commands, floating tips and notes.
+#include "FrmMain.h"
+
+#include "FloatTip.h"
+#include "FrmAbout.h"
+#include "NotesBox.h"
+#include "PictureControls.h"
+
+#include "core/shell/AppContext.h"
+#include "core/shell/FileAssociation.h"
+#include "ui/common/Prompts.h"
+#include "ui/shell/TrayIcon.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QToolTip>
+
+namespace lyalbum::ui {
+
+void FrmMain::hoverToolbar(QPointF position) {
+    if (busy_)
+        return;
+    SP1->show();
+    hideZoomBar();
+    const int zone = toolbarZone(position.x(), PicBack->width());
+    const ToolbarHover hover = toolbarHover(zone, PicBack->width(), slideshowRunning_, selectedItemName());
+    // A tooltip already on screen follows the pointer from zone to zone.
+    if (QToolTip::isVisible() && hover.tooltip != PicBack->toolTip()) {
+        if (hover.tooltip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(PicBack->mapToGlobal(position.toPoint()), hover.tooltip, PicBack);
+    }
+    PicBack->setToolTip(hover.tooltip);
+    SP1->setVisible(hover.highlightShown);
+    if (hover.highlightAt)
+        SP1->move(*hover.highlightAt);
+}
+
+void FrmMain::pressToolbarZone(int zone) {
+    if (busy_)
+        return;
+    SP1->hide();
+    if (!toolbarPressActs(zone, slideshowRunning_))
+        return;
+    switch (zone) {
+    case ZoneAddFiles:
+        addFilesThroughDialog(QString());
+        break;
+    case ZoneMakeAlbum:
+        makeAlbum();
+        break;
+    case ZoneOpenAlbum:
+        openAlbumThroughDialog();
+        break;
+    case ZoneClear:
+        askAndClear();
+        break;
+    case ZoneExtractAll:
+        extractAllFromAlbum();
+        break;
+    case ZoneExtractSelected:
+        if (List_LST->currentRow() < 0) {
+            prompts_.message(PromptIcon::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"));
+            break;
+        }
+        extractSelectedItem();
+        break;
+    case ZoneSlideshow:
+        if (List_LST->count() == 0) {
+            prompts_.message(PromptIcon::Exclamation,
+                             QStringLiteral("您还没有打开相册，或选取照片(音乐)～～"));
+            break;
+        }
+        toggleSlideshow();
+        break;
+    case ZoneSettings:
+        menu.mMenu->popup(QCursor::pos());
+        break;
+    case ZoneHelp:
+        SP1->hide();
+        showAbout();
+        break;
+    default:
+        SP1->hide();
+        PicBack->setToolTip(QString());
+        break;
+    }
+}
+
+void FrmMain::askAndClear() {
+    if (prompts_.question(QStringLiteral("确实要清空所有的照片(音乐)吗？"), QStringLiteral("请确认")))
+        CSH();
+}
+
+void FrmMain::guardBatchResize() {
+    if (List_LST->count() == 0) {
+        prompts_.message(PromptIcon::Exclamation, QStringLiteral("还木有任何照片（音乐）"));
+        return;
+    }
+    bool anyTicked = false;
+    for (int row = 0; row < List_LST->count() && !anyTicked; ++row)
+        anyTicked = List_LST->item(row)->checkState() == Qt::Checked;
+    if (!anyTicked) {
+        prompts_.message(PromptIcon::Exclamation, QStringLiteral("尚未选中任何照片"));
+        return;
+    }
+    batchResize();
+}
+
+void FrmMain::hoverStrip(QMouseEvent* event) {
+    PicMM->setCursor(event->buttons() == Qt::NoButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const StripZone zone = stripZone(event->position().x(), PicMM->width());
+    if (zone != StripZone::None)
+        PicMM->setToolTip(stripTooltip(zone));
+}
+
+void FrmMain::pressStrip(StripZone zone) {
+    switch (zone) {
+    case StripZone::Minimise:
+        if (frmTip_ && frmTip_->isVisible())
+            frmTip_->hide();
+        // Without a notification area the window could not be brought back: minimise instead.
+        if (TrayIcon::isAvailable() && trayIcon && trayIcon->isShown())
+            hide();
+        else
+            showMinimized();
+        break;
+    case StripZone::SwitchState:
+        switchWindowState();
+        break;
+    case StripZone::Exit:
+        exitProgram();
+        break;
+    case StripZone::None:
+        break;
+    }
+}
+
+void FrmMain::switchWindowState() {
+    const bool maximise = !isMaximized();
+    if (List_LST->count() == 0)
+        welcomeAfterStateSwitch_ = maximise ? 170 : 70;
+    if (maximise)
+        showMaximized();
+    else
+        showNormal();
+    if (welcomeAfterStateSwitch_ && List_LST->count() == 0)
+        showWelcomePanel(*welcomeAfterStateSwitch_);
+}
+
+QString FrmMain::exitTitle() const {
+    return u"<<" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + u">>请您确认";
+}
+
+void FrmMain::exitProgram() {
+    if (exiting_)
+        return;
+    if (!prompts_.question(QStringLiteral("结束这一段 Happy Time？"), exitTitle()))
+        return;
+    exiting_ = true;
+    CSH();
+    hide();
+    if (trayIcon)
+        trayIcon->remove();
+    close();
+    Q_EMIT exited();
+}
+
+void FrmMain::showAbout() {
+    FrmAbout about(context_.folders(), prompts_, desktopUrlOpener(), this);
+    about.exec();
+}
+
+void FrmMain::showFloatTip(const QString& title, const QString& text, const QString& key) {
+    if (keepZoom_ || actualSize_ || autoAdvancing_ || !isVisible())
+        return;
+    if (!frmTip_)
+        frmTip_ = new FrmTip(context_.settings(), this);
+    frmTip_->present(title, text, key, frameGeometry(), screenRect());
+}
+
+void FrmMain::storeNote() {
+    const QString key = u'P' + QString::number(List_LST->currentRow() + 1) + u"_Memo";
+    context_.settings().write(context_.runSection(), key, TxtMemo->text());
+}
+
+void FrmMain::editNote() {
+    FrmMemo editor(TxtMemo->text(), prompts_, this);
+    if (editor.exec() == QDialog::Accepted)
+        TxtMemo->setText(editor.note());
+}
+
+void FrmMain::setFileAssociation() {
+    const auto registered = shell::registerAlbumAssociation(shell::currentExecutable());
+    if (registered)
+        prompts_.message(PromptIcon::Information, shell::kAssociationDoneMessage);
+    else
+        prompts_.message(PromptIcon::Critical, registered.error().message);
+}
+
+} // namespace lyalbum::ui

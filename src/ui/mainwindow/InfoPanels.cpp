@@ -1,0 +1,214 @@
+#include "InfoPanels.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace lyalbum::ui {
+
+namespace {
+
+const QString kPanelFont = QStringLiteral("楷体_GB2312");
+const QString kContactFont = QStringLiteral("Arial Unicode MS");
+
+bool fontInstalled(const QString& family) {
+    if (QFontDatabase::hasFamily(family))
+        return true;
+    const QStringList substitutes = QFont::substitutes(family);
+    return std::any_of(substitutes.begin(), substitutes.end(),
+                       [](const QString& substitute) { return QFontDatabase::hasFamily(substitute); });
+}
+
+// Prints into a picture the way a picture box does: the font and colour stay as they were last
+// set, and each printed line moves the print position to the next line.
+class PanelPrinter {
+public:
+    explicit PanelPrinter(const PanelSurface& surface) {
+        const QSize size(std::max(surface.size.width(), 1), std::max(surface.size.height(), 1));
+        const qreal ratio = surface.devicePixelRatio > 0 ? surface.devicePixelRatio : 1.0;
+        drawing_.image = QImage(size * ratio, QImage::Format_RGB32);
+        drawing_.image.setDevicePixelRatio(ratio);
+        drawing_.image.fill(Qt::white);
+        width_ = size.width();
+        painter_.begin(&drawing_.image);
+        painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter_.setRenderHint(QPainter::TextAntialiasing);
+        if (!surface.background.isNull())
+            painter_.drawImage(QRectF(0, 0, size.width(), size.height()), surface.background);
+    }
+
+    // A font that is not installed is ignored; the one before stays.
+    void setFamily(const QString& family) {
+        if (fontInstalled(family))
+            font_.setFamily(family);
+    }
+    void setSize(qreal points) { font_.setPointSizeF(points); }
+    void setBold(bool bold) { font_.setBold(bold); }
+    void setUnderline(bool underline) { font_.setUnderline(underline); }
+    void setColor(const QColor& color) { color_ = color; }
+    void setY(qreal y) { y_ = y; }
+    void down(qreal pixels) { y_ += pixels; }
+    qreal y() const { return y_; }
+    int width() const { return width_; }
+    const QFont& font() const { return font_; }
+    qreal textHeight(const QString& text) const {
+        return QFontMetricsF(font_, &drawing_.image).boundingRect(text).height();
+    }
+    qreal lineHeight() const { return QFontMetricsF(font_, &drawing_.image).height(); }
+
+    void printCentred(const QString& text) {
+        const QFontMetricsF metrics(font_, &drawing_.image);
+        const qreal textWidth = metrics.horizontalAdvance(text);
+        const QRectF rect((width_ - textWidth) / 2, y_, textWidth, metrics.height());
+        painter_.setFont(font_);
+        painter_.setPen(color_);
+        painter_.drawText(QPointF(rect.left(), rect.top() + metrics.ascent()), text);
+        drawing_.lines.push_back({text, rect, font_, color_});
+        y_ += metrics.height();
+    }
+
+    PanelDrawing finish() {
+        painter_.end();
+        return std::move(drawing_);
+    }
+
+private:
+    PanelDrawing drawing_;
+    QPainter painter_;
+    QFont font_;
+    QColor color_ = Qt::black;
+    qreal y_ = 0;
+    int width_ = 0;
+};
+
+} // namespace
+
+WelcomeContact welcomeContact(const QString& version) {
+    return {QStringLiteral("使用帮助：单击工具栏上的“帮助”按钮，打开“常见问题”"),
+            version.isEmpty() ? QStringLiteral("岚影音乐电子相册") : u"岚影音乐电子相册  版本 " + version};
+}
+
+PanelDrawing drawWelcomePanel(const PanelSurface& surface, int firstLineY, const WelcomeContact& contact) {
+    PanelPrinter printer(surface);
+    printer.setFamily(kPanelFont);
+    printer.setColor(QColor(255, 80, 255));
+    printer.setSize(17);
+    printer.setBold(true);
+    printer.setY(firstLineY);
+    printer.printCentred(QStringLiteral("欢迎使用《岚影音乐电子相册》"));
+
+    printer.setSize(12);
+    printer.setBold(false);
+    const QStringList features = {
+        QStringLiteral("1.轻轻松松 永久保存"),  QStringLiteral("2.随时调整 顺序由心"),
+        QStringLiteral("3.双重保护 高枕无忧"),  QStringLiteral("4.个性说明 浓情倾诉"),
+        QStringLiteral("5.相册大小 自由控制"),  QStringLiteral("7.册内改名 随心所欲"),
+        QStringLiteral("8.册内照片 随时抽取"),  QStringLiteral("9.幻灯播放 解放双手"),
+        QStringLiteral("10.四种窗口 想看就看"),
+    };
+    for (qsizetype i = 0; i < features.size(); ++i) {
+        printer.down(i == 0 ? 30 : 10);
+        printer.printCentred(features[i]);
+    }
+
+    printer.setFamily(kContactFont);
+    printer.setSize(11);
+    printer.setBold(false);
+    printer.down(30);
+    printer.printCentred(contact.help);
+    printer.setSize(12);
+    printer.down(4);
+    printer.printCentred(contact.version);
+    return printer.finish();
+}
+
+QString musicPlayLine(const QString& playerCaption, const QString& itemName, bool playing) {
+    if (!playing)
+        return QStringLiteral("双击这里播放");
+    const qsizetype close = playerCaption.indexOf(u')');
+    const QString songName = close < 0 ? QString() : playerCaption.mid(close + 1);
+    if (close >= 0 && songName == itemName)
+        return u"正在播放" + playerCaption + u"...";
+    return playerCaption + u" 正在播放...";
+}
+
+MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, const MusicPanelInput& input) {
+    PanelPrinter printer(surface);
+    printer.setFamily(kPanelFont);
+    printer.setSize(12);
+    printer.setBold(true);
+    printer.setColor(QColor(250, 120, 172));
+    printer.setY(firstLineY);
+    printer.printCentred(input.rowText);
+
+    MusicPanelDrawing result;
+    result.playLine = musicPlayLine(input.playerCaption, input.itemName, input.playing);
+    printer.setSize(17);
+    printer.setUnderline(true);
+    printer.down(20);
+    result.playLineFont = printer.font();
+    result.playLineColor = QColor(250, 0, 2);
+    result.playLineRect = QRectF(0, printer.y(), printer.width(), printer.textHeight(QStringLiteral("A")));
+
+    printer.setColor(QColor(250, 120, 172));
+    const bool tagUsable = input.tag && !input.tag->artist.isEmpty() && input.tag->artist != u"?" &&
+                           !input.tag->title.trimmed().isEmpty() && input.tag->title != u"?";
+    if (!tagUsable) {
+        printer.down(25);
+    } else {
+        const MusicTag& tag = *input.tag;
+        printer.setSize(10);
+        printer.setUnderline(true);
+        printer.down(40);
+        printer.printCentred(u"歌手：" + tag.artist);
+        const std::pair<const char16_t*, const QString*> rest[] = {{u"专辑：", &tag.album},
+                                                                   {u"音乐名：", &tag.title},
+                                                                   {u"年份：", &tag.year},
+                                                                   {u"说明：", &tag.comment},
+                                                                   {u"流派：", &tag.genre}};
+        for (const auto& [label, value] : rest) {
+            printer.down(5);
+            printer.printCentred(QString::fromUtf16(label) + *value);
+        }
+    }
+
+    printer.setColor(QColor(250, 150, 172));
+    printer.setSize(11);
+    printer.setUnderline(false);
+    const std::pair<int, QString> help[] = {
+        {20, QStringLiteral("同步显示歌词（歌词文件后缀为 lrc），怎么办？")},
+        {15, QStringLiteral("把[歌词文件]与[同名mp3]放在同一个目录中")},
+        {15, QStringLiteral("或统一放在《岚影歌词库》中")},
+        {15, input.lyricsLibrary},
+        {15, QStringLiteral("如：happySong.mp3 与 happySong.lrc")},
+        {15, QStringLiteral("这样就可以边工作，边听歌，边瞅瞅歌词啦~~")},
+    };
+    for (const auto& [down, line] : help) {
+        printer.down(down);
+        printer.printCentred(line);
+    }
+    result.panel = printer.finish();
+    return result;
+}
+
+PanelDrawing drawFilePanel(const PanelSurface& surface, int firstLineY, const QString& rowText) {
+    PanelPrinter printer(surface);
+    printer.setFamily(kPanelFont);
+    printer.setSize(17);
+    printer.setBold(true);
+    printer.setColor(QColor(250, 110, 220));
+    printer.setY(firstLineY);
+    printer.printCentred(rowText);
+    printer.setSize(12);
+    printer.setUnderline(true);
+    printer.down(20);
+    printer.printCentred(QStringLiteral("双击即可打开"));
+    printer.setUnderline(false);
+    printer.down(25);
+    printer.printCentred(QStringLiteral("如文件打开后，您对它进行了改动，请重新打包"));
+    return printer.finish();
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,84 @@
+#pragma once
+// The text panels drawn into the picture PicShowMe when there is no photo to show: the welcome
+// panel (empty list), the music information panel and the file information panel. Each is drawn
+// over the background picture, line by line centred, starting at the y its caller gives, and
+// comes back as an image with the lines it printed.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace lyalbum::ui {
+
+// The picture to draw: its size in pixels, the screen's pixel ratio, and the background picture
+// (LYXC_background.jpg), drawn stretched; a null background leaves the picture white.
+struct PanelSurface {
+    QSize size;
+    qreal devicePixelRatio = 1.0;
+    QImage background;
+};
+
+struct PrintedLine {
+    QString text;
+    QRectF rect; // pixels in the picture
+    QFont font;
+    QColor color;
+};
+
+struct PanelDrawing {
+    QImage image;
+    std::vector<PrintedLine> lines;
+};
+
+// The two lines that end the welcome panel: where help is found, and the version.
+struct WelcomeContact {
+    QString help;
+    QString version;
+};
+WelcomeContact welcomeContact(const QString& version);
+
+PanelDrawing drawWelcomePanel(const PanelSurface& surface, int firstLineY, const WelcomeContact& contact);
+
+// The fields of the music file's ID3v1 tag.
+struct MusicTag {
+    QString artist;
+    QString album;
+    QString title;
+    QString year;
+    QString comment;
+    QString genre;
+};
+
+struct MusicPanelInput {
+    QString rowText;       // "(音乐)" + file name
+    QString itemName;      // the text after the row text's first ")"
+    QString playerCaption; // the player's title: "(" number "/" count ")" + song name
+    bool playing = false;  // music is playing
+    std::optional<MusicTag> tag;
+    QString lyricsLibrary; // the lyrics library folder as the user sees it
+};
+
+struct MusicPanelDrawing {
+    PanelDrawing panel;
+    // The play line is a label laid over the picture (it can be double-clicked), not printed.
+    QString playLine;
+    QRectF playLineRect;
+    QFont playLineFont;
+    QColor playLineColor;
+};
+
+// "正在播放" + caption + "..." when the playing song is the selected item, caption + " 正在播放..."
+// when another song plays, "双击这里播放" when nothing plays.
+QString musicPlayLine(const QString& playerCaption, const QString& itemName, bool playing);
+
+MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, const MusicPanelInput& input);
+
+PanelDrawing drawFilePanel(const PanelSurface& surface, int firstLineY, const QString& rowText);
+
+} // namespace lyalbum::ui

@@ -1,0 +1,88 @@
+#pragma once
+// The main window's layout pass as a pure function: from the layout letter and the window's outer
+// size to the place of every control. Window placements are in twips, as the window arithmetic is
+// written; placements inside a panel are in that panel's pixels. FrmMain applies the result.
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace lyalbum::ui {
+
+// A: list left, thumbnails top right, picture under them. B: list left, picture right (the
+// default). C: thumbnails across the top, picture under them. D: picture only.
+enum class Layout { A, B, C, D };
+
+// The stored value of "Default"/"上次窗口": "A" … "D"; empty or anything else is B.
+Layout layoutFromSetting(QStringView value);
+QString layoutSetting(Layout layout);
+
+// Design sizes, twips. The pictures' pixel sizes set those of the pictures.
+namespace design {
+inline constexpr QSize kWindow{11295, 8805};
+inline constexpr QSize kPicBack{11265, 750};
+inline constexpr QSize kPicHouBu{2880, 750};
+inline constexpr QSize kPicMM{885, 285};
+inline constexpr QSize kPicIcon{285, 300};
+inline constexpr QSize kPicKLst{2775, 7095};
+inline constexpr QSize kPicMp3{2655, 1215};
+inline constexpr QSize kPicKSlt{8295, 1455};
+inline constexpr QSize kPicKShowMe{3015, 2055};
+inline constexpr QSize kPicKShowLrc{1695, 1815};
+inline constexpr QSize kTxtMemo{2535, 255};
+inline constexpr QSize kCmdUpDown{675, 270};
+inline constexpr QSize kOpA{415, 310};
+inline constexpr QSize kOpOther{375, 310};
+inline constexpr QSize kPicRB{180, 270};
+inline constexpr int kThumbnailPixels = 97; // PicSltA, square
+inline constexpr int kPagingButtonPixels = 15;
+inline constexpr QSize kFrmTip{2265, 945};
+} // namespace design
+
+// Where every control goes. Rects named after their control are twips on the window; those
+// marked "px" are pixels inside their panel.
+struct LayoutPlacement {
+    QRect picMM;
+    QRect picBack;
+    std::array<QRect, 4> cmdUpDown;
+    QRect picKLst;
+    QRect picKSlt;
+    QRect picKShowMe;
+    QRect picKShowLrc;
+    QRect txtMemo;
+    std::array<QRect, 4> layoutButtons; // OpA … OpD
+    QRect picRB;
+    std::vector<QRect> fillers; // PicHouBu(0), (1), …
+
+    QRect listLst;           // px in PicK_LST
+    QRect picMp3;            // px in PicK_LST
+    QRect playerBand;        // px in PicK_LST: the band behind the player panel
+    QRect picShowMe;         // px in PicK_ShowMe
+    QRect cmdLeft;           // px in PicK_SLT
+    QRect cmdRight;          // px in PicK_SLT
+    int lyricsLineWidth = 0; // px: every lyric line label of PicK_ShowLRC, at x 0
+
+    bool listPanelVisible = true; // PicK_LST with the list and the player panel
+    bool stripVisible = false;    // PicK_SLT
+    bool reorderVisible = true;   // CmdUpDown
+    bool closesTip = true;        // B and D close a visible floating tip
+    int welcomeFirstLine = 70;    // y of the welcome panel's first line when the list is empty
+};
+
+// The controls as the form places them before the first pass.
+LayoutPlacement designPlacement();
+
+// The pass for the window's outer size (twips). A placement with a negative size (a very small
+// window) is refused: that control keeps its place in current and later placements see it there.
+// Filler pictures never become fewer than current holds.
+LayoutPlacement layOut(Layout layout, QSize window, const LayoutPlacement& current);
+
+// A panel's inner size in pixels for its size in twips.
+int scalePixels(int twips);
+
+} // namespace lyalbum::ui

@@ -1,0 +1,33 @@
+#pragma once
+// The popup menu m_Main (the tray icon's menu) and its submenu "设置", which the toolbar's settings
+// zone also opens. The entries are named as the window's commands know them; what they do is wired
+// by FrmMain.
+
+#include <QMenu>
+
+namespace lyalbum::ui {
+
+class MainMenu {
+public:
+    explicit MainMenu(QWidget* parent);
+    MainMenu(const MainMenu&) = delete;
+    MainMenu& operator=(const MainMenu&) = delete;
+
+    QMenu* m_Main = nullptr;
+    QAction* mExit = nullptr;
+    QAction* mSelPic = nullptr;
+    QAction* mOpenXc = nullptr;
+    QAction* mReleaseFiles = nullptr;
+    QMenu* mMenu = nullptr;
+    QAction* mDisLrc = nullptr;
+    QAction* mDisMain = nullptr;
+
+    // Submenu "设置".
+    QAction* mChgSize = nullptr;
+    QAction* mChgName = nullptr;
+    QAction* mSavemp3list = nullptr;
+    QAction* mLrcSet = nullptr;
+    QAction* mSetFileRealiaty = nullptr;
+};
+
+} // namespace lyalbum::ui

@@ -1,0 +1,269 @@
+// The main window as the user meets it: layouts, toolbar, strip, menu, and the commands' guards.
+#include "MainWindowFixture.h"
+
+#include "ui/common/Canvas.h"
+#include "ui/mainwindow/NotesBox.h"
+#include "ui/mainwindow/PictureControls.h"
+#include "ui/shell/TrayIcon.h"
+
+#include <QSignalSpy>
+
+namespace lyalbum::test {
+namespace {
+
+using Kind = FakePrompts::Kind;
+
+struct LayoutExpectation {
+    const char* stored;
+    int welcomeLine;
+    char button;
+    bool list;
+    bool strip;
+};
+
+class MainWindowLayouts : public MainWindowTest, public ::testing::WithParamInterface<LayoutExpectation> {};
+
+TEST_P(MainWindowLayouts, EmptyListShowsTheWelcomePanelWhereTheLayoutPutsIt) {
+    const LayoutExpectation& e = GetParam();
+    ui::FrmMain& window = start(QString::fromUtf8(e.stored));
+
+    const ui::PanelDrawing& panel = window.shownPanel();
+    ASSERT_FALSE(panel.lines.empty());
+    EXPECT_EQ(panel.lines.front().text, QStringLiteral("欢迎使用《岚影音乐电子相册》"));
+    EXPECT_DOUBLE_EQ(panel.lines.front().rect.top(), e.welcomeLine);
+    // What the panel printed is what the picture shows.
+    const QImage shown = window.PicShowMe->image().scaled(window.PicShowMe->size());
+    EXPECT_EQ(shown.pixelColor(2, 2), panel.image.scaled(window.PicShowMe->size()).pixelColor(2, 2));
+
+    const std::map<char, ui::PictureOption*> buttons = {
+        {'A', window.OpA}, {'B', window.OpB}, {'C', window.OpC}, {'D', window.OpD}};
+    for (const auto& [letter, button] : buttons)
+        EXPECT_EQ(button->isChecked(), letter == e.button) << letter;
+    EXPECT_EQ(window.PicK_LST->isVisible(), e.list);
+    EXPECT_EQ(window.PicMp3->isVisible(), e.list);
+    EXPECT_EQ(window.PicK_SLT->isVisible(), e.strip);
+    EXPECT_EQ(window.CmdUpDown[0]->isVisible(), e.list);
+    EXPECT_TRUE(window.PicShowMe->isVisible());
+    EXPECT_EQ(window.PicShowMe->size(), window.PicK_ShowMe->size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Stored, MainWindowLayouts,
+                         ::testing::Values(LayoutExpectation{"A", 25, 'A', true, true},
+                                           LayoutExpectation{"B", 70, 'B', true, false},
+                                           LayoutExpectation{"C", 30, 'C', false, true},
+                                           LayoutExpectation{"D", 70, 'D', false, false},
+                                           LayoutExpectation{"", 70, 'B', true, false},
+                                           LayoutExpectation{"x", 70, 'B', true, false}));
+
+TEST_F(MainWindowTest, DesignSizeWindowPlacesThePanelsInPixels) {
+    ui::FrmMain& window = start(QStringLiteral("B"));
+    ASSERT_EQ(window.size(), QSize(753, 587));
+    EXPECT_EQ(window.PicBack->geometry(), QRect(1, 29, 751, 50));
+    EXPECT_EQ(window.PicMM->geometry(), QRect(689, 5, 59, 19));
+    EXPECT_EQ(window.PicK_LST->geometry(), QRect(1, 80, 180, 482));
+    EXPECT_EQ(window.PicK_ShowMe->geometry(), QRect(182, 80, 568, 486));
+    EXPECT_EQ(window.TxtMemo->geometry(), QRect(182, 566, 457, 17));
+    EXPECT_EQ(window.PicRB->geometry(), QRect(737, 566, 12, 18));
+    EXPECT_EQ(window.titleText(), QStringLiteral("岚影音乐电子相册"));
+}
+
+TEST_F(MainWindowTest, LayoutButtonsStoreTheLayoutOnceStartUpIsComplete) {
+    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    EXPECT_FALSE(window_->startupComplete());
+    window_->OpC->click();
+    EXPECT_TRUE(settings().read(u"Default", u"上次窗口").isEmpty());
+
+    window_->load({});
+    ASSERT_TRUE(window_->startupComplete());
+    window_->OpA->click();
+    EXPECT_EQ(settings().read(u"Default", u"上次窗口"), QStringLiteral("A"));
+    EXPECT_TRUE(window_->PicK_SLT->isVisible());
+    EXPECT_DOUBLE_EQ(window_->shownPanel().lines.front().rect.top(), 25);
+    window_->OpD->click();
+    EXPECT_EQ(settings().read(u"Default", u"上次窗口"), QStringLiteral("D"));
+    EXPECT_FALSE(window_->PicK_LST->isVisible());
+}
+
+TEST_F(MainWindowTest, WiderWindowShowsEnoughFillersAndKeepsThem) {
+    ui::FrmMain& window = start();
+    window.resize(2000, 587); // 30000 twips: seven fillers pass the right edge
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 2000; }));
+    ASSERT_EQ(window.PicHouBu.size(), 7u);
+    EXPECT_GT(window.PicHouBu.back()->geometry().right(), 1999);
+    EXPECT_TRUE(window.PicHouBu.back()->isVisible());
+    window.resize(753, 587);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 753; }));
+    EXPECT_EQ(window.PicHouBu.size(), 7u);
+}
+
+TEST_F(MainWindowTest, GripResizesTheWindowByThePointersMove) {
+    ui::FrmMain& window = start();
+    const QSize before = window.size();
+    QTest::mousePress(window.PicRB, Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(window.PicRB, QPoint(44, 24));
+    QTest::mouseRelease(window.PicRB, Qt::LeftButton, {}, QPoint(44, 24));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == before + QSize(40, 20); }));
+    // Laid out again for the new size.
+    EXPECT_EQ(window.PicRB->geometry().right(), window.width() - 5);
+}
+
+TEST_F(MainWindowTest, HoveringTheToolbarExplainsTheZoneAndTheBackgroundClearsIt) {
+    ui::FrmMain& window = start();
+    QTest::mouseMove(window.PicBack, QPoint(175, 20)); // zone 3
+    EXPECT_EQ(window.PicBack->toolTip(), QStringLiteral("清空所有的照片(音乐等)..."));
+    EXPECT_TRUE(window.SP1->isVisible());
+    EXPECT_EQ(window.SP1->pos(), QPoint(157, 5));
+    QTest::mouseMove(window.PicBack, QPoint(420, 20)); // zone 8: nothing there
+    EXPECT_TRUE(window.PicBack->toolTip().isEmpty());
+    EXPECT_FALSE(window.SP1->isVisible());
+
+    QTest::mouseMove(window.PicBack, QPoint(175, 20));
+    QTest::mouseMove(&window, QPoint(400, 585)); // the background under the note box
+    EXPECT_TRUE(window.PicBack->toolTip().isEmpty());
+    EXPECT_FALSE(window.SP1->isVisible());
+
+    window.setBusy(true);
+    QTest::mouseMove(window.PicBack, QPoint(175, 20));
+    EXPECT_FALSE(window.SP1->isVisible());
+}
+
+TEST_F(MainWindowTest, ExitAsksWithTheProgramsNameAndNoKeepsEverything) {
+    ui::FrmMain& window = start();
+    settings().write(context_->runSection(), u"P1_Memo", u"留着");
+    QSignalSpy exited(&window, &ui::FrmMain::exited);
+
+    prompts_.answerNext(false);
+    window.pressStrip(ui::StripZone::Exit);
+    ASSERT_EQ(prompts_.entries().size(), 1u);
+    EXPECT_EQ(prompts_.entries()[0],
+              (FakePrompts::Entry{Kind::Question, QStringLiteral("结束这一段 Happy Time？"),
+                                  QStringLiteral("<<test_ui_mainwindow>>请您确认")}));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(runValue(QStringLiteral("P1_Memo")), QStringLiteral("留着"));
+    EXPECT_EQ(exited.count(), 0);
+
+    // The menu entry is the same command.
+    prompts_.answerNext(true);
+    window.menu.mExit->trigger();
+    EXPECT_EQ(exited.count(), 1);
+    EXPECT_TRUE(window.isExiting());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(runValue(QStringLiteral("P1_Memo")).isEmpty());
+    EXPECT_FALSE(window.trayIcon->isShown());
+}
+
+TEST_F(MainWindowTest, ClearAsksFirstAndClearsOnlyOnYes) {
+    ui::FrmMain& window = start();
+    addRow(window, QStringLiteral("(文件)合同.doc"));
+
+    prompts_.answerNext(false);
+    window.pressToolbarZone(ui::ZoneClear);
+    ASSERT_EQ(prompts_.entries().size(), 1u);
+    EXPECT_EQ(prompts_.entries()[0],
+              (FakePrompts::Entry{Kind::Question, QStringLiteral("确实要清空所有的照片(音乐)吗？"),
+                                  QStringLiteral("请确认")}));
+    EXPECT_EQ(window.List_LST->count(), 1);
+
+    prompts_.answerNext(true);
+    window.pressToolbarZone(ui::ZoneClear);
+    EXPECT_EQ(window.List_LST->count(), 0);
+    EXPECT_DOUBLE_EQ(window.shownPanel().lines.front().rect.top(), 70); // the welcome panel again
+}
+
+TEST_F(MainWindowTest, GuardsSayWhatIsMissingAndLaterCommandsStayQuiet) {
+    ui::FrmMain& window = start();
+    // Commands whose work is not in the program yet do nothing at all: no message, no dialog.
+    for (int zone : {int(ui::ZoneAddFiles), int(ui::ZoneMakeAlbum), int(ui::ZoneOpenAlbum),
+                     int(ui::ZoneExtractAll), 8, 12})
+        window.pressToolbarZone(zone);
+    for (QAction* action :
+         {window.menu.mChgName, window.menu.mSavemp3list, window.menu.mLrcSet, window.menu.mDisLrc,
+          window.menu.mSelPic, window.menu.mOpenXc, window.menu.mReleaseFiles})
+        action->trigger();
+    EXPECT_TRUE(prompts_.entries().empty());
+
+    window.pressToolbarZone(ui::ZoneExtractSelected);
+    window.pressToolbarZone(ui::ZoneSlideshow);
+    window.menu.mChgSize->trigger();
+    addRow(window, QStringLiteral("(文件)合同.doc"), false);
+    window.menu.mChgSize->trigger();
+    const std::vector<FakePrompts::Entry> expected = {
+        {Kind::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"), {}},
+        {Kind::Exclamation, QStringLiteral("您还没有打开相册，或选取照片(音乐)～～"), {}},
+        {Kind::Exclamation, QStringLiteral("还木有任何照片（音乐）"), {}},
+        {Kind::Exclamation, QStringLiteral("尚未选中任何照片"), {}},
+    };
+    EXPECT_EQ(prompts_.entries(), expected);
+
+    // While busy the toolbar ignores presses.
+    prompts_.clear();
+    window.setBusy(true);
+    window.pressToolbarZone(ui::ZoneClear);
+    EXPECT_TRUE(prompts_.entries().empty());
+}
+
+TEST_F(MainWindowTest, MenuHoldsItsEntriesInOrder) {
+    ui::FrmMain& window = start();
+    QStringList captions;
+    for (QAction* action : window.menu.m_Main->actions())
+        captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(captions, (QStringList{"退出", "-", "选照片(音乐等)放入相册...", "打开电子相册...",
+                                     "从相册中抽出所有照片(音乐)...", "-", "设置", "-", "显示/隐藏浮动歌词",
+                                     "显示主窗口"}));
+    QStringList settingsCaptions;
+    for (QAction* action : window.menu.mMenu->actions())
+        settingsCaptions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(settingsCaptions,
+              (QStringList{"批量调整照片尺寸...", "修改照片名称、文字说明和相册密码...", "-",
+                           "保存音乐播放清单...", "设置桌面歌词...", "-", "设定alb文件关联!"}));
+    // Nothing plays, so the desktop lyrics cannot be switched from the menu.
+    Q_EMIT window.menu.m_Main->aboutToShow();
+    EXPECT_FALSE(window.menu.mDisLrc->isEnabled());
+}
+
+TEST_F(MainWindowTest, CommandLineKeepsEachArgumentAsAPath) {
+    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_);
+    window_->load({QStringLiteral("0")});
+    EXPECT_TRUE(window_->commandLine().isEmpty());
+    EXPECT_TRUE(window_->startupComplete());
+
+    auto second = std::make_unique<ui::FrmMain>(*context_, prompts_);
+    second->load({QStringLiteral("/相册/我的 相册.ALB"), QStringLiteral("/音乐/夜曲.mp3")});
+    EXPECT_EQ(second->commandLine(), (QStringList{"/相册/我的 相册.ALB", "/音乐/夜曲.mp3"}));
+}
+
+TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow) {
+    ui::FrmMain& window = start();
+    const QPoint before = window.pos();
+    QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(400, 585));
+    QTest::mouseMove(&window, QPoint(430, 595));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(430, 595));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.pos() == before + QPoint(30, 10); }));
+    EXPECT_EQ(window.size(), QSize(753, 587));
+}
+
+TEST_F(MainWindowTest, MinimisingWithoutANotificationAreaKeepsTheWindowReachable) {
+    ui::FrmMain& window = start(QStringLiteral("A"));
+    window.showFloatTip(QStringLiteral("文件拖放:"), QStringLiteral("  拖拉任一个文件到小图上可快速替换哦"),
+                        QStringLiteral("SLT"));
+    ASSERT_FALSE(ui::TrayIcon::isAvailable());
+    window.pressStrip(ui::StripZone::Minimise);
+    EXPECT_FALSE(window.floatTip()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }));
+}
+
+TEST_F(MainWindowTest, SwitchingWindowStateMovesTheWelcomeLine) {
+    ui::FrmMain& window = start();
+    window.pressStrip(ui::StripZone::SwitchState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+    EXPECT_DOUBLE_EQ(window.shownPanel().lines.front().rect.top(), 170);
+    // A double-click on the background does the same.
+    QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(3, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
+    EXPECT_DOUBLE_EQ(window.shownPanel().lines.front().rect.top(), 70);
+}
+
+} // namespace
+} // namespace lyalbum::test

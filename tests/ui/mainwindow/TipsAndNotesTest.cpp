@@ -1,0 +1,217 @@
+// Floating tips with their "不再提示" settings, and the note box with its editor.
+#include "MainWindowFixture.h"
+
+#include "ui/common/ClickableLabel.h"
+#include "ui/mainwindow/FloatTip.h"
+#include "ui/mainwindow/NotesBox.h"
+#include "ui/mainwindow/PictureControls.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace lyalbum::test {
+namespace {
+
+using Kind = FakePrompts::Kind;
+
+TEST(FloatTipPlace, BesideTheWindowOrInsideTheScreensEdge) {
+    const QSize bubble(2265, 945);
+    const QRect screen(0, 0, 19200, 12000);
+    const struct {
+        ui::TipHint hint;
+        QRect window;
+        QPoint at;
+    } cases[] = {
+        {ui::TipHint::DropOnThumbnail, {1500, 900, 11295, 8805}, {1500 + 11295 - 2265 + 250, 1400}},
+        // The window's right edge within 250 of the screen's: 250 inside the screen's edge.
+        {ui::TipHint::DropOnThumbnail, {7700, 900, 11295, 8805}, {19200 - 2265 - 250, 1400}},
+        {ui::TipHint::DropOnThumbnail, {7655, 900, 11295, 8805}, {7655 + 11295 - 2265 + 250, 1400}},
+        {ui::TipHint::DropOnList, {1500, 900, 11295, 8805}, {1500 + 1950, 900 + 1500}},
+        {ui::TipHint::Slideshow, {1500, 900, 11295, 8805}, {14400, 900 + 700}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::tipPosition(c.hint, c.window, bubble, screen), c.at);
+}
+
+TEST(FloatTipPlace, KeysChooseHintsInAnyCase) {
+    EXPECT_EQ(ui::tipHintFromKey(u"SLT"), ui::TipHint::DropOnThumbnail);
+    EXPECT_EQ(ui::tipHintFromKey(u"lst"), ui::TipHint::DropOnList);
+    EXPECT_EQ(ui::tipHintFromKey(u"Slide"), ui::TipHint::Slideshow);
+    EXPECT_EQ(ui::tipHintFromKey(u"ZOOM"), ui::TipHint::None);
+    ASSERT_TRUE(ui::dropTipForLayout(ui::Layout::A));
+    EXPECT_EQ(ui::dropTipForLayout(ui::Layout::C)->key, QStringLiteral("SLT"));
+    EXPECT_EQ(ui::dropTipForLayout(ui::Layout::B)->key, QStringLiteral("LST"));
+    EXPECT_FALSE(ui::dropTipForLayout(ui::Layout::D));
+}
+
+class Tips : public MainWindowTest {
+protected:
+    void showHint(ui::FrmMain& window, const ui::TipRequest& request) {
+        window.showFloatTip(request.title, request.text, request.key);
+    }
+    static bool tipShown(const ui::FrmMain& window) {
+        return window.floatTip() && window.floatTip()->isVisible();
+    }
+};
+
+TEST_F(Tips, SwitchedOffHintStaysAwayOthersStillShow) {
+    ui::FrmMain& window = start(QStringLiteral("A"));
+    settings().write(u"Default", u"NoshowFloatTip_LST", u"Y");
+
+    showHint(window, *ui::dropTipForLayout(ui::Layout::B));
+    EXPECT_FALSE(tipShown(window));
+
+    showHint(window, *ui::dropTipForLayout(ui::Layout::A));
+    ASSERT_TRUE(tipShown(window));
+    EXPECT_EQ(window.floatTip()->lblA->text(), QStringLiteral("提示①文件拖放:"));
+    EXPECT_EQ(window.floatTip()->LblB->text(), QStringLiteral("  拖拉任一个文件到小图上可快速替换哦"));
+
+    showHint(window, ui::slideshowTip());
+    EXPECT_TRUE(tipShown(window));
+    EXPECT_EQ(window.floatTip()->lblA->text(), QStringLiteral("提示③幻灯轮播"));
+}
+
+TEST_F(Tips, NoShowAgainStoresTheHintsSettingAndCloses) {
+    ui::FrmMain& window = start(QStringLiteral("A"));
+    showHint(window, ui::slideshowTip());
+    ASSERT_TRUE(tipShown(window));
+    QTest::mouseClick(window.floatTip()->lbl_NoShowAgain, Qt::LeftButton);
+    EXPECT_EQ(settings().read(u"Default", u"NoshowFloatTip_SLIDE"), QStringLiteral("Y"));
+    EXPECT_TRUE(settings().read(u"Default", u"NoshowFloatTip_SLT").isEmpty());
+    EXPECT_FALSE(tipShown(window));
+    showHint(window, ui::fullScreenTip());
+    EXPECT_FALSE(tipShown(window));
+
+    // The "x" closes without switching anything off.
+    showHint(window, *ui::dropTipForLayout(ui::Layout::A));
+    ASSERT_TRUE(tipShown(window));
+    QTest::mouseClick(window.floatTip()->lblClose, Qt::LeftButton);
+    EXPECT_FALSE(tipShown(window));
+    EXPECT_TRUE(settings().read(u"Default", u"NoshowFloatTip_SLT").isEmpty());
+}
+
+TEST_F(Tips, BubbleClosesItselfOnItsSixteenthTick) {
+    ui::FrmMain& window = start(QStringLiteral("A"));
+    showHint(window, *ui::dropTipForLayout(ui::Layout::A));
+    ui::FrmTip* tip = window.floatTip();
+    for (int tick = 1; tick <= 15; ++tick)
+        tip->tick();
+    EXPECT_TRUE(tip->isVisible());
+    tip->tick();
+    EXPECT_FALSE(tip->isVisible());
+}
+
+TEST_F(Tips, NoHintOverAHiddenWindowAndLayoutsBAndDCloseIt) {
+    ui::FrmMain& window = start(QStringLiteral("A"));
+    window.hide();
+    showHint(window, *ui::dropTipForLayout(ui::Layout::A));
+    EXPECT_FALSE(tipShown(window));
+
+    window.show();
+    showHint(window, *ui::dropTipForLayout(ui::Layout::A));
+    ASSERT_TRUE(tipShown(window));
+    window.OpC->click();
+    EXPECT_TRUE(tipShown(window));
+    window.OpD->click();
+    EXPECT_FALSE(tipShown(window));
+}
+
+class Notes : public MainWindowTest {
+protected:
+    // Runs act on the editor once it is open (modal), then double-clicks the note box.
+    void withEditor(ui::FrmMain& window, std::function<void(ui::FrmMemo&)> act) {
+        bool reached = false;
+        QTimer::singleShot(0, [&] {
+            auto* editor = qobject_cast<ui::FrmMemo*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            reached = true;
+            act(*editor);
+        });
+        QTest::mouseDClick(window.TxtMemo, Qt::LeftButton);
+        EXPECT_TRUE(reached);
+    }
+};
+
+TEST_F(Notes, TypingStoresTheNoteOfTheSelectedItem) {
+    ui::FrmMain& window = start();
+    QTest::keyClicks(window.TxtMemo, QStringLiteral("a/b"));
+    EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), QStringLiteral("a/b"));
+
+    addRow(window, QStringLiteral("(文件)合同.doc"));
+    addRow(window, QStringLiteral("(文件)发票.doc"));
+    window.List_LST->setCurrentRow(1);
+    window.TxtMemo->setText(QStringLiteral("已付"));
+    EXPECT_EQ(runValue(QStringLiteral("P2_Memo")), QStringLiteral("已付"));
+}
+
+TEST_F(Notes, EditorShowsSlashesAsLineBreaksAndGivesThemBack) {
+    ui::FrmMain& window = start();
+    window.TxtMemo->setText(QStringLiteral("第一行/第二行"));
+    withEditor(window, [](ui::FrmMemo& editor) {
+        EXPECT_EQ(editor.windowTitle(), QStringLiteral("备注信息添加"));
+        EXPECT_EQ(editor.txtMemo->toPlainText(), QStringLiteral("第一行\n第二行"));
+        editor.txtMemo->setPlainText(QStringLiteral("海边\n夏天/2012\n"));
+        editor.Command1->click();
+    });
+    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("海边/夏天/2012/"));
+    EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), QStringLiteral("海边/夏天/2012/"));
+
+    withEditor(window, [](ui::FrmMemo& editor) {
+        EXPECT_EQ(editor.txtMemo->toPlainText(), QStringLiteral("海边\n夏天\n2012\n"));
+        editor.txtMemo->setPlainText(QStringLiteral("改了"));
+        editor.Command2->click();
+    });
+    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("海边/夏天/2012/"));
+    EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), QStringLiteral("海边/夏天/2012/"));
+}
+
+TEST_F(Notes, BoxTakesNoMoreThanTheSettingsFileGivesBack) {
+    ui::FrmMain& window = start();
+    window.TxtMemo->setText(QString(84, u'汉')); // 252 bytes
+    QTest::keyClicks(window.TxtMemo, QStringLiteral("abc"));
+    EXPECT_EQ(window.TxtMemo->text(), QString(84, u'汉') + u"ab");
+    EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), window.TxtMemo->text());
+
+    // A Chinese character from the input method is refused where a letter still fits.
+    window.TxtMemo->setText(QString(84, u'汉') + u'a');
+    window.TxtMemo->setFocus();
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("汉"));
+    QApplication::sendEvent(window.TxtMemo, &typed);
+    EXPECT_EQ(window.TxtMemo->text(), QString(84, u'汉') + u'a');
+    EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), window.TxtMemo->text());
+    // Where it fits, it is taken.
+    window.TxtMemo->setText(QString(83, u'汉'));
+    QApplication::sendEvent(window.TxtMemo, &typed);
+    EXPECT_EQ(window.TxtMemo->text(), QString(84, u'汉'));
+}
+
+TEST_F(Notes, EditorRefusesANoteThatCannotBeStoredWhole) {
+    ui::FrmMemo editor(QString(), prompts_);
+    editor.txtMemo->setPlainText(QString(42, u'汉') + u'\n' + QString(43, u'汉')); // 256 bytes with its "/"
+    editor.Command1->click();
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    ASSERT_EQ(prompts_.messages().size(), 1u);
+    EXPECT_EQ(prompts_.messages()[0].kind, Kind::Exclamation);
+    EXPECT_TRUE(prompts_.messages()[0].text.contains(QStringLiteral("254")));
+
+    editor.txtMemo->setPlainText(QString(42, u'汉') + u'\n' + QString(42, u'汉')); // 253 bytes
+    editor.Command1->click();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(editor.note(), QString(42, u'汉') + u'/' + QString(42, u'汉'));
+}
+
+TEST(NoteText, LineBreaksAndSlashesTurnIntoEachOther) {
+    EXPECT_EQ(ui::noteToEditorText(u"a/b//c"), QStringLiteral("a\nb\n\nc"));
+    EXPECT_EQ(ui::editorTextToNote(u"a\r\nb\nc\rd"), QStringLiteral("a/b/c/d"));
+    EXPECT_TRUE(ui::noteFitsSettings(QString(254, u'a')));
+    EXPECT_FALSE(ui::noteFitsSettings(QString(255, u'a')));
+    EXPECT_FALSE(ui::noteFitsSettings(QString(85, u'汉')));
+}
+
+} // namespace
+} // namespace lyalbum::test

@@ -1,0 +1,108 @@
+// Zones of the toolbar and the window-button strip, boundaries included, and what hovering shows.
+#include "ui/mainwindow/Toolbar.h"
+
+#include <gtest/gtest.h>
+
+namespace lyalbum::ui {
+namespace {
+
+TEST(Toolbar, ZoneIsTheWholePartOfXOverAFifteenth) {
+    // 750 pixels make zones of exactly 50, so every boundary is a whole number.
+    const struct {
+        double x;
+        int zone;
+    } cases[] = {
+        {0, 0},   {49.99, 0}, {50, 1},    {99.99, 1}, {100, 2},     {300, 6},  {349.99, 6},
+        {400, 8}, {450, 9},   {499.9, 9}, {500, 10},  {749.99, 14}, {750, 15},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(toolbarZone(c.x, 750), c.zone) << "x = " << c.x;
+
+    // The shipped toolbar is 751 wide: zones of 50.0666… pixels.
+    const double w = 751;
+    EXPECT_EQ(toolbarZone(50, w), 0);
+    EXPECT_EQ(toolbarZone(w / 15, w), 1);
+    EXPECT_EQ(toolbarZone(50.1, w), 1);
+    EXPECT_EQ(toolbarZone(750.99, w), 14);
+    EXPECT_EQ(toolbarZone(751, w), 15);
+    EXPECT_EQ(toolbarZone(10, 0), kToolbarZoneCount); // a toolbar without width has no zones
+}
+
+TEST(Toolbar, StripZonesLeaveTheirBoundariesToNone) {
+    for (double w : {59.0, 100.0}) {
+        const double left = 0.33 * w;
+        const double right = 0.67 * w;
+        EXPECT_EQ(stripZone(0, w), StripZone::Minimise);
+        EXPECT_EQ(stripZone(left - 0.01, w), StripZone::Minimise);
+        EXPECT_EQ(stripZone(left, w), StripZone::None);
+        EXPECT_EQ(stripZone(left + 0.01, w), StripZone::SwitchState);
+        EXPECT_EQ(stripZone(right - 0.01, w), StripZone::SwitchState);
+        EXPECT_EQ(stripZone(right, w), StripZone::None);
+        EXPECT_EQ(stripZone(right + 0.01, w), StripZone::Exit);
+        EXPECT_EQ(stripZone(w - 1, w), StripZone::Exit);
+    }
+    EXPECT_EQ(stripTooltip(StripZone::Minimise), QStringLiteral("最小化窗口"));
+    EXPECT_EQ(stripTooltip(StripZone::SwitchState), QStringLiteral("切换窗口类型"));
+    EXPECT_EQ(stripTooltip(StripZone::Exit), QStringLiteral("退出!"));
+    EXPECT_TRUE(stripTooltip(StripZone::None).isEmpty());
+}
+
+TEST(Toolbar, HoverShowsTooltipAndMovesTheHighlightIntoTheZone) {
+    const double w = 751;
+    const struct {
+        int zone;
+        const char16_t* tooltip;
+    } cases[] = {
+        {0, u"选照片(音乐等)放入相册..."},
+        {1, u"制作(加密)相册！"},
+        {2, u"打开电子相册..."},
+        {3, u"清空所有的照片(音乐等)..."},
+        {4, u"从相册中抽出所有照片(音乐等)！"},
+        {6, u"幻灯轮播/停止"},
+        {7, u"工具与个性设置"},
+        {9, u"帮助！"},
+    };
+    for (const auto& c : cases) {
+        const ToolbarHover hover = toolbarHover(c.zone, w, false, std::nullopt);
+        EXPECT_EQ(hover.tooltip, QString::fromUtf16(c.tooltip)) << c.zone;
+        EXPECT_TRUE(hover.highlightShown);
+        ASSERT_TRUE(hover.highlightAt);
+        EXPECT_EQ(*hover.highlightAt, QPoint(static_cast<int>(c.zone * w / 15 + 7), 5)) << c.zone;
+    }
+    EXPECT_EQ(toolbarHover(6, w, false, std::nullopt).highlightAt, QPoint(307, 5));
+
+    // Zone 5 names the selected item.
+    EXPECT_EQ(toolbarHover(5, w, false, std::nullopt).tooltip,
+              QStringLiteral("抽出当前选中的照片(音乐等)！"));
+    EXPECT_EQ(toolbarHover(5, w, false, QStringLiteral("a)b.jpg")).tooltip,
+              QStringLiteral("抽出照片(音乐等)a)b.jpg！"));
+
+    // Zones without a command: no tooltip, no highlight.
+    for (int zone : {8, 10, 14, 15}) {
+        const ToolbarHover hover = toolbarHover(zone, w, false, std::nullopt);
+        EXPECT_TRUE(hover.tooltip.isEmpty()) << zone;
+        EXPECT_FALSE(hover.highlightShown) << zone;
+        EXPECT_FALSE(hover.highlightAt) << zone;
+    }
+}
+
+TEST(Toolbar, DuringASlideshowOnlyTheSlideshowZoneResponds) {
+    const double w = 751;
+    for (int zone = 0; zone < kToolbarZoneCount; ++zone) {
+        const ToolbarHover hover = toolbarHover(zone, w, true, QStringLiteral("x.jpg"));
+        if (zone == ZoneSlideshow) {
+            EXPECT_EQ(hover.tooltip, QStringLiteral("幻灯轮播/停止"));
+            EXPECT_EQ(hover.highlightAt, QPoint(307, 5));
+        } else {
+            EXPECT_TRUE(hover.tooltip.isEmpty()) << zone;
+            EXPECT_FALSE(hover.highlightAt) << zone;
+        }
+        // The highlight stays on the slideshow zone wherever the pointer is.
+        EXPECT_TRUE(hover.highlightShown) << zone;
+        EXPECT_EQ(toolbarPressActs(zone, true), zone == ZoneSlideshow) << zone;
+        EXPECT_TRUE(toolbarPressActs(zone, false)) << zone;
+    }
+}
+
+} // namespace
+} // namespace lyalbum::ui
