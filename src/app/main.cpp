@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QImageReader>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +50,13 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationVersion(QStringLiteral(LYALBUM_VERSION));
     QGuiApplication::setApplicationDisplayName(lyalbum::ui::kProgramTitle);
     lyalbum::ui::installFontSubstitutions();
+    // Qt's own buttons and dialogs (是/否, the file dialog) speak the program's language.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+    // Photos of today's cameras pass Qt's default limit of 128 MB per decoded picture.
+    QImageReader::setAllocationLimit(1024);
 
     lyalbum::shell::AppContext context(lyalbum::shell::Folders::standard(), QDateTime::currentDateTime());
     lyalbum::ui::QtPrompts prompts;

@@ -48,8 +48,8 @@ Canvas* makePanel(QWidget* parent, const QColor& color) {
 } // namespace
 
 FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), menu(this), context_(context),
-      prompts_(prompts) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), menu(this), context_(context), prompts_(prompts),
+      workingSet_(context.settings(), context.runSection()) {
     setWindowTitle(kProgramTitle);
     setWindowIcon(QIcon(QStringLiteral(":/lyalbum/lyalbum.ico")));
     setFont(heitiFont(7.5));

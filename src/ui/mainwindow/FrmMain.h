@@ -15,6 +15,8 @@
 #include "MainMenu.h"
 #include "Toolbar.h"
 
+#include "core/workset/WorkingSet.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QPointer>
@@ -100,6 +102,11 @@ public:
     bool slideshowRunning() const { return slideshowRunning_; }
     bool musicPlaying() const { return musicPlaying_; }
     bool isExiting() const { return exiting_; }
+
+    // What the window works on and with; the list and the strip show the working set.
+    workset::WorkingSet& workingSet() { return workingSet_; }
+    shell::AppContext& context() { return context_; }
+    Prompts& prompts() { return prompts_; }
 
     // The item name of the selected row (the text after its first ")"), nothing when none is selected.
     std::optional<QString> selectedItemName() const;
@@ -209,6 +216,7 @@ private:
 
     shell::AppContext& context_;
     Prompts& prompts_;
+    workset::WorkingSet workingSet_;
 
     QPointer<FrmTip> frmTip_;
     LayoutPlacement placement_;
