@@ -65,6 +65,11 @@ public:
     int currentSongRow() const { return currentSongRow_; }
     void setCurrentSongRow(int n) { currentSongRow_ = n; }
 
+    // The size of the picture measured or drawn last (0 × 0 when it could not be read): photo row
+    // texts and the zoom's actual-size state read it.
+    QSize lastPictureSize() const { return lastPictureSize_; }
+    void setLastPictureSize(QSize size) { lastPictureSize_ = size; }
+
     const QString& runSection() const { return runSection_; }
     shell::SettingsFile& settings() { return settings_; }
 
@@ -82,6 +87,7 @@ private:
     QString runSection_;
     QList<Item> items_;
     int currentSongRow_ = 0;
+    QSize lastPictureSize_{0, 0};
 };
 
 } // namespace lyalbum::workset

@@ -12,6 +12,8 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
 #include "ui/shell/TrayIcon.h"
+#include "ui/viewer/Viewer.h"
+#include "ui/workset/WorksetView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,6 +60,8 @@ FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, QWidget* parent)
     placement_ = designPlacement();
     PicIcon = pictures::image(pictures::Picture::TitleIcon);
     createControls();
+    worksetView_ = new WorksetView(*this);
+    viewer_ = new Viewer(*this);
     connectControls();
 }
 

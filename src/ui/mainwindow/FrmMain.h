@@ -46,6 +46,8 @@ class PictureBox;
 class PictureOption;
 class Prompts;
 class TrayIcon;
+class Viewer;
+class WorksetView;
 
 inline const QString kProgramTitle = QStringLiteral("岚影音乐电子相册");
 
@@ -105,6 +107,8 @@ public:
 
     // What the window works on and with; the list and the strip show the working set.
     workset::WorkingSet& workingSet() { return workingSet_; }
+    WorksetView& worksetView() { return *worksetView_; }
+    Viewer& viewer() { return *viewer_; }
     shell::AppContext& context() { return context_; }
     Prompts& prompts() { return prompts_; }
 
@@ -217,6 +221,8 @@ private:
     shell::AppContext& context_;
     Prompts& prompts_;
     workset::WorkingSet workingSet_;
+    WorksetView* worksetView_ = nullptr; // owned as QObject children
+    Viewer* viewer_ = nullptr;
 
     QPointer<FrmTip> frmTip_;
     LayoutPlacement placement_;
