@@ -12,6 +12,8 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
 #include "ui/shell/TrayIcon.h"
+#include "ui/album/MakeEditCommands.h"
+#include "ui/album/OpenExtractCommands.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
@@ -62,6 +64,8 @@ FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, QWidget* parent)
     createControls();
     worksetView_ = new WorksetView(*this);
     viewer_ = new Viewer(*this);
+    makeEditCommands_ = new MakeEditCommands(*this);
+    openExtractCommands_ = new OpenExtractCommands(*this);
     connectControls();
 }
 

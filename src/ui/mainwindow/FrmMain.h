@@ -45,6 +45,8 @@ class MemoBox;
 class PictureBox;
 class PictureOption;
 class Prompts;
+class MakeEditCommands;
+class OpenExtractCommands;
 class TrayIcon;
 class Viewer;
 class WorksetView;
@@ -109,6 +111,8 @@ public:
     workset::WorkingSet& workingSet() { return workingSet_; }
     WorksetView& worksetView() { return *worksetView_; }
     Viewer& viewer() { return *viewer_; }
+    MakeEditCommands& makeEditCommands() { return *makeEditCommands_; }
+    OpenExtractCommands& openExtractCommands() { return *openExtractCommands_; }
     shell::AppContext& context() { return context_; }
     Prompts& prompts() { return prompts_; }
 
@@ -223,6 +227,8 @@ private:
     workset::WorkingSet workingSet_;
     WorksetView* worksetView_ = nullptr; // owned as QObject children
     Viewer* viewer_ = nullptr;
+    MakeEditCommands* makeEditCommands_ = nullptr;
+    OpenExtractCommands* openExtractCommands_ = nullptr;
 
     QPointer<FrmTip> frmTip_;
     LayoutPlacement placement_;
