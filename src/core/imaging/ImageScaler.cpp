@@ -1,9 +1,10 @@
 #include "ImageScaler.h"
 
+#include "PictureDecode.h"
+
 #include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
@@ -19,16 +20,13 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
-Error readError(const QImageReader& reader, const QString& path) {
-    switch (reader.error()) {
-    case QImageReader::FileNotFoundError:
-        return {ErrorKind::Io, QStringLiteral("找不到文件：%1").arg(shown(path))};
-    case QImageReader::DeviceError:
-        return {ErrorKind::Io, QStringLiteral("无法读取文件：%1").arg(shown(path))};
-    default:
-        return {ErrorKind::NotRecognised,
-                QStringLiteral("不认识的图片文件或文件被破坏：%1").arg(shown(path))};
-    }
+// The decoder's error, naming the file: the CLI prints it as it is.
+Error namedError(const Error& error, const QString& name) {
+    if (name.isEmpty())
+        return error;
+    if (error.kind == ErrorKind::Io)
+        return {ErrorKind::Io, QStringLiteral("无法读取文件：%1").arg(shown(name))};
+    return {error.kind, QStringLiteral("不认识的图片文件或文件被破坏：%1").arg(shown(name))};
 }
 
 // The saved picture is always 24-bit colour: transparent parts end up on white, grey and
@@ -41,6 +39,33 @@ QImage onWhite(const QImage& image) {
     QPainter painter(&canvas);
     painter.drawImage(0, 0, image);
     return canvas;
+}
+
+// Decodes source (a path or bytes) straight into the size whose longer upright side is at most
+// maxSide. The decoder reads the upright size from the header and then decodes a JPEG reduced
+// (libjpeg's DCT scaling) to that size; the EXIF turn lands in the pixels, which matters because
+// the JPEG writer writes no EXIF.
+template <class Source>
+Result<ScaledImage> decodeScaled(const Source& source, int maxSide, const QString& name) {
+    if (maxSide < 1)
+        return Error{ErrorKind::InvalidInput, QStringLiteral("最大尺寸必须是正整数。")};
+    QSize target;
+    Result<DecodedPicture> decoded = decodePicture(source, [&](QSize fullSize) {
+        target = scaledSizeFor(fullSize, maxSide);
+        return target;
+    });
+    if (!decoded)
+        return namedError(decoded.error(), name);
+
+    QImage image = std::move(decoded->image);
+    // Decoded whole when only one side shrinks (a very thin picture): scale the rest here.
+    if (image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    ScaledImage result;
+    result.usedMaxSide = std::max(target.width(), target.height());
+    result.image = onWhite(image);
+    return result;
 }
 
 } // namespace
@@ -60,35 +85,11 @@ QSize scaledSizeFor(QSize source, int maxSide) {
 }
 
 Result<ScaledImage> loadScaled(const QString& sourcePath, int maxSide) {
-    if (maxSide < 1)
-        return Error{ErrorKind::InvalidInput, QStringLiteral("最大尺寸必须是正整数。")};
+    return decodeScaled(sourcePath, maxSide, sourcePath);
+}
 
-    QImageReader reader(sourcePath);
-    reader.setAutoTransform(false);
-    // Below 50 the jpeg handler switches to the fast IDCT and nearest-pixel scaling.
-    reader.setQuality(100);
-
-    // The header alone gives the size, so the decoder can be asked for the final size at once:
-    // the jpeg handler then decodes with libjpeg's DCT scaling (M/8) to the smallest size still
-    // at least the target and smooth-scales the rest of the way.
-    const QSize sourceSize = reader.size();
-    QSize target = scaledSizeFor(sourceSize, maxSide);
-    if (target.isValid() && target != sourceSize && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(target);
-
-    QImage image;
-    if (!reader.read(&image) || image.isNull())
-        return readError(reader, sourcePath);
-
-    if (!target.isValid()) // a format that does not tell its size before decoding
-        target = scaledSizeFor(image.size(), maxSide);
-    if (image.size() != target)
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-
-    ScaledImage result;
-    result.usedMaxSide = std::max(target.width(), target.height());
-    result.image = onWhite(image);
-    return result;
+Result<ScaledImage> loadScaledFromBytes(const QByteArray& bytes, int maxSide, const QString& name) {
+    return decodeScaled(bytes, maxSide, name);
 }
 
 Result<void> saveJpeg(const QImage& image, const QString& targetPath, int quality) {
@@ -124,10 +125,11 @@ QString nextFreeJpegName(const QString& targetPath, const std::function<bool(con
     }
 }
 
-ScaleResult scaleAndSave(const QString& sourcePath, int maxSide, const QString& targetPath,
-                         const QString& defaultTargetPath) {
+namespace {
+
+ScaleResult saveScaled(const Result<ScaledImage>& scaled, const QString& targetPath,
+                       const QString& defaultTargetPath) {
     ScaleResult result;
-    Result<ScaledImage> scaled = loadScaled(sourcePath, maxSide);
     if (!scaled)
         return result;
     result.usedMaxSide = scaled->usedMaxSide;
@@ -137,6 +139,18 @@ ScaleResult scaleAndSave(const QString& sourcePath, int maxSide, const QString& 
     result.saved = true;
     result.writtenPath = path;
     return result;
+}
+
+} // namespace
+
+ScaleResult scaleAndSave(const QString& sourcePath, int maxSide, const QString& targetPath,
+                         const QString& defaultTargetPath) {
+    return saveScaled(loadScaled(sourcePath, maxSide), targetPath, defaultTargetPath);
+}
+
+ScaleResult scaleAndSaveBytes(const QByteArray& bytes, int maxSide, const QString& targetPath,
+                              const QString& defaultTargetPath) {
+    return saveScaled(loadScaledFromBytes(bytes, maxSide), targetPath, defaultTargetPath);
 }
 
 QString formatSize(qint64 bytes) {

@@ -4,6 +4,7 @@
 
 #include "core/common/Result.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -28,10 +29,14 @@ struct ScaledImage {
 // width governs a square, the shorter side rounded to the nearest pixel (at least 1).
 QSize scaledSizeFor(QSize source, int maxSide);
 
-// Decodes sourcePath (any format QImageReader reads; EXIF orientation is not applied) straight
-// into its scaled size. Fails with Io when the file cannot be opened, NotRecognised when it does
-// not decode, InvalidInput when maxSide < 1.
+// Decodes sourcePath (any format QImageReader reads) straight into its scaled size, upright: a
+// JPEG's EXIF orientation is applied and maxSide bounds the upright picture. A JPEG is decoded at
+// a reduced size (libjpeg's DCT scaling) whenever that is still at least the target. Fails with
+// Io when the file cannot be opened, NotRecognised when it does not decode, InvalidInput when
+// maxSide < 1.
 Result<ScaledImage> loadScaled(const QString& sourcePath, int maxSide);
+// The same from a picture held in memory (an album member). name only appears in messages.
+Result<ScaledImage> loadScaledFromBytes(const QByteArray& bytes, int maxSide, const QString& name = {});
 
 // Writes image as a JPEG of the given quality through a temporary file renamed over targetPath,
 // so a failure leaves neither a half-written file nor a changed old one.
@@ -49,6 +54,10 @@ QString nextFreeJpegName(const QString& targetPath, const std::function<bool(con
 // decode, or maxSide < 1, writes nothing.
 ScaleResult scaleAndSave(const QString& sourcePath, int maxSide, const QString& targetPath,
                          const QString& defaultTargetPath);
+// The same for a picture held in memory, so that a decrypted album member never has to be
+// written out in plain before it is scaled.
+ScaleResult scaleAndSaveBytes(const QByteArray& bytes, int maxSide, const QString& targetPath,
+                              const QString& defaultTargetPath);
 
 // A byte count for display: ".00 B", "1023.00 B", "1.50 KB", "1.00 MB" …
 QString formatSize(qint64 bytes);

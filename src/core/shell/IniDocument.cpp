@@ -137,20 +137,40 @@ std::optional<QByteArray> IniDocument::value(QStringView section, QStringView ke
 bool IniDocument::setValue(QStringView section, QStringView key, const QByteArray& value) {
     const QByteArray keyText = trimBlanks(key).toUtf8();
     const QByteArray newLine = QByteArray(keyText + '=' + value);
-    const Section* found = find(section);
-    if (!found) {
+    const auto sectionAt = sectionByName_.constFind(foldName(section));
+    if (sectionAt == sectionByName_.cend()) {
         lines_.append(QByteArray('[' + trimBlanks(section).toUtf8() + ']'));
         lines_.append(newLine);
-    } else if (const auto it = found->keys.constFind(foldName(key)); it != found->keys.cend()) {
+        // A new last section: nothing before it moves.
+        Section added{lines_.size() - 2, lines_.size() - 1, {}};
+        added.keys.insert(foldName(key), lines_.size() - 1);
+        sectionByName_.insert(foldName(section), qsizetype(sections_.size()));
+        sections_.push_back(std::move(added));
+        return true;
+    }
+    Section& found = sections_[std::size_t(*sectionAt)];
+    const QString folded = foldName(key);
+    if (const auto it = found.keys.constFind(folded); it != found.keys.cend()) {
         const QByteArrayView old = trimBlanks(lines_[*it]);
         if (trimBlanks(old.sliced(old.indexOf('=') + 1)) == trimBlanks(value))
             return false;
-        // Keep the key as the file spells it.
+        // Keep the key as the file spells it; no line moves.
         lines_[*it] = QByteArray(trimBlanks(old.first(old.indexOf('='))).toByteArray() + '=' + value);
-    } else {
-        lines_.insert(found->lastContent + 1, newLine);
+        return true;
     }
-    reindex();
+    // A new key after the section's last line: only the lines after it move down by one, and
+    // they all belong to later sections (sections_ is in file order).
+    const qsizetype at = found.lastContent + 1;
+    lines_.insert(at, newLine);
+    found.lastContent = at;
+    found.keys.insert(folded, at);
+    for (std::size_t i = std::size_t(*sectionAt) + 1; i < sections_.size(); ++i) {
+        Section& later = sections_[i];
+        ++later.header;
+        ++later.lastContent;
+        for (qsizetype& line : later.keys)
+            ++line;
+    }
     return true;
 }
 

@@ -132,6 +132,12 @@ bool SettingsFile::write(QStringView section, QStringView key, QStringView value
         return false;
     if (!refresh())
         return false;
+    if (batchDepth_ > 0) {
+        // Nothing reaches the disk before the batch ends, so there is no old state to keep.
+        if (document_.setValue(section, key, storableValue(value)))
+            pendingWrite_ = true;
+        return true;
+    }
     IniDocument next = document_;
     if (!next.setValue(section, key, storableValue(value)))
         return true; // the file already holds that value

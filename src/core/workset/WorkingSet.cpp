@@ -51,8 +51,18 @@ void WorkingSet::setRecord(int n, Record which, const QString& value) {
     settings_.write(runSection_, recordKey(n, which), value);
 }
 
+int WorkingSet::itemWithOrigin(int originIndex) const {
+    return itemOfOrigin_.value(originIndex, 0);
+}
+
+void WorkingSet::indexOrigins(int low, int high) {
+    for (int n = low; n <= high; ++n)
+        itemOfOrigin_.insert(items_[n - 1].originIndex, n);
+}
+
 int WorkingSet::append(Item item) {
     items_.append(std::move(item));
+    indexOrigins(count(), count());
     Q_EMIT itemAppended(count());
     return count();
 }
@@ -74,7 +84,10 @@ void WorkingSet::setTicked(int n, bool ticked) {
 void WorkingSet::replace(int n, Item item) {
     if (n < 1 || n > count())
         return;
+    if (itemOfOrigin_.value(items_[n - 1].originIndex) == n)
+        itemOfOrigin_.remove(items_[n - 1].originIndex);
     items_[n - 1] = std::move(item);
+    indexOrigins(n, n);
     Q_EMIT itemChanged(n);
 }
 
@@ -90,6 +103,7 @@ int WorkingSet::move(int from, int to) {
         records.append({record(n, Record::Folder), record(n, Record::Thumbnail), record(n, Record::Note)});
     items_.move(from - 1, to - 1);
     records.move(from - low, to - low);
+    indexOrigins(low, high);
     for (int n = low; n <= high; ++n) {
         for (size_t r = 0; r < kRecords.size(); ++r)
             setRecord(n, kRecords[r], records[n - low][r]);
@@ -119,6 +133,7 @@ int WorkingSet::moveToBottom(int n) {
 
 void WorkingSet::clear() {
     items_.clear();
+    itemOfOrigin_.clear();
     currentSongRow_ = 0;
     Q_EMIT cleared();
 }

@@ -8,6 +8,7 @@
 
 #include "core/shell/SettingsFile.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -73,6 +74,16 @@ public:
     const QString& runSection() const { return runSection_; }
     shell::SettingsFile& settings() { return settings_; }
 
+    // The item that now holds the item added with this origin index (row index at adding), 0 when
+    // none does. Album member m of an album opened at base b is the item with origin b + m − 1,
+    // wherever moves have taken it.
+    int itemWithOrigin(int originIndex) const;
+
+    // While set, the list's Click handling does nothing: bulk changes of rows and selections made
+    // by code set it, because selecting a row runs the display at once.
+    bool listClickSuppressed() const { return listClickSuppressed_; }
+    void setListClickSuppressed(bool suppressed) { listClickSuppressed_ = suppressed; }
+
 Q_SIGNALS:
     void itemAppended(int n);
     void itemChanged(int n);
@@ -82,12 +93,28 @@ Q_SIGNALS:
 
 private:
     int move(int from, int to);
+    void indexOrigins(int low, int high);
 
     shell::SettingsFile& settings_;
     QString runSection_;
     QList<Item> items_;
     int currentSongRow_ = 0;
     QSize lastPictureSize_{0, 0};
+    QHash<int, int> itemOfOrigin_; // origin index -> item number
+    bool listClickSuppressed_ = false;
+};
+
+// Sets the list-click suppression flag for a bulk change and clears it at the end, as every such
+// change does (it is cleared, not restored: the flag is not nested).
+class ListClickSuppression {
+public:
+    explicit ListClickSuppression(WorkingSet& set) : set_(set) { set_.setListClickSuppressed(true); }
+    ~ListClickSuppression() { set_.setListClickSuppressed(false); }
+    ListClickSuppression(const ListClickSuppression&) = delete;
+    ListClickSuppression& operator=(const ListClickSuppression&) = delete;
+
+private:
+    WorkingSet& set_;
 };
 
 } // namespace lyalbum::workset

@@ -3,10 +3,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
@@ -76,17 +78,28 @@ QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// A JPEG whose EXIF block says "turn 90° clockwise to show".
-QByteArray withExifOrientation6(const QByteArray& jpeg) {
-    QByteArray tiff = QByteArray::fromHex("4d4d002a00000008"         // big-endian TIFF, first IFD at 8
-                                          "0001"                     // one entry
-                                          "011200030000000100060000" // Orientation, SHORT, 1, value 6
-                                          "00000000");               // no next IFD
+// jpeg with an EXIF block (APP1 right after SOI) holding only the Orientation tag, written by
+// hand so the test does not lean on the code under test to make its input.
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation, bool littleEndian = false) {
+    // TIFF header (byte order, 42, first IFD at 8); one IFD entry: tag 0x0112, type SHORT, count
+    // 1, the value in the first two bytes of the value field; no next IFD.
+    const char* intel = "49492a00 08000000 0100 1201 0300 01000000 00000000 00000000";
+    const char* motorola = "4d4d002a 00000008 0001 0112 0003 00000001 00000000 00000000";
+    QByteArray tiff = QByteArray::fromHex(QByteArray(littleEndian ? intel : motorola).replace(' ', ""));
+    tiff[littleEndian ? 18 : 19] = static_cast<char>(orientation);
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
     const int length = int(payload.size()) + 2;
     QByteArray segment = QByteArray::fromHex("ffe1");
     segment.append(char(length >> 8)).append(char(length & 0xff)).append(payload);
-    return jpeg.left(2) + segment + jpeg.mid(2); // right after SOI
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray jpegBytes(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "jpeg", 95);
+    return bytes;
 }
 
 class ImageScalerTest : public ::testing::Test {
@@ -136,21 +149,105 @@ TEST_F(ImageScalerTest, ScalesLongerSideDownAndKeepsThePictureUpright) {
     }
 }
 
-TEST_F(ImageScalerTest, IgnoresExifOrientation) {
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    quarters(160, 80).save(&buffer, "jpeg", 95);
-    const QString source = path("turned.jpg");
-    test::writeAll(source, withExifOrientation6(jpeg));
-    ASSERT_EQ(QImageReader(source).transformation(), QImageIOHandler::TransformationRotate90);
+TEST_F(ImageScalerTest, TurnsPhotosUprightByTheirExifOrientation) {
+    // The stored pixels are the upright picture put through the inverse of what the tag says, so
+    // a viewer that honours the tag shows the quarters in their places.
+    const struct {
+        int orientation;
+        QTransform storedFromUpright;
+        bool littleEndian = false;
+    } cases[] = {
+        {1, QTransform()},
+        {2, QTransform::fromScale(-1, 1)},   // mirrored
+        {3, QTransform().rotate(180)},       // upside down
+        {3, QTransform().rotate(180), true}, // the same in an Intel-order block
+        {4, QTransform::fromScale(1, -1)},   // flipped
+        {5, QTransform(0, 1, 1, 0, 0, 0)},   // transposed
+        {6, QTransform().rotate(-90)},       // to be turned clockwise
+        {7, QTransform(0, -1, -1, 0, 0, 0)}, // transversed
+        {8, QTransform().rotate(90)},        // to be turned anticlockwise
+        {8, QTransform().rotate(90), true},
+    };
+    const QImage upright = quarters(320, 160);
+    for (const auto& c : cases) {
+        const QByteArray jpeg = withExifOrientation(jpegBytes(upright.transformed(c.storedFromUpright)),
+                                                    c.orientation, c.littleEndian);
+        const QString source = path(QStringLiteral("turned%1.jpg").arg(c.orientation));
+        test::writeAll(source, jpeg);
+        // Scaled (from the file and from memory), and kept at its own size: the maximum bounds
+        // the upright picture either way.
+        const struct {
+            int maxSide;
+            QSize expected;
+        } sizes[] = {{100, {100, 50}}, {240, {240, 120}}, {500, {320, 160}}};
+        for (const auto& s : sizes) {
+            SCOPED_TRACE(QStringLiteral("orientation %1%2, max %3")
+                             .arg(c.orientation)
+                             .arg(c.littleEndian ? " (II)" : "")
+                             .arg(s.maxSide)
+                             .toStdString());
+            const ScaleResult fromFile = scaleAndSave(source, s.maxSide, path("out.jpg"), {});
+            ASSERT_TRUE(fromFile.saved);
+            EXPECT_EQ(fromFile.usedMaxSide, std::max(s.expected.width(), s.expected.height()));
+            const QImage written = readBack(fromFile.writtenPath).image;
+            ASSERT_EQ(written.size(), s.expected);
+            expectQuarters(written);
+            QFile::remove(fromFile.writtenPath);
 
-    const ScaleResult result = scaleAndSave(source, 100, path("out.jpg"), {});
+            const Result<ScaledImage> fromMemory = loadScaledFromBytes(jpeg, s.maxSide);
+            ASSERT_TRUE(fromMemory.ok());
+            ASSERT_EQ(fromMemory->image.size(), s.expected);
+            expectQuarters(fromMemory->image);
+        }
+    }
+}
 
+TEST_F(ImageScalerTest, ATurnedPhotoIsAsSharpAsAnUprightOne) {
+    // Squares of 16 pixels end up 5 pixels wide. Asking the decoder for the upright size of a
+    // picture stored on its side would squeeze one direction to half and stretch it back,
+    // leaving a grey smear where the squares were.
+    QImage upright(320, 160, QImage::Format_RGB32);
+    for (int y = 0; y < upright.height(); ++y)
+        for (int x = 0; x < upright.width(); ++x)
+            upright.setPixelColor(x, y, (x / 16 + y / 16) % 2 ? Qt::black : Qt::white);
+    const Result<ScaledImage> reference = loadScaledFromBytes(jpegBytes(upright), 100);
+    const Result<ScaledImage> turned = loadScaledFromBytes(
+        withExifOrientation(jpegBytes(upright.transformed(QTransform().rotate(-90))), 6), 100);
+    ASSERT_TRUE(reference.ok());
+    ASSERT_TRUE(turned.ok());
+    ASSERT_EQ(turned->image.size(), QSize(100, 50));
+    ASSERT_EQ(reference->image.size(), QSize(100, 50));
+
+    qint64 difference = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            difference += std::abs(qGray(turned->image.pixel(x, y)) - qGray(reference->image.pixel(x, y)));
+    EXPECT_LT(difference / (100 * 50), 12) << "mean difference per pixel";
+}
+
+TEST_F(ImageScalerTest, ScalesPicturesHeldInMemory) {
+    const QByteArray png = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        quarters(600, 800).save(&buffer, "png");
+        return bytes;
+    }();
+    const ScaleResult result = scaleAndSaveBytes(png, 200, path("member.jpg"), {});
     ASSERT_TRUE(result.saved);
-    const QImage written = readBack(result.writtenPath).image;
-    ASSERT_EQ(written.size(), QSize(100, 50));
-    expectQuarters(written);
+    EXPECT_EQ(result.writtenPath, path("member.jpg"));
+    EXPECT_EQ(result.usedMaxSide, 200);
+    const Written written = readBack(result.writtenPath);
+    EXPECT_EQ(written.format, "jpeg");
+    ASSERT_EQ(written.image.size(), QSize(150, 200));
+    expectQuarters(written.image);
+
+    // Not a picture, or nothing at all: nothing written.
+    for (const QByteArray& bytes : {QByteArray("这不是图片"), QByteArray()}) {
+        EXPECT_FALSE(scaleAndSaveBytes(bytes, 200, path("bad.jpg"), {}).saved);
+        EXPECT_EQ(loadScaledFromBytes(bytes, 200).error().kind, ErrorKind::NotRecognised);
+    }
+    EXPECT_EQ(entries(dir.path()), QStringList{"member.jpg"});
 }
 
 TEST_F(ImageScalerTest, WritesColourJpegOnWhite) {

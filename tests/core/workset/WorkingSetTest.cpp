@@ -148,3 +148,24 @@ TEST(WorkingSet, SignalsKeepViewsInStepAndClearEmpties) {
     EXPECT_TRUE(f.set.isEmpty());
     EXPECT_EQ(f.set.currentSongRow(), 0);
 }
+
+TEST(WorkingSet, OriginsFindTheItemThatHoldsThemAfterMoves) {
+    Fixture f;
+    f.set.moveToTop(4);    // 4 1 2 3 5
+    f.set.moveToBottom(2); // 4 2 3 5 1
+    f.set.moveUp(4);       // 4 2 5 3 1
+    ASSERT_EQ(f.order(), QStringLiteral("42531"));
+    for (int origin = 0; origin < 5; ++origin) {
+        const int n = f.set.itemWithOrigin(origin);
+        EXPECT_EQ(f.set.item(n).originIndex, origin);
+        EXPECT_EQ(f.set.itemName(n), QStringLiteral("%1.jpg").arg(origin + 1));
+    }
+    EXPECT_EQ(f.set.itemWithOrigin(5), 0);
+    // A replaced item keeps its origin; clearing forgets every origin.
+    Item dropped = f.set.item(2);
+    dropped.rowText = QStringLiteral("(文件)新.doc");
+    f.set.replace(2, dropped);
+    EXPECT_EQ(f.set.itemWithOrigin(1), 2);
+    f.set.clear();
+    EXPECT_EQ(f.set.itemWithOrigin(0), 0);
+}

@@ -1,0 +1,95 @@
+#include "AlbumShelf.h"
+
+#include "core/album/AlbumCrypto.h"
+#include "core/album/AlbumReader.h"
+#include "core/album/Keyring.h"
+
+#include <QFile>
+
+namespace lyalbum::workset {
+
+namespace {
+
+// Takes decrypted bytes until it holds enough, then refuses more, which ends the decryption early.
+class HeadSink : public QIODevice {
+public:
+    explicit HeadSink(qint64 wanted) : wanted_(wanted) { open(QIODevice::WriteOnly); }
+    QByteArray bytes;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (bytes.size() >= wanted_)
+            return -1;
+        bytes.append(data, size);
+        return size;
+    }
+
+private:
+    qint64 wanted_;
+};
+
+} // namespace
+
+struct AlbumShelf::Shelved {
+    Result<album::AlbumIndex> index = Error{};
+    const album::AlbumKey* key = nullptr;
+    QFile file;
+};
+
+AlbumShelf::AlbumShelf(const album::Keyring& keyring) : keyring_(keyring) {}
+AlbumShelf::~AlbumShelf() = default;
+
+AlbumShelf::Shelved& AlbumShelf::shelved(const QString& albumPath) {
+    auto found = albums_.find(albumPath);
+    if (found == albums_.end()) {
+        auto entry = std::make_shared<Shelved>();
+        entry->key = keyring_.key(albumPath);
+        entry->index = album::openAlbum(albumPath, entry->key);
+        entry->file.setFileName(albumPath);
+        found = albums_.insert(albumPath, std::move(entry));
+    }
+    return **found;
+}
+
+const Result<album::AlbumIndex>& AlbumShelf::index(const QString& albumPath) {
+    return shelved(albumPath).index;
+}
+
+Result<QByteArray> AlbumShelf::read(const QString& albumPath, int ordinal) {
+    Shelved& entry = shelved(albumPath);
+    if (!entry.index)
+        return entry.index.error();
+    return album::readMember(albumPath, entry.index.value(), ordinal, entry.key);
+}
+
+Result<QByteArray> AlbumShelf::readHead(const QString& albumPath, int ordinal, qint64 bytes) {
+    Shelved& entry = shelved(albumPath);
+    if (!entry.index)
+        return entry.index.error();
+    const album::AlbumIndex& index = entry.index.value();
+    if (ordinal < 1 || ordinal > index.members.size())
+        return album::damaged();
+    const album::Member& member = index.members[ordinal - 1];
+    if (!entry.file.isOpen() && !entry.file.open(QIODevice::ReadOnly))
+        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
+    if (index.hasPassword()) {
+        if (!entry.key)
+            return album::lockedAlbum();
+        HeadSink head(bytes);
+        const auto done =
+            album::decryptBlock(entry.file, member.offset, member.length, head, *entry.key, ordinal);
+        // A refused write only means enough was read; every chunk handed on was authenticated.
+        if (!done && (done.error().kind != ErrorKind::Io || head.bytes.isEmpty()))
+            return done.error();
+        return head.bytes;
+    }
+    if (!entry.file.seek(member.offset))
+        return album::damaged();
+    const QByteArray head = entry.file.read(std::min(bytes, member.length));
+    if (head.size() != std::min(bytes, member.length))
+        return album::damaged();
+    return head;
+}
+
+} // namespace lyalbum::workset

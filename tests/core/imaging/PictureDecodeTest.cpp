@@ -1,0 +1,176 @@
+#include "core/imaging/PictureDecode.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lyalbum;
+using namespace lyalbum::imaging;
+
+namespace {
+
+const QColor kTopLeft(220, 20, 20);
+const QColor kTopRight(20, 20, 220);
+const QColor kBottomLeft(20, 170, 20);
+const QColor kBottomRight(240, 220, 30);
+
+// Four coloured quarters: a picture turned or mirrored shows it at once.
+QImage quarters(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height / 2, kTopLeft);
+    painter.fillRect(width / 2, 0, width - width / 2, height / 2, kTopRight);
+    painter.fillRect(0, height / 2, width / 2, height - height / 2, kBottomLeft);
+    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, kBottomRight);
+    return image;
+}
+
+QByteArray encode(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(95);
+    EXPECT_TRUE(writer.write(image));
+    return bytes;
+}
+
+// A JPEG with an EXIF APP1 segment that holds only the orientation tag, right after SOI.
+QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation) {
+    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);   // big endian, first IFD at 8
+    tiff.append("\x00\x01", 2);                         // one entry
+    tiff.append("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // orientation, SHORT, count 1
+    tiff.append(char(orientation >> 8)).append(char(orientation & 0xFF)).append("\x00\x00", 2);
+    tiff.append("\x00\x00\x00\x00", 4); // no next IFD
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = payload.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+::testing::AssertionResult near(QColor actual, QColor expected) {
+    const int d = std::abs(actual.red() - expected.red()) + std::abs(actual.green() - expected.green()) +
+                  std::abs(actual.blue() - expected.blue());
+    if (d <= 60)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "colour " << actual.name().toStdString() << " is not near " << expected.name().toStdString();
+}
+
+// The colours in the middle of the four quarters: top left, top right, bottom left, bottom right.
+void expectQuarters(const QImage& image, const std::array<QColor, 4>& expected) {
+    const int w = image.width();
+    const int h = image.height();
+    EXPECT_TRUE(near(image.pixelColor(w / 4, h / 4), expected[0]));
+    EXPECT_TRUE(near(image.pixelColor(3 * w / 4, h / 4), expected[1]));
+    EXPECT_TRUE(near(image.pixelColor(w / 4, 3 * h / 4), expected[2]));
+    EXPECT_TRUE(near(image.pixelColor(3 * w / 4, 3 * h / 4), expected[3]));
+}
+
+} // namespace
+
+TEST(PictureDecode, DecodesReducedOnlyWhenSmallerInBothDirections) {
+    const QByteArray jpeg = encode(quarters(800, 600), "JPG");
+    struct Case {
+        QSize asked;
+        QSize image;
+    };
+    const Case cases[] = {
+        {QSize(), QSize(800, 600)},           // nothing asked: the full picture
+        {QSize(200, 150), QSize(200, 150)},   // an eighth's worth: reduced while decoding
+        {QSize(97, 73), QSize(97, 73)},       // a thumbnail
+        {QSize(799, 599), QSize(799, 599)},   // just below full size
+        {QSize(800, 600), QSize(800, 600)},   // full size asked
+        {QSize(1600, 1200), QSize(800, 600)}, // larger: decoded whole, the caller stretches it
+        {QSize(400, 600), QSize(800, 600)},   // not smaller in height: whole
+        {QSize(0, 0), QSize(800, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asked.width() << "x" << c.asked.height());
+        QSize seen;
+        const Result<DecodedPicture> decoded = decodePicture(jpeg, [&](QSize full) {
+            seen = full;
+            return c.asked;
+        });
+        ASSERT_TRUE(decoded.ok()) << decoded.error().message.toStdString();
+        EXPECT_EQ(seen, QSize(800, 600));
+        EXPECT_EQ(decoded->fullSize, QSize(800, 600));
+        EXPECT_EQ(decoded->image.size(), c.image);
+        expectQuarters(decoded->image, {kTopLeft, kTopRight, kBottomLeft, kBottomRight});
+    }
+}
+
+TEST(PictureDecode, ExifOrientationComesUpUpright) {
+    const QByteArray plain = encode(quarters(80, 40), "JPG");
+    struct Case {
+        quint16 orientation;
+        QSize upright;
+        std::array<QColor, 4> colours;
+    };
+    const Case cases[] = {
+        {1, QSize(80, 40), {kTopLeft, kTopRight, kBottomLeft, kBottomRight}},
+        {3, QSize(80, 40), {kBottomRight, kBottomLeft, kTopRight, kTopLeft}},
+        {6, QSize(40, 80), {kBottomLeft, kTopLeft, kBottomRight, kTopRight}},
+        {8, QSize(40, 80), {kTopRight, kBottomRight, kTopLeft, kBottomLeft}},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "orientation " << c.orientation);
+        const QByteArray jpeg = withOrientation(plain, c.orientation);
+        const QString path = folder.filePath(QStringLiteral("o%1.jpg").arg(c.orientation));
+        test::writeAll(path, jpeg);
+
+        const Result<QSize> size = readPictureSize(path);
+        ASSERT_TRUE(size.ok());
+        EXPECT_EQ(size.value(), c.upright);
+
+        const Result<DecodedPicture> whole = decodePicture(path);
+        ASSERT_TRUE(whole.ok());
+        EXPECT_EQ(whole->fullSize, c.upright);
+        EXPECT_EQ(whole->image.size(), c.upright);
+        expectQuarters(whole->image, c.colours);
+
+        // The size asked for is the upright one too, also when decoded reduced from bytes.
+        const QSize half = c.upright / 2;
+        const Result<DecodedPicture> reduced = decodePictureAt(jpeg, half);
+        ASSERT_TRUE(reduced.ok());
+        EXPECT_EQ(reduced->fullSize, c.upright);
+        EXPECT_EQ(reduced->image.size(), half);
+        expectQuarters(reduced->image, c.colours);
+    }
+}
+
+TEST(PictureDecode, BmpFromFileAndBytesAlike) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray bmp = encode(quarters(120, 90), "BMP");
+    const QString path = folder.filePath(QStringLiteral("a.bmp"));
+    test::writeAll(path, bmp);
+    for (const Result<DecodedPicture>& decoded :
+         {decodePictureAt(path, QSize(60, 45)), decodePictureAt(bmp, QSize(60, 45))}) {
+        ASSERT_TRUE(decoded.ok());
+        EXPECT_EQ(decoded->fullSize, QSize(120, 90));
+        EXPECT_EQ(decoded->image.size(), QSize(60, 45));
+        expectQuarters(decoded->image, {kTopLeft, kTopRight, kBottomLeft, kBottomRight});
+    }
+}
+
+TEST(PictureDecode, FailuresAreReportedNotThrown) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("missing.jpg"));
+    EXPECT_EQ(decodePicture(missing).error().kind, ErrorKind::Io);
+    EXPECT_EQ(readPictureSize(missing).error().kind, ErrorKind::Io);
+
+    const QString notAPicture = folder.filePath(QStringLiteral("song.jpg"));
+    test::writeAll(notAPicture, "ID3 not a picture at all");
+    EXPECT_EQ(decodePicture(notAPicture).error().kind, ErrorKind::NotRecognised);
+    EXPECT_EQ(decodePicture(QByteArray()).error().kind, ErrorKind::NotRecognised);
+    EXPECT_EQ(readPictureSize(QByteArray("\xFF\xD8\xFF", 3)).error().kind, ErrorKind::NotRecognised);
+}
