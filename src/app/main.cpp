@@ -2,6 +2,7 @@
 // other file is added to the working set.
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
+#include "ui/album/OpenExtractCommands.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
@@ -73,6 +74,9 @@ int main(int argc, char** argv) {
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     window.load(arguments);
+    // Closing the password prompt of the command line's only album ends the program.
+    if (window.openExtractCommands().programEnded())
+        return 0;
     window.show();
     // The program runs without its folders, but the user must know that nothing can be kept.
     if (!prepared)

@@ -1,9 +1,191 @@
 #include "MakeEditCommands.h"
 
+#include "FrmChgName.h"
+#include "FrmPsdAdd.h"
+#include "MakeLocation.h"
+#include "MakeSources.h"
+#include "OpenExtractCommands.h"
+
+#include "core/album/AlbumEdit.h"
+#include "core/album/AlbumFormat.h"
+#include "core/album/AlbumReader.h"
+#include "core/album/AlbumWriter.h"
+#include "core/imaging/ImageScaler.h"
+#include "core/shell/AppContext.h"
+#include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
+#include "ui/mainwindow/NotesBox.h"
+#include "ui/mainwindow/PictureControls.h"
+#include "ui/shell/FrmJD.h"
+#include "ui/viewer/Viewer.h"
+#include "ui/workset/WorksetView.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QScreen>
 
 namespace lyalbum::ui {
 
+namespace {
+
+const QString kFailedTitle = QStringLiteral("出错了");
+
+QSize screenPixels(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (!screen)
+        return {};
+    return screen->geometry().size() * screen->devicePixelRatio();
+}
+
+QString madeMessage(int members, const QString& albumName, bool withPassword, const QString& folder,
+                    qint64 size) {
+    // Only a password protects an album; without one the message promises nothing.
+    const QString carry = withPassword
+                              ? QStringLiteral("    您可以把这个文件拷贝或剪切到U盘或者移动硬盘，只有凭您"
+                                               "已设置的密码才能打开哦～～")
+                              : QStringLiteral("    您可以把这个文件拷贝或剪切到U盘或者移动硬盘。");
+    return QStringLiteral("\n  ★已经把【%1】张照片(音乐及歌词)放进了相册【%2.alb】，\n")
+               .arg(members)
+               .arg(albumName) +
+           carry + QStringLiteral("\n\n    相册文件的存放位置：\n    ") + folder +
+           QStringLiteral("\n    相册文件的大小：") + imaging::formatSize(size);
+}
+
+} // namespace
+
 MakeEditCommands::MakeEditCommands(FrmMain& window) : QObject(&window), window_(window) {}
+
+QPixmap MakeEditCommands::dialogBackground() const {
+    return window_.PicHouBu.empty() ? QPixmap() : window_.PicHouBu.front()->picture();
+}
+
+QString MakeEditCommands::makeTipLine() const {
+    workset::WorkingSet& set = window_.workingSet();
+    return QStringLiteral("★共%1个文件，勾选的%2个将被装入电子相册。")
+        .arg(set.count())
+        .arg(set.tickedCount());
+}
+
+void MakeEditCommands::makeAlbum() {
+    workset::WorkingSet& set = window_.workingSet();
+    shell::AppContext& context = window_.context();
+    shell::SettingsFile& settings = context.settings();
+    Prompts& prompts = window_.prompts();
+    if (set.tickedCount() == 0) {
+        prompts.message(PromptIcon::Exclamation, QStringLiteral("至少要选择一张照片(音乐)放进相册的哦"));
+        return;
+    }
+
+    MakeDialogSetup setup;
+    setup.tipLine = makeTipLine();
+    const QString lastSize = settings.read(context.resizeSection(), u"ChangeSize");
+    setup.maxSizeText = lastSize.isEmpty() ? QStringLiteral("800") : lastSize;
+    setup.openedAlbums = window_.openExtractCommands().openedAlbums();
+    setup.currentOpenedAlbum = window_.openExtractCommands().currentOpenedAlbum();
+    setup.background = dialogBackground();
+    setup.lastFixedDrive = make::lastFixedDrive();
+    setup.screenPixels = screenPixels(window_);
+    setup.proposedName = window_.viewer().albumNameProposal();
+    FrmPsdAdd dialog(setup, context, prompts, &window_);
+    dialog.activate();
+    if (runMakeDialog_)
+        runMakeDialog_(dialog);
+    else
+        dialog.exec();
+    const QString name = dialog.albumName();
+    if (name.isEmpty())
+        return;
+
+    QString location = settings.read(u"Default", u"上次相册目录");
+    if (location.isEmpty()) {
+        location = make::kDesktopChoice;
+        settings.write(u"Default", u"上次相册目录", location);
+    }
+    const QString folder = make::albumFolderFor(location, context.folders());
+    QDir().mkpath(folder); // a folder that cannot be made shows when the album is written
+    const QString target = folder + name + u".alb";
+    if (QFileInfo::exists(target) &&
+        !prompts.question(QStringLiteral("确实要更新这个相册吗？\n\n") + target, QStringLiteral("更新确认")))
+        return;
+
+    const QList<make::TickedItem> items = make::tickedItems(set);
+    // Members of password albums need their keys; a refused prompt makes nothing.
+    make::OpenedSources albums;
+    for (const QString& path : make::sourceAlbums(items)) {
+        const auto index = album::readAlbumIndex(path);
+        if (!index) {
+            prompts.message(PromptIcon::Critical, path + u'\n' + index.error().message, kFailedTitle);
+            return;
+        }
+        std::optional<album::AlbumKey> key;
+        if (index->hasPassword()) {
+            const album::AlbumKey* known = window_.openExtractCommands().keyFor(path);
+            if (!known)
+                return;
+            key = known->clone();
+        }
+        auto opened = album::openAlbum(path, key ? &*key : nullptr);
+        if (!opened) {
+            prompts.message(PromptIcon::Critical, path + u'\n' + opened.error().message, kFailedTitle);
+            return;
+        }
+        albums.insert_or_assign(path, make::OpenedSource{std::move(opened).value(), std::move(key)});
+    }
+    album::SecureBytes password = dialog.withPassword() ? dialog.takePassword() : album::SecureBytes();
+    const QString sizeText = dialog.TxtSX_max->text();
+
+    // The progress window lets the event loop run: the toolbar waits until the album is made.
+    const bool wasBusy = window_.isBusy();
+    window_.setBusy(true);
+    const auto notBusy = qScopeGuard([this, wasBusy] { window_.setBusy(wasBusy); });
+    FrmJD progress(&window_);
+    progress.setJobName(QStringLiteral("【%1.alb】").arg(name));
+    progress.showCentred();
+
+    make::MemberFiles copies(context.folders().settings(), context.runStamp());
+    make::PrepareOptions options;
+    options.scalePhotos = dialog.scalePhotos();
+    options.maxSide = dialog.maxSide();
+    options.progress = [&progress](int i, int n) {
+        progress.step(QStringLiteral("正在准备照片(音乐)(%1/%2)...").arg(i).arg(n), double(i) / (n + 1));
+    };
+    const auto sources = copies.prepare(items, albums, options);
+    if (!sources) {
+        progress.close();
+        prompts.message(PromptIcon::Critical, sources.error().message, kFailedTitle);
+        return;
+    }
+
+    album::AssembleRequest request;
+    request.targetPath = target;
+    request.members = sources.value();
+    request.itemCount = items.size();
+    request.password = password.isEmpty() ? nullptr : &password;
+    request.kdfLimits = kdfLimits_;
+    request.progress = [&progress](int i, int n) {
+        progress.step(QStringLiteral("正把照片(音乐)装入相册(%1/%2)...").arg(qMin(i, n)).arg(n),
+                      double(i) / (n + 1));
+    };
+    // The album is written beside the old one, which it replaces only once it is whole.
+    auto made = album::assembleAlbum(request);
+    progress.close();
+    if (!made) {
+        prompts.message(PromptIcon::Critical, made.error().message, kFailedTitle);
+        return;
+    }
+    settings.write(context.resizeSection(), u"ChangeSize", sizeText);
+    const bool protectedAlbum = request.password != nullptr;
+    // Whatever unlocked an older album of this name no longer fits it.
+    if (password.isEmpty())
+        context.keyring().forget(target);
+    else
+        context.keyring().remember(target, std::move(made.value().key), std::move(password));
+    prompts.message(PromptIcon::Information,
+                    madeMessage(made->memberCount, name, protectedAlbum, folder, made->albumSize),
+                    QStringLiteral("制作成功"));
+}
 
 } // namespace lyalbum::ui

@@ -2,19 +2,56 @@
 // The album commands that write: making an album (FrmPsd_Add) and editing names, notes and
 // the password (FrmChgName).
 
+#include "core/album/AlbumCrypto.h"
+
 #include <QObject>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
 
 namespace lyalbum::ui {
 
+class FrmChgName;
 class FrmMain;
+class FrmPsdAdd;
 
 class MakeEditCommands : public QObject {
     Q_OBJECT
 public:
     explicit MakeEditCommands(FrmMain& window);
 
+    // Toolbar zone 1: the ticked items, in list order, into one album through the make dialog.
+    void makeAlbum();
+    // "修改照片名称、文字说明和相册密码..." and a Ctrl-press on the list or a thumbnail: the
+    // selected item's name and note, and for an album member its album's password.
+    void editSelected();
+
+    // The tip line of the make dialog: "★共" rows "个文件，勾选的" ticked "个将被装入电子相册。".
+    QString makeTipLine() const;
+
+    // How a dialog is shown: modally by default; tests fill it in and press its buttons instead.
+    using MakeDialogRunner = std::function<void(FrmPsdAdd&)>;
+    using EditDialogRunner = std::function<void(FrmChgName&)>;
+    void setMakeDialogRunner(MakeDialogRunner runner) { runMakeDialog_ = std::move(runner); }
+    void setEditDialogRunner(EditDialogRunner runner) { runEditDialog_ = std::move(runner); }
+    // How hard new passwords are hashed; tests choose the fastest.
+    void setKdfLimits(album::KdfLimits limits) { kdfLimits_ = limits; }
+
 private:
+    // The main window's first filler picture, which the dialogs stretch over their background.
+    QPixmap dialogBackground() const;
+    // EditCommand.cpp
+    void editDiskFile(int n, FrmChgName& dialog);
+    void editAlbumMember(int n, FrmChgName& dialog, bool hadPassword, bool passwordKnown);
+    // The player's song label follows a renamed song. The player is not in place yet, so
+    // there is no label to follow.
+    void followRenamedSong(const QString& oldPath, const QString& newPath);
+
     FrmMain& window_;
+    MakeDialogRunner runMakeDialog_;
+    EditDialogRunner runEditDialog_;
+    album::KdfLimits kdfLimits_ = album::kDefaultKdfLimits;
 };
 
 } // namespace lyalbum::ui

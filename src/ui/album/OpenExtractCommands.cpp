@@ -1,9 +1,259 @@
 #include "OpenExtractCommands.h"
 
+#include "FrmPsd.h"
+#include "MakeLocation.h"
+#include "OpenDialogBusy.h"
+#include "OpenFolders.h"
+
+#include "core/album/AlbumReader.h"
+#include "core/album/Keyring.h"
+#include "core/shell/AppContext.h"
+#include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
+#include "ui/shell/TrayIcon.h"
+#include "ui/workset/WorksetView.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
 
 namespace lyalbum::ui {
 
-OpenExtractCommands::OpenExtractCommands(FrmMain& window) : QObject(&window), window_(window) {}
+namespace {
+
+QString absolutePath(const QString& path) {
+    return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
+}
+
+void endProgramAfterCleanUp(FrmMain& window) {
+    window.CSH();
+    window.hide();
+    if (window.trayIcon)
+        window.trayIcon->remove();
+    // Start-up may still be under way: the event loop ends as soon as it runs.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+}
+
+} // namespace
+
+int firstMusicRow(const workset::WorkingSet& set) {
+    for (int n = 1; n <= set.count(); ++n) {
+        if (set.item(n).rowText.toLower().endsWith(u".mp3"))
+            return n - 1;
+    }
+    return -1;
+}
+
+OpenExtractCommands::OpenExtractCommands(FrmMain& window)
+    : QObject(&window), window_(window), programEnder_([&window] { endProgramAfterCleanUp(window); }),
+      urlOpener_(desktopUrlOpener()) {}
+
+OpenExtractCommands::~OpenExtractCommands() = default;
+
+QString OpenExtractCommands::albumStartFolder() const {
+    const QString stored = window_.context().settings().read(u"Default", u"上次相册目录");
+    // Only a stored drive needs the volumes looked at.
+    const bool named = stored.isEmpty() || stored == make::kDesktopChoice || stored == make::kDocumentsChoice;
+    return ui::albumStartFolder(stored, window_.context().folders(),
+                                named ? QString() : make::lastFixedDrive());
+}
+
+QString OpenExtractCommands::chooseFile(const QString& startFolder, const QString& kind) {
+    const QString start =
+        startFolder.isEmpty() ? window_.context().settings().read(u"Default", u"上次目录") : startFolder;
+    const auto request = openFileRequest(kind, start);
+    if (!request)
+        return {};
+    BusyWhileOpen busy(window_);
+    const QStringList chosen = window_.prompts().openFiles(*request);
+    return chosen.isEmpty() ? QString() : chosen.constFirst();
+}
+
+void OpenExtractCommands::openAlbum(const QString& path) {
+    const QString start = albumStartFolder();
+    QString albumPath = path;
+    if (albumPath.isEmpty()) {
+        albumPath = chooseFile(start, QStringLiteral("alb"));
+        if (albumPath.isEmpty())
+            return;
+    }
+    albumPath = absolutePath(albumPath);
+    lblFJ_ = albumPath;
+    if (!QFileInfo(albumPath).isFile())
+        return;
+
+    // Only the prompt of an album named alone on the command line, while starting, may end the
+    // program: the user declined the one thing the program was started for.
+    const QStringList& commandLine = window_.commandLine();
+    const bool commandLineAlbum = !window_.startupComplete() && commandLine.size() == 1 &&
+                                  absolutePath(commandLine.constFirst()) == albumPath;
+    const LoadResult loaded = loadWithPassword(albumPath, commandLineAlbum);
+    if (programEnded_)
+        return;
+    startFirstSong();
+    // A file that turned out not to be an album was never opened: the make dialog must not offer
+    // its name, or making an album could replace it.
+    if (loaded != LoadResult::Unreadable)
+        rememberOpened(albumPath);
+}
+
+OpenExtractCommands::LoadResult OpenExtractCommands::loadWithPassword(const QString& albumPath,
+                                                                      bool commandLineAlbum) {
+    auto index = album::readAlbumIndex(albumPath);
+    if (!index) {
+        showOpenError(index.error());
+        return LoadResult::Unreadable;
+    }
+    const album::AlbumKey* key = nullptr;
+    if (index->hasPassword()) {
+        key = rememberedKey(albumPath, index.value());
+        if (!key) {
+            Error refusal;
+            const PromptOutcome outcome = askPassword(albumPath, index.value(), commandLineAlbum, refusal);
+            if (outcome == PromptOutcome::Refused) {
+                showOpenError(refusal);
+                return LoadResult::Unreadable;
+            }
+            if (outcome == PromptOutcome::Closed)
+                return LoadResult::Cancelled;
+            key = window_.context().keyring().key(albumPath);
+        }
+        // Every name and note must authenticate before a single member is appended: a damaged
+        // album never gives a partial or misaligned set of items.
+        const auto unlocked = album::unlockIndex(std::move(index).value(), *key);
+        if (!unlocked) {
+            showOpenError(unlocked.error());
+            return LoadResult::Unreadable;
+        }
+    }
+    window_.prtForm(kProgramTitle + QStringLiteral(" - ") + QFileInfo(albumPath).fileName());
+    window_.worksetView().loadAlbum(albumPath, key);
+    return LoadResult::Loaded;
+}
+
+void OpenExtractCommands::showOpenError(const Error& error) {
+    switch (error.kind) {
+    case ErrorKind::Damaged:
+        window_.prompts().message(PromptIcon::Exclamation, album::damagedMessage(), QStringLiteral("错误"));
+        break;
+    case ErrorKind::NotRecognised:
+        window_.prompts().message(PromptIcon::Exclamation, album::notRecognisedMessage());
+        break;
+    default:
+        window_.prompts().message(PromptIcon::Critical, error.message, QStringLiteral("出错了"));
+        break;
+    }
+}
+
+void OpenExtractCommands::rememberOpened(const QString& albumPath) {
+    if (!openedAlbums_.contains(albumPath))
+        openedAlbums_.append(albumPath);
+    currentOpenedAlbum_ = static_cast<int>(openedAlbums_.size()) - 1;
+}
+
+void OpenExtractCommands::startFirstSong() {
+    const int row = firstMusicRow(window_.workingSet());
+    if (row >= 0)
+        startSongOncePlayerExists(row);
+}
+
+void OpenExtractCommands::startSongOncePlayerExists(int) {}
+
+void OpenExtractCommands::clearForNewWorkingSet() {
+    openedAlbums_.clear();
+    currentOpenedAlbum_ = -1;
+    lblFJ_.clear();
+    window_.context().keyring().clear();
+}
+
+const album::AlbumKey* OpenExtractCommands::rememberedKey(const QString& albumPath,
+                                                          const album::AlbumIndex& index) {
+    album::Keyring& keyring = window_.context().keyring();
+    const album::AlbumKey* key = keyring.key(albumPath);
+    if (!key)
+        return nullptr;
+    // An album made anew under the same name has a key of its own.
+    if (!index.keyRecord || key->albumId != index.keyRecord->albumId) {
+        keyring.forget(albumPath);
+        return nullptr;
+    }
+    return key;
+}
+
+AlbumAccess OpenExtractCommands::accessAlbum(const QString& albumPath) {
+    const QString path = absolutePath(albumPath);
+    auto index = album::readAlbumIndex(path);
+    if (!index)
+        return {AlbumAccess::State::Unreadable, nullptr, index.error()};
+    if (!index->hasPassword())
+        return {AlbumAccess::State::NotNeeded, nullptr, {}};
+    if (const album::AlbumKey* key = rememberedKey(path, index.value()))
+        return {AlbumAccess::State::Unlocked, key, {}};
+    Error refusal;
+    switch (askPassword(path, index.value(), false, refusal)) {
+    case PromptOutcome::Unlocked:
+        return {AlbumAccess::State::Unlocked, window_.context().keyring().key(path), {}};
+    case PromptOutcome::Closed:
+        return {AlbumAccess::State::Cancelled, nullptr, {}};
+    case PromptOutcome::Refused:
+        break;
+    }
+    return {AlbumAccess::State::Unreadable, nullptr, refusal};
+}
+
+const album::AlbumKey* OpenExtractCommands::keyFor(const QString& albumPath) {
+    return accessAlbum(albumPath).key;
+}
+
+OpenExtractCommands::PromptOutcome OpenExtractCommands::askPassword(const QString& albumPath,
+                                                                    const album::AlbumIndex& index,
+                                                                    bool commandLineAlbum, Error& refusal) {
+    const auto check = [&](const album::SecureBytes& password) {
+        auto key = album::unlockAlbum(index, password);
+        if (key) {
+            window_.context().keyring().remember(albumPath, std::move(key).value(), password.clone());
+            return PasswordCheck::Accepted;
+        }
+        if (key.error().kind == ErrorKind::WrongPassword)
+            return PasswordCheck::Wrong;
+        refusal = key.error();
+        return PasswordCheck::Refused;
+    };
+    FrmPsd prompt(albumDisplayName(albumPath), check, window_.prompts(), window_.context().folders(),
+                  urlOpener_, &window_);
+    prompt.setCloseHandler([this, commandLineAlbum] { return promptClosed(commandLineAlbum); });
+    Q_EMIT passwordPromptShown(prompt);
+    const int result = prompt.exec();
+    if (result == QDialog::Accepted) {
+        commandLineSpent_ = true;
+        return PromptOutcome::Unlocked;
+    }
+    if (result == FrmPsd::Refused)
+        return PromptOutcome::Refused;
+    if (endRequested_ && !programEnded_) {
+        programEnded_ = true;
+        if (programEnder_)
+            programEnder_();
+    }
+    return PromptOutcome::Closed;
+}
+
+bool OpenExtractCommands::commandLineStillSet() const {
+    return !commandLineSpent_ && !window_.commandLine().isEmpty();
+}
+
+bool OpenExtractCommands::promptClosed(bool commandLineAlbum) {
+    // While the program is exiting the prompt simply goes with the other windows.
+    if (window_.isExiting())
+        return true;
+    if (commandLineStillSet()) {
+        ++promptCloseCount_;
+        commandLineSpent_ = true;
+        const auto albumCount = window_.commandLine().size();
+        if (commandLineAlbum && albumCount > 0 && promptCloseCount_ == albumCount)
+            endRequested_ = true; // ended once the prompt is gone
+    }
+    return true;
+}
 
 } // namespace lyalbum::ui

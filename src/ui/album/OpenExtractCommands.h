@@ -1,20 +1,138 @@
 #pragma once
 // The album commands that read: opening an album (the open-file dialog and the password prompt
-// FrmPsd), extracting all members and copying the selected item out.
+// FrmPsd), extracting all members and copying the selected item out. It also keeps what the
+// window knows about opened albums (list_OpenedAlb, lblFJ) and gives other commands an album's
+// key, asking for the password when this run has not unlocked the album yet.
+
+#include "core/common/Result.h"
+#include "ui/mainwindow/FrmAbout.h"
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace lyalbum::album {
+struct AlbumKey;
+struct AlbumIndex;
+} // namespace lyalbum::album
+
+namespace lyalbum::workset {
+class WorkingSet;
+}
 
 namespace lyalbum::ui {
 
 class FrmMain;
+class FrmPsd;
+
+// What it takes to read an album's members.
+struct AlbumAccess {
+    enum class State {
+        NotNeeded,  // an album without password: no key
+        Unlocked,   // key points at the keyring's key
+        Cancelled,  // the user closed the password prompt
+        Unreadable, // not an album, damaged, or not readable: error says which
+    };
+    State state = State::Unreadable;
+    const album::AlbumKey* key = nullptr;
+    Error error;
+    bool ok() const { return state == State::NotNeeded || state == State::Unlocked; }
+};
 
 class OpenExtractCommands : public QObject {
     Q_OBJECT
 public:
     explicit OpenExtractCommands(FrmMain& window);
+    ~OpenExtractCommands() override;
+
+    // --- Opening ----------------------------------------------------------------------------
+
+    // The open command. An empty path asks for the album with the open-file dialog. The album's
+    // members are appended to the working set (a password album only after its password).
+    void openAlbum(const QString& path);
+    // The open-file dialog of kind "alb" or "lylst" (any case), starting in startFolder, else in
+    // Default / 上次目录. The busy flag is set while it is open. The chosen path, or empty.
+    QString chooseFile(const QString& startFolder, const QString& kind);
+    // Where the album dialog starts, from Default / 上次相册目录.
+    QString albumStartFolder() const;
+
+    // list_OpenedAlb: every album opened in this run, each once, in the order first opened.
+    const QStringList& openedAlbums() const { return openedAlbums_; }
+    // The selected row of list_OpenedAlb (the last one), −1 when it is empty.
+    int currentOpenedAlbum() const { return currentOpenedAlbum_; }
+    // lblFJ: the path of the album opened last (being opened), empty after clearing.
+    const QString& lastOpenedAlbum() const { return lblFJ_; }
+    // Clearing the working set (CSH): forgets the opened albums and wipes every key of this run.
+    void clearForNewWorkingSet();
+
+    // --- Keys -------------------------------------------------------------------------------
+
+    // The key of a password album: the keyring's, else the password prompt is shown (as often as
+    // the user likes) and what it unlocks is remembered. nullptr for an album without password,
+    // and when the prompt was closed or the album cannot be read; accessAlbum tells these apart.
+    const album::AlbumKey* keyFor(const QString& albumPath);
+    AlbumAccess accessAlbum(const QString& albumPath);
+
+    // --- Extracting -------------------------------------------------------------------------
+
+    // Every member of an album chosen with the open-file dialog into a folder chosen with the
+    // folder browser ("请选择："): into that folder & the album's file name & "/".
+    void extractAll();
+    // The selected item into the extraction folder: a file on disk is copied, an album member is
+    // extracted.
+    void copySelected();
+
+    // --- Seams ------------------------------------------------------------------------------
+
+    // Ends the program when the prompt of the command line's only album is closed. The default
+    // clears the window (CSH), hides it and leaves the event loop.
+    void setProgramEnder(std::function<void()> ender) { programEnder_ = std::move(ender); }
+    bool programEnded() const { return programEnded_; }
+    // Opens the help page behind the prompt's link.
+    void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+
+Q_SIGNALS:
+    // A password prompt is about to run modally.
+    void passwordPromptShown(lyalbum::ui::FrmPsd& prompt);
 
 private:
+    enum class PromptOutcome { Unlocked, Closed, Refused };
+    enum class LoadResult { Loaded, Cancelled, Unreadable };
+
+    // Asks for the password of a locked album; a closed prompt of the command line's album may
+    // end the program.
+    PromptOutcome askPassword(const QString& albumPath, const album::AlbumIndex& index, bool commandLineAlbum,
+                              Error& refusal);
+    bool promptClosed(bool commandLineAlbum);
+    bool commandLineStillSet() const;
+    // The key the keyring holds for this album, when it still fits the album's key record.
+    const album::AlbumKey* rememberedKey(const QString& albumPath, const album::AlbumIndex& index);
+
+    // Open, step 4: reads the album, asks for the password, appends the members.
+    LoadResult loadWithPassword(const QString& albumPath, bool commandLineAlbum);
+    void showOpenError(const Error& error);
+    void showExtractError(const Error& error);
+    void rememberOpened(const QString& albumPath);
+    // Open, step 5: the player starts the first song of the list.
+    void startFirstSong();
+    // Starts the song of a row once the player exists; until then there is nothing to start.
+    void startSongOncePlayerExists(int row);
+
     FrmMain& window_;
+    QStringList openedAlbums_;
+    int currentOpenedAlbum_ = -1;
+    QString lblFJ_;
+    int promptCloseCount_ = 0;
+    bool commandLineSpent_ = false;
+    bool endRequested_ = false;
+    bool programEnded_ = false;
+    std::function<void()> programEnder_;
+    UrlOpener urlOpener_;
 };
+
+// The first row of the list whose text ends in ".mp3" (any case), −1 when none does.
+int firstMusicRow(const workset::WorkingSet& set);
 
 } // namespace lyalbum::ui

@@ -14,8 +14,12 @@ namespace lyalbum::ui {
 inline constexpr int kTwipsPerPixel = 15;
 
 // Twips to logical pixels, rounded to the nearest pixel (halves to even).
-inline int twipsToPixels(double twips) { return static_cast<int>(std::nearbyint(twips / kTwipsPerPixel)); }
-inline double pixelsToTwips(int pixels) { return double(pixels) * kTwipsPerPixel; }
+inline int twipsToPixels(double twips) {
+    return static_cast<int>(std::nearbyint(twips / kTwipsPerPixel));
+}
+inline double pixelsToTwips(int pixels) {
+    return double(pixels) * kTwipsPerPixel;
+}
 inline QRect twipsRect(double left, double top, double width, double height) {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
 }

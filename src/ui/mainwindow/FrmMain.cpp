@@ -6,14 +6,14 @@
 
 #include "core/shell/AppContext.h"
 #include "core/shell/CommandLine.h"
+#include "ui/album/MakeEditCommands.h"
+#include "ui/album/OpenExtractCommands.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
 #include "ui/shell/TrayIcon.h"
-#include "ui/album/MakeEditCommands.h"
-#include "ui/album/OpenExtractCommands.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
@@ -67,6 +67,10 @@ FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, QWidget* parent)
     makeEditCommands_ = new MakeEditCommands(*this);
     openExtractCommands_ = new OpenExtractCommands(*this);
     connectControls();
+}
+
+bool FrmMain::slideshowRunning() const {
+    return viewer_ && viewer_->slideshowRunning();
 }
 
 FrmMain::~FrmMain() = default;
@@ -191,9 +195,17 @@ void FrmMain::connectControls() {
 
     // The list's Click: a new selection, by the user or by code, shows the selected item.
     connect(List_LST, &QListWidget::currentRowChanged, this, [this] {
-        if (startupComplete_ && !listClickSuppressed_)
+        if (startupComplete_ && !workingSet_.listClickSuppressed())
             showSelectedItem();
     });
+    // What the working-set view asks of the window's own commands.
+    connect(worksetView_, &WorksetView::openAlbumRequested, this, &FrmMain::openAlbum);
+    connect(worksetView_, &WorksetView::editRequested, this, &FrmMain::editNamesNotesAndPassword);
+    connect(worksetView_, &WorksetView::showSelectedRequested, this, [this] {
+        if (startupComplete_ && !workingSet_.listClickSuppressed())
+            showSelectedItem();
+    });
+    connect(worksetView_, &WorksetView::openItemRequested, this, &FrmMain::openItem);
 
     connect(TxtMemo, &QLineEdit::textChanged, this, &FrmMain::storeNote);
     connect(TxtMemo, &QLineEdit::returnPressed, this, [this] {
@@ -249,9 +261,9 @@ void FrmMain::followCommandLine(const QStringList& arguments) {
         if (shell::isAlbumPath(path)) {
             openAlbum(path);
         } else {
-            listClickSuppressed_ = false;
+            workingSet_.setListClickSuppressed(false);
             addPath(path);
-            listClickSuppressed_ = false;
+            workingSet_.setListClickSuppressed(false);
         }
     }
 }
@@ -347,7 +359,7 @@ void FrmMain::mouseMoveEvent(QMouseEvent* event) {
         }
     }
     PicBack->setToolTip(QString());
-    if (!slideshowRunning_)
+    if (!slideshowRunning())
         SP1->hide();
     event->accept();
 }
@@ -371,7 +383,7 @@ void FrmMain::pressGrip(QMouseEvent* event) {
     gripFrom_ = event->globalPosition().toPoint();
     sizeAtGrip_ = size();
     // Each step lays the window out again; the selected item is shown anew only at the end.
-    listClickSuppressed_ = true;
+    workingSet_.setListClickSuppressed(true);
 }
 
 void FrmMain::dragGrip(QMouseEvent* event) {
@@ -385,7 +397,7 @@ void FrmMain::releaseGrip(QMouseEvent* event) {
     if (!resizing_)
         return;
     resizing_ = false;
-    listClickSuppressed_ = false;
+    workingSet_.setListClickSuppressed(false);
     const QPoint at = event->globalPosition().toPoint();
     if (at.x() != gripFrom_.x() && at.y() != gripFrom_.y())
         showSelectedItem();

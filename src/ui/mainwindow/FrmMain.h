@@ -103,7 +103,7 @@ public:
     // Shared flags.
     bool isBusy() const { return busy_; }
     void setBusy(bool busy) { busy_ = busy; }
-    bool slideshowRunning() const { return slideshowRunning_; }
+    bool slideshowRunning() const;
     bool musicPlaying() const { return musicPlaying_; }
     bool isExiting() const { return exiting_; }
 
@@ -243,16 +243,10 @@ private:
     bool startupComplete_ = false;
     bool firstResizeDone_ = false;
     bool firstPaintDone_ = false;
-    bool listClickSuppressed_ = false;
     bool busy_ = false;
     bool exiting_ = false;
     bool musicPlaying_ = false;
-    bool slideshowRunning_ = false;
     bool autoAdvancing_ = false;
-    bool keepZoom_ = false;
-    bool actualSize_ = false;
-    int zoomStep_ = 0;
-    int currentSongRow_ = 0;
 
     bool dragging_ = false;
     QPoint dragFrom_;

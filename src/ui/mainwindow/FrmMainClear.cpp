@@ -1,6 +1,9 @@
 // Clearing the working set and everything the run has put on disk (CSH).
 #include "FrmMain.h"
 
+#include "ui/album/OpenExtractCommands.h"
+#include "ui/viewer/Viewer.h"
+
 #include "FloatTip.h"
 #include "NotesBox.h"
 #include "PictureControls.h"
@@ -36,9 +39,7 @@ std::vector<ClearStep> FrmMain::clearSteps() {
          }},
         {QStringLiteral("复原缩放"),
          [this] {
-             keepZoom_ = false;
-             actualSize_ = false;
-             zoomStep_ = 0;
+             viewer_->resetZoom();
              return true;
          }},
         {QStringLiteral("复原歌词开关"),
@@ -56,13 +57,16 @@ std::vector<ClearStep> FrmMain::clearSteps() {
         {QStringLiteral("停止播放"),
          [this] {
              clearPlayer();
-             currentSongRow_ = 0;
+             workingSet_.setCurrentSongRow(0);
              return true;
          }},
         {QStringLiteral("删除临时的音乐和歌词文件"), [this] { return deleteRunTemporaries(); }},
         {QStringLiteral("清空列表"),
          [this] {
+             // The list and the strip follow the working set; the albums' keys go with it.
+             workingSet_.clear();
              List_LST->clear();
+             openExtractCommands_->clearForNewWorkingSet(); // opened albums, lblFJ and the keyring
              return true;
          }},
         {QStringLiteral("清空缩略图"),

@@ -4,37 +4,65 @@
 // all, so that nothing pretends to have worked.
 #include "FrmMain.h"
 
+#include "ui/album/MakeEditCommands.h"
+#include "ui/album/OpenExtractCommands.h"
+
+#include "ui/viewer/Viewer.h"
+#include "ui/workset/WorksetView.h"
+
+#include "ui/imaging/BatchResize.h"
+
 namespace lyalbum::ui {
 
 // Toolbar zone 0 and "选照片(音乐等)放入相册...": the add-files dialog with a name filter.
-void FrmMain::addFilesThroughDialog(const QString&) {}
+void FrmMain::addFilesThroughDialog(const QString& filter) {
+    worksetView_->addThroughDialog(filter);
+}
 
 // Toolbar zone 1: the make-album dialog.
-void FrmMain::makeAlbum() {}
+void FrmMain::makeAlbum() {
+    makeEditCommands_->makeAlbum();
+}
 
 // Toolbar zone 2 and "打开电子相册...": ask for an album and open it.
-void FrmMain::openAlbumThroughDialog() {}
+void FrmMain::openAlbumThroughDialog() {
+    openExtractCommands_->openAlbum(QString());
+}
 
 // An album named on the command line.
-void FrmMain::openAlbum(const QString&) {}
+void FrmMain::openAlbum(const QString& path) {
+    openExtractCommands_->openAlbum(path);
+}
 
 // Any other file named on the command line: added to the working set.
-void FrmMain::addPath(const QString&) {}
+void FrmMain::addPath(const QString& path) {
+    worksetView_->addPath(path);
+}
 
 // Toolbar zone 4 and "从相册中抽出所有照片(音乐)...": every member of a chosen album.
-void FrmMain::extractAllFromAlbum() {}
+void FrmMain::extractAllFromAlbum() {
+    openExtractCommands_->extractAll();
+}
 
 // Toolbar zone 5, once an item is selected: a copy of it in the extraction folder.
-void FrmMain::extractSelectedItem() {}
+void FrmMain::extractSelectedItem() {
+    openExtractCommands_->copySelected();
+}
 
 // Toolbar zone 6, once the list holds items: the slideshow on or off.
-void FrmMain::toggleSlideshow() {}
+void FrmMain::toggleSlideshow() {
+    viewer_->toggleSlideshow();
+}
 
 // "批量调整照片尺寸...", once ticked rows exist.
-void FrmMain::batchResize() {}
+void FrmMain::batchResize() {
+    startBatchResize(*this);
+}
 
 // "修改照片名称、文字说明和相册密码...".
-void FrmMain::editNamesNotesAndPassword() {}
+void FrmMain::editNamesNotesAndPassword() {
+    makeEditCommands_->editSelected();
+}
 
 // "保存音乐播放清单...".
 void FrmMain::savePlaylist() {}
@@ -46,16 +74,24 @@ void FrmMain::showLyricsSettings() {}
 void FrmMain::toggleDesktopLyrics() {}
 
 // The list's click: show the selected item by its kind.
-void FrmMain::showSelectedItem() {}
+void FrmMain::showSelectedItem() {
+    viewer_->showSelectedItem();
+}
 
 // Open a row's item (a song starts playing).
-void FrmMain::openItem(int) {}
+void FrmMain::openItem(int row) {
+    viewer_->openItem(row);
+}
 
 // The four reorder buttons under the list.
-void FrmMain::moveItems(int) {}
+void FrmMain::moveItems(int button) {
+    worksetView_->moveSelected(button);
+}
 
 // The thumbnail strip's "<" and ">".
-void FrmMain::pageThumbnails(int) {}
+void FrmMain::pageThumbnails(int direction) {
+    worksetView_->pageThumbnails(direction);
+}
 
 // The player panel's face and its first state from the settings file.
 void FrmMain::drawPlayerPanel() {}
@@ -76,6 +112,8 @@ void FrmMain::refreshRandomPlayLabel() {}
 void FrmMain::redrawLyricsPage() {}
 
 // The zoom bar slides away when the pointer is over the toolbar.
-void FrmMain::hideZoomBar() {}
+void FrmMain::hideZoomBar() {
+    viewer_->hideZoomBar();
+}
 
 } // namespace lyalbum::ui

@@ -67,7 +67,7 @@ void FrmMain::layoutPass() {
         showMusicPanel(70);
         return;
     }
-    if (!listClickSuppressed_)
+    if (!workingSet_.listClickSuppressed())
         showSelectedItem();
 }
 

@@ -1,6 +1,8 @@
 // The toolbar, the window-button strip, the popup menu's own commands, floating tips and notes.
 #include "FrmMain.h"
 
+#include "ui/viewer/Viewer.h"
+
 #include "FloatTip.h"
 #include "FrmAbout.h"
 #include "NotesBox.h"
@@ -26,7 +28,7 @@ void FrmMain::hoverToolbar(QPointF position) {
     SP1->show();
     hideZoomBar();
     const int zone = toolbarZone(position.x(), PicBack->width());
-    const ToolbarHover hover = toolbarHover(zone, PicBack->width(), slideshowRunning_, selectedItemName());
+    const ToolbarHover hover = toolbarHover(zone, PicBack->width(), slideshowRunning(), selectedItemName());
     // A tooltip already on screen follows the pointer from zone to zone.
     if (QToolTip::isVisible() && hover.tooltip != PicBack->toolTip()) {
         if (hover.tooltip.isEmpty())
@@ -44,7 +46,7 @@ void FrmMain::pressToolbarZone(int zone) {
     if (busy_)
         return;
     SP1->hide();
-    if (!toolbarPressActs(zone, slideshowRunning_))
+    if (!toolbarPressActs(zone, slideshowRunning()))
         return;
     switch (zone) {
     case ZoneAddFiles:
@@ -176,7 +178,7 @@ void FrmMain::showAbout() {
 }
 
 void FrmMain::showFloatTip(const QString& title, const QString& text, const QString& key) {
-    if (keepZoom_ || actualSize_ || autoAdvancing_ || !isVisible())
+    if (viewer_->zoom().keepZoom || viewer_->zoom().actualSize || autoAdvancing_ || !isVisible())
         return;
     if (!frmTip_)
         frmTip_ = new FrmTip(context_.settings(), this);

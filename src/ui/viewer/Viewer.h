@@ -1,20 +1,177 @@
 #pragma once
 // Shows the selected item of the main window: photos from disk or straight from their album,
 // zoom and pan, the slideshow and the full-screen view, and the panels of the other kinds.
+// It also owns the keys of the picture (Space, F11, Enter, Esc, + − 0 1), caught by an event
+// filter on the window and its list, so that typing in the notes box is never taken away.
+//
+// The work is split by concern:
+//   Viewer.cpp           the list's Click handling by kind and source, opening items
+//   ViewerPicture.cpp    photos from disk and from album bytes, the zoom preparation
+//   ViewerZoom.cpp       the zoom commands, the sliding zoom bar and panning
+//   ViewerSlideshow.cpp  the slideshow, the full-screen window and the keys
+
+#include "Ticker.h"
+#include "ZoomState.h"
+
+#include "core/album/AlbumFormat.h"
 
 #include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QImage;
+class QKeyEvent;
 
 namespace lyalbum::ui {
 
+class Canvas;
 class FrmMain;
+class FrmQuanPin;
+class ZoomBar;
 
 class Viewer : public QObject {
     Q_OBJECT
 public:
     explicit Viewer(FrmMain& window);
+    ~Viewer() override;
+
+    // The list's Click handling: shows the selected item by its kind, moves the strip so that its
+    // thumbnail stands first, draws pending thumbnails, sets the title band and the notes box.
+    // Does nothing while the list-click suppression flag is set or before start-up is complete.
+    void showSelectedItem();
+    // Opens the item of row (0-based): other files go to the desktop's "open" (an album member
+    // through a copy in the settings folder); a song is handed to the player; photos and lyrics
+    // do nothing. A failure says "打开文件时出错，请稍后重试！".
+    void openItem(int row);
+    // The list's double-click: opens the selected item and reverses its tick.
+    void openSelectedItem();
+
+    // The album-member display: reads the album's list record, draws the selected item when it
+    // is a photo of that album (ratio 0 counts as 1) and up to ten pending thumbnails of that
+    // album. Reports a damaged or foreign album with a message.
+    void showAlbumMember(const QString& source, double ratio);
+
+    // The folder name the title band proposed last as the name of a new album (the make-album
+    // dialog starts with it); empty until a disk item in a named folder was shown.
+    const QString& albumNameProposal() const { return albumNameProposal_; }
+
+    // Zoom commands of the zoom bar (and the keys − 0 1 +).
+    void zoomOut();
+    void zoomFit();
+    void zoomActualSize();
+    void zoomIn();
+    const ZoomState& zoom() const { return zoom_; }
+    // Clearing the working set forgets the zoom (and stops the slideshow).
+    void resetZoom();
+    // The zoom bar slides away (the pointer went to the toolbar).
+    void hideZoomBar();
+    // One tick of Timer_Zoom: the bar slides 5 pixels further in.
+    void slideZoomBar();
+
+    // The slideshow: Timer1, one photo a second. toggleSlideshow is the toolbar's slideshow
+    // command: the tip on starting, the red picture text, the highlight while it runs.
+    bool slideshowRunning() const;
+    void toggleSlideshow();
+    // One tick of Timer1: selects the next photo after the selected one, wrapping; a list without
+    // photos stops the slideshow.
+    void slideshowTick();
+
+    // Full screen. The flag is set by a double-click on the picture while the slideshow runs (the
+    // next photo then opens the full-screen window) or by showFullScreen (F11, Enter), which shows
+    // the selected photo at once. leaveFullScreen is Esc: like the double-click in the window, but
+    // a paused slideshow stays paused.
+    bool fullScreen() const { return fullScreen_; }
+    void showFullScreen();
+    void leaveFullScreen();
+    FrmQuanPin* fullScreenWindow() const;
+
+    // Seams for tests: the timers, and the desktop's "open" (returns whether it was opened).
+    void replaceTimers(const TickerFactory& makeTicker);
+    Ticker& Timer1() { return *timer1_; }
+    Ticker& Timer_Zoom() { return *timerZoom_; }
+    using Opener = std::function<bool(const QUrl&)>;
+    void setOpener(Opener opener) { opener_ = std::move(opener); }
+
+    // Controls of the picture area this part adds.
+    Canvas* PicShowMe2 = nullptr; // the transition copy while a zoomed picture is redrawn
+    ZoomBar* PicZoom = nullptr;
+
+Q_SIGNALS:
+    // Timer1 was started or stopped (the toolbar, Space, a click in the full-screen window).
+    void slideshowToggled(bool running);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct OpenedAlbum {
+        QString path;
+        album::AlbumIndex index;
+        const album::AlbumKey* key = nullptr;
+    };
+
+    // Viewer.cpp
+    void showDiskItem(int n);
+    void showAlbumItem(int n);
+    void showLyricsText(const QString& text);
+    void showLyricsPictureForMusic();
+    void showLayoutTip();
+    void setNotes(int n, const QString& fallback);
+    bool lyricsFolded() const;
+    // Songs start with the player; until it is there a song is left alone.
+    void handSongToPlayer(int row);
+    void openAlbumMemberCopy(int n);
+    void openWithDesktop(const QString& path);
+    std::optional<OpenedAlbum> openAlbumOrSay(const QString& albumPath);
+
+    // ViewerPicture.cpp
+    double prepareZoom();
+    void captionPicSize();
+    void showDiskPhoto(int n, const QString& path);
+    QByteArray readAlbumPhoto(int n, const OpenedAlbum& album);
+    void drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& member, double ratio);
+    void drawFilePicture(const QString& path, Canvas& box);
+    void drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption);
+    void showInFullScreen(const QString& name, const std::function<void(Canvas&)>& draw);
+    void drawPendingOfAlbum(const QString& source);
+
+    // ViewerZoom.cpp
+    void zoomCommand(ZoomCommand command);
+    void pointerOverArea(int y);
+    void parkZoomBar();
+    bool selectedIsPhoto() const;
+    bool pictureEvent(QEvent* event);
+    bool areaEvent(QEvent* event);
+
+    // ViewerSlideshow.cpp
+    void setSlideshowTimer(bool running);
+    void showSlideshowHighlight(bool running);
+    void leaveFullScreenByDoubleClick();
+    void closeFullScreen();
+    bool keyEvent(QObject* watched, QKeyEvent* event);
+    void watchKeys(QObject* widget);
+
     FrmMain& window_;
+    ZoomState zoom_;
+    bool fullScreen_ = false;
+    bool dragging_ = false;
+    QPointF anchor_;
+    QString albumNameProposal_;
+    // The photo shown last in the picture area and its full size: the actual-size command
+    // measures the selected photo by it.
+    int shownPhoto_ = 0;
+    QSize shownPhotoSize_;
+    QPointer<FrmQuanPin> frmQuanPin_;
+    std::unique_ptr<Ticker> timer1_;
+    std::unique_ptr<Ticker> timerZoom_;
+    Opener opener_;
 };
 
 } // namespace lyalbum::ui

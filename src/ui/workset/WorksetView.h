@@ -2,20 +2,153 @@
 // Keeps the list List_LST and the thumbnail strip PicSltA of the main window in step with its
 // working set, and carries out adding files, paging the strip, reordering and loading an album's
 // members into the set.
+//
+// The working set is the truth: the view follows its signals, so a row, its tick, its thumbnail
+// picture and its records always stay together. A tick changed by the user in the list goes back
+// into the working set.
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QEvent;
+class QFrame;
+
+namespace lyalbum::album {
+struct AlbumKey;
+}
+namespace lyalbum::workset {
+class AlbumShelf;
+}
 
 namespace lyalbum::ui {
 
+class Canvas;
 class FrmMain;
 
 class WorksetView : public QObject {
     Q_OBJECT
 public:
     explicit WorksetView(FrmMain& window);
+    ~WorksetView() override;
+
+    // --- Adding files ---------------------------------------------------------------------------
+
+    // The add-files dialog: several files at once, the supported files shown first, starting in
+    // startFolder, else "上次目录", else the documents folder. An empty filter means the program's
+    // own ("*.mp3;*.lrc;*.jpg;*.bmp"); a filter is a pattern list such as "*.jpg;*.bmp". Items 1
+    // to 9 get their thumbnails drawn, later ones show "点此刷新小图" until a redraw reaches them.
+    // One file chosen goes through addPath and is selected (and shown). Returns the folder of a
+    // multiple selection (without its closing "/"), else the empty text.
+    QString addThroughDialog(const QString& filter = {}, const QString& startFolder = {});
+    // The same for paths already chosen (the dialog's answer); returns what addThroughDialog does.
+    QString addChosenFiles(const QStringList& paths);
+    // One file (a drop, the command line, a single file from the dialog): its thumbnail is drawn
+    // at once whatever its number. A path without a folder part is ignored. The selection stays.
+    void addPath(const QString& path);
+    // One line of a playlist (folder ending with "/", name): a music item whatever the name says,
+    // its thumbnail deferred from item 10 on as the dialog does.
+    void addPlaylistLine(const QString& folder, const QString& name);
+    // Files dropped on the list, in order: ".alb" files go to the album opener, others are added.
+    void dropOnList(const QStringList& paths);
+
+    // --- Loading an album -------------------------------------------------------------------------
+
+    // Appends every member of an album as an item (source "base`path"), with its note as
+    // "P"n"_Memo" and a thumbnail: items 1 to 9 of the list drawn, later photos pending.
+    // key is the album's unlocked key (a password album), or nullptr. Shows the progress window
+    // while it reads, the album's name in the title band, and selects row 0 at the end. A file
+    // that is not an album is reported ("不认识的…"), and nothing is appended.
+    void loadAlbum(const QString& albumPath, const album::AlbumKey* key);
+
+    // --- Selection --------------------------------------------------------------------------------
+
+    // Selects item n (row n − 1), which runs the list's Click handling (the display).
+    void selectItem(int n);
+    // Selects item n with the list-click suppression flag set: nothing is redrawn.
+    void selectItemQuietly(int n);
+    // The selected item number, 0 when none.
+    int selectedItem() const;
+
+    // --- Thumbnail strip ------------------------------------------------------------------------
+
+    // Thumbnail n (1 ≤ n ≤ count), else nullptr.
+    Canvas* thumbnail(int n) const;
+    // Draws up to maxCount pending thumbnails ("P"n"_SLT" not "Y") of the items that which accepts
+    // (all when empty), in item order, writes "Y" for each and prints its name. Photos on disk go
+    // through the file picture drawer, album photos are read from their album (the keyring gives
+    // a password album's key), music, lyrics and other files get their icon. A pending item whose
+    // file or album is missing counts toward maxCount but is not drawn. An album member is drawn
+    // into the item that holds it now, whatever moves took it there (its member ordinal comes from
+    // its own origin index; WorkingSet::itemWithOrigin finds the item of member m of an album
+    // opened at base b: origin b + m − 1). Returns how many pending items were taken.
+    int drawPendingThumbnails(int maxCount, const std::function<bool(int item)>& which = {});
+    // Draws thumbnail n now, pending or not, as drawPendingThumbnails would; writes "Y".
+    void drawThumbnail(int n);
+    // The strip as the list's Click handling leaves it: thumbnail n at the strip's start with the
+    // raised look, its neighbours laid out to both sides of it, all others flat.
+    void showThumbnailFirst(int n);
+    // The thumbnail with the raised look, 0 when none.
+    int raisedThumbnail() const;
+    // "<" (direction −1) and ">" (+1): every thumbnail moves by its own width, then up to ten
+    // pending thumbnails are drawn from the first pending item on.
+    void pageThumbnails(int direction);
+    // Replaces item n by a file dropped on its thumbnail (only the first file counts).
+    void replaceByDrop(int n, const QString& path);
+
+    // --- Reordering -----------------------------------------------------------------------------
+
+    // Buttons 0 to 3 of CmdUpDown: to the top, up one, down one, to the bottom. No selection:
+    // "还没有任何照片" with the title "嘿嘿".
+    void moveSelected(int button);
+    // "将" + the selected row's text + the button's action, e.g. "将(音乐)夜曲.mp3下移一个位置".
+    QString moveToolTip(int button) const;
+
+Q_SIGNALS:
+    // Requests to the main window's commands, which belong to other parts of the program.
+    void openAlbumRequested(const QString& albumPath);
+    void editRequested();
+    // The list's Click handling, run directly (a replaced item is shown anew).
+    void showSelectedRequested();
+    // The open-item operation on a row (a replaced song starts playing).
+    void openItemRequested(int row);
+    // The player's stop: the song playing is being replaced.
+    void stopSongRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Following the working set.
+    void itemAppended(int n);
+    void itemChanged(int n);
+    void itemMoved(int from, int to);
+    void cleared();
+    void listItemChanged(int row);
+
+    // Adding.
+    void addDialogFile(const QString& folder, const QString& name);
+
+    // The strip.
+    int gap() const; // the width of CmdLeft, between neighbouring thumbnails
+    Canvas* newThumbnail(int n);
+    void placeThumbnail(int n); // right of its predecessor, or at the start for item 1
+    void layOutStripAfter(int first);
+    void layOutStripFromEnd();
+    bool drawThumbnailWith(int n, workset::AlbumShelf& albums);
+
+    // Events of the list, its viewport and the thumbnails.
+    bool listEvent(QEvent* event);
+    bool listViewportEvent(QEvent* event);
+    bool thumbnailEvent(int n, QEvent* event);
+
     FrmMain& window_;
+    QFrame* raised_ = nullptr; // the raised look, laid over the thumbnail it belongs to
+    int raisedItem_ = 0;
+    bool updatingList_ = false; // the list follows the working set: its own signals are echoes
+    bool loading_ = false;
 };
 
 } // namespace lyalbum::ui

@@ -174,13 +174,11 @@ TEST_F(MainWindowTest, ClearAsksFirstAndClearsOnlyOnYes) {
 
 TEST_F(MainWindowTest, GuardsSayWhatIsMissingAndLaterCommandsStayQuiet) {
     ui::FrmMain& window = start();
-    // Commands whose work is not in the program yet do nothing at all: no message, no dialog.
-    for (int zone : {int(ui::ZoneAddFiles), int(ui::ZoneMakeAlbum), int(ui::ZoneOpenAlbum),
-                     int(ui::ZoneExtractAll), 8, 12})
+    // Commands whose work is not in the program yet (the player's) do nothing at all, and the
+    // zones without a command stay quiet: no message, no dialog.
+    for (int zone : {8, 12})
         window.pressToolbarZone(zone);
-    for (QAction* action :
-         {window.menu.mChgName, window.menu.mSavemp3list, window.menu.mLrcSet, window.menu.mDisLrc,
-          window.menu.mSelPic, window.menu.mOpenXc, window.menu.mReleaseFiles})
+    for (QAction* action : {window.menu.mSavemp3list, window.menu.mLrcSet, window.menu.mDisLrc})
         action->trigger();
     EXPECT_TRUE(prompts_.entries().empty());
 

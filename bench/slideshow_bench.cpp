@@ -1,0 +1,132 @@
+// The slideshow over many large photos (bench/slideshow.sh): the main window, offscreen, adds the
+// photos through the dialog path and steps the slideshow through every one of them. It prints the
+// resident size after adding, after the first ten photos and at the end, and the time of showing one
+// photo against a full decode of the same photo in the same run.
+//
+// Usage: slideshow_bench PHOTO...
+#include "core/shell/AppContext.h"
+#include "core/shell/Folders.h"
+#include "ui/common/Canvas.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/Prompts.h"
+#include "ui/mainwindow/FrmMain.h"
+#include "ui/viewer/Viewer.h"
+#include "ui/workset/WorksetView.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QListWidget>
+#include <QStandardPaths>
+
+#include <cstdio>
+
+namespace {
+
+// VmRSS of this process in KiB.
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Messages would stop the run: they are printed instead.
+class PrintingPrompts : public lyalbum::ui::Prompts {
+public:
+    void message(lyalbum::ui::PromptIcon, const QString& text, const QString&) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+    bool question(const QString&, const QString&) override { return false; }
+    QStringList openFiles(const lyalbum::ui::FileDialogRequest&) override { return {}; }
+    QString saveFile(const lyalbum::ui::FileDialogRequest&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    QColor chooseColor(const QColor&, const QString&) override { return {}; }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QStringList photos = app.arguments().mid(1);
+    if (photos.isEmpty()) {
+        std::fprintf(stderr, "usage: slideshow_bench PHOTO...\n");
+        return 1;
+    }
+    using namespace lyalbum;
+    ui::installFontSubstitutions();
+    shell::AppContext context(
+        shell::Folders::forDocuments(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+        QDateTime::currentDateTime());
+    if (!context.prepareDisk()) {
+        std::fprintf(stderr, "slideshow_bench: cannot make the program's folders\n");
+        return 1;
+    }
+    PrintingPrompts prompts;
+    ui::FrmMain window(context, prompts);
+    window.load({});
+    window.show();
+    QCoreApplication::processEvents();
+    // A picture area of 800 × 600, as on a common screen.
+    const QSize grow = QSize(800, 600) - window.PicK_ShowMe->size();
+    window.resize(window.size() + grow);
+    QCoreApplication::processEvents();
+
+    window.worksetView().addChosenFiles(photos);
+    QCoreApplication::processEvents();
+    const long afterAdding = residentKiB();
+
+    ui::Viewer& viewer = window.viewer();
+    viewer.replaceTimers([](int interval) { return std::make_unique<ui::ManualTicker>(interval); });
+    auto& timer = static_cast<ui::ManualTicker&>(viewer.Timer1());
+    viewer.toggleSlideshow();
+
+    // The first steps also draw the pending thumbnails (up to ten a step); once they are all drawn a
+    // step is the display of one photo. Those later steps are timed against a full decode of the
+    // same photo right after it, so that both see the same load on the machine.
+    long afterTen = 0;
+    QElapsedTimer clock;
+    qint64 stepNs = 0;
+    qint64 decodeNs = 0;
+    int timed = 0;
+    const int steps = static_cast<int>(photos.size());
+    for (int i = 0; i < steps; ++i) {
+        clock.start();
+        timer.tick();
+        QCoreApplication::processEvents();
+        const qint64 step = clock.nsecsElapsed();
+        if (i == 9)
+            afterTen = residentKiB();
+        if (i < steps / 2)
+            continue;
+        const int shown = window.List_LST->currentRow();
+        clock.start();
+        QImageReader reader(photos.value(shown));
+        reader.setAutoTransform(true);
+        if (reader.read().isNull())
+            std::fprintf(stderr, "cannot decode %s\n", qPrintable(photos.value(shown)));
+        decodeNs += clock.nsecsElapsed();
+        stepNs += step;
+        ++timed;
+    }
+    const long atEnd = residentKiB();
+    const int lastShown = window.List_LST->currentRow() + 1;
+    const QSize area = window.PicK_ShowMe->size();
+
+    std::printf("photos %d, last shown item %d, picture area %dx%d\n", steps, lastShown, area.width(),
+                area.height());
+    std::printf(
+        "resident KiB: after adding %ld, after 10 photos %ld, after %d photos %ld (growth after the first "
+        "ten %+ld KiB)\n",
+        afterAdding, afterTen, steps, atEnd, atEnd - afterTen);
+    if (timed > 0)
+        std::printf("showing one photo (the last %d steps) %.1f ms, full decode %.1f ms, ratio %.2f\n", timed,
+                    stepNs / 1e6 / timed, decodeNs / 1e6 / timed, double(stepNs) / double(decodeNs));
+    return 0;
+}

@@ -1,0 +1,110 @@
+// Times the working set's bulk work in a real main window (offscreen, its own temporary home):
+//   workset_bench photos DIR N W H   writes N distinct W × H JPEG photos into DIR (once)
+//   workset_bench add DIR N          adds the first N photos of DIR through the add-files dialog
+//                                    (taking them again from the first when N is more)
+//   workset_bench album ALBUM        loads every member of ALBUM into the working set
+// "add" and "album" print the milliseconds until control is back with the user: the call itself
+// and the event loop once more, so the window has painted what changed.
+#include "core/shell/AppContext.h"
+#include "core/shell/Folders.h"
+#include "ui/common/Prompts.h"
+#include "ui/mainwindow/FrmMain.h"
+#include "ui/workset/WorksetView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QListWidget>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace lyalbum;
+
+namespace {
+
+// The dialog answers with the files it was given; nothing else is asked.
+class ScriptedPrompts : public ui::Prompts {
+public:
+    QStringList chosen;
+    void message(ui::PromptIcon, const QString& text, const QString&) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+    bool question(const QString&, const QString&) override { return false; }
+    QStringList openFiles(const ui::FileDialogRequest&) override { return chosen; }
+    QString saveFile(const ui::FileDialogRequest&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    QColor chooseColor(const QColor&, const QString&) override { return {}; }
+};
+
+int writePhotos(const QString& folder, int count, int width, int height) {
+    QDir().mkpath(folder);
+    for (int i = 1; i <= count; ++i) {
+        const QString path = folder + QStringLiteral("/photo%1.jpg").arg(i, 4, 10, QChar(u'0'));
+        if (QFileInfo::exists(path))
+            continue;
+        QImage image(width, height, QImage::Format_RGB32);
+        QLinearGradient gradient(0, 0, width, height);
+        gradient.setColorAt(0, QColor::fromHsv(i * 37 % 360, 200, 230));
+        gradient.setColorAt(1, QColor::fromHsv(i * 91 % 360, 120, 90));
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), gradient);
+        painter.setPen(Qt::white);
+        painter.setFont(QFont(QStringLiteral("Sans"), height / 8));
+        painter.drawText(image.rect(), Qt::AlignCenter, QString::number(i));
+        painter.end();
+        if (!image.save(path, "JPEG", 90))
+            return 1;
+    }
+    return 0;
+}
+
+int measure(const QString& what, const QString& source, int count) {
+    QTemporaryDir home;
+    shell::AppContext context(shell::Folders::forDocuments(home.path()), QDateTime::currentDateTime());
+    if (!context.prepareDisk().ok())
+        return 1;
+    // Layout A shows the strip, so every thumbnail is a visible widget.
+    context.settings().write(u"Default", u"上次窗口", u"A");
+    ScriptedPrompts prompts;
+    ui::FrmMain window(context, prompts);
+    window.load({});
+    window.show();
+    QCoreApplication::processEvents();
+
+    if (what == u"add") {
+        const QDir folder(source);
+        const QStringList names = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+        // Past the photos there are, they are chosen again (each choice is a new item).
+        for (int i = 0; i < count && !names.isEmpty(); ++i)
+            prompts.chosen.append(folder.filePath(names[i % names.size()]));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    if (what == u"add")
+        window.worksetView().addThroughDialog();
+    else
+        window.worksetView().loadAlbum(source, nullptr);
+    QCoreApplication::processEvents();
+    const qint64 elapsed = timer.elapsed();
+    std::printf("%s %d items: %lld ms\n", qPrintable(what), window.workingSet().count(),
+                static_cast<long long>(elapsed));
+    return window.List_LST->count() == window.workingSet().count() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 6 && args[1] == u"photos")
+        return writePhotos(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt());
+    if (args.size() >= 4 && args[1] == u"add")
+        return measure(args[1], args[2], args[3].toInt());
+    if (args.size() >= 3 && args[1] == u"album")
+        return measure(args[1], args[2], 0);
+    std::fprintf(stderr, "usage: workset_bench photos DIR N W H | add DIR N | album ALBUM\n");
+    return 1;
+}

@@ -1,0 +1,233 @@
+// The edit command: the selected item's name and note, and for a member of an album its
+// album's password, through FrmChgName.
+#include "MakeEditCommands.h"
+
+#include "FrmChgName.h"
+#include "OpenExtractCommands.h"
+
+#include "core/album/AlbumEdit.h"
+#include "core/album/AlbumFormat.h"
+#include "core/album/AlbumReader.h"
+#include "core/shell/AppContext.h"
+#include "ui/common/Prompts.h"
+#include "ui/mainwindow/FrmMain.h"
+#include "ui/mainwindow/NotesBox.h"
+#include "ui/workset/WorksetView.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+namespace lyalbum::ui {
+
+namespace {
+
+// A name a file on disk can take: no folder separator, no control character.
+QString diskNameProblem(const QString& name) {
+    for (const QChar c : name) {
+        if (c == u'/' || c.category() == QChar::Other_Control)
+            return QStringLiteral("文件名里不能有“/”和控制字符，请换一个名字。");
+    }
+    return {};
+}
+
+} // namespace
+
+void MakeEditCommands::editSelected() {
+    workset::WorkingSet& set = window_.workingSet();
+    shell::AppContext& context = window_.context();
+    Prompts& prompts = window_.prompts();
+    if (set.isEmpty()) {
+        prompts.message(PromptIcon::Exclamation, QStringLiteral("还木有任何照片（音乐）"));
+        return;
+    }
+    const int n = window_.worksetView().selectedItem();
+    if (n < 1) {
+        prompts.message(PromptIcon::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"));
+        return;
+    }
+
+    ChgNameSetup setup;
+    setup.number = n;
+    setup.name = set.itemName(n);
+    setup.note = set.record(n, workset::Record::Note);
+    setup.background = dialogBackground();
+    const bool member = set.isAlbumMember(n);
+    if (member) {
+        const auto reference = set.albumReference(n);
+        if (!reference) {
+            prompts.message(PromptIcon::Critical, QStringLiteral("无法读取这个文件所在的相册。"));
+            return;
+        }
+        const QString& path = reference->albumPath;
+        const auto index = album::readAlbumIndex(path);
+        if (!index) {
+            prompts.message(PromptIcon::Critical, path + u'\n' + index.error().message);
+            return;
+        }
+        const album::AlbumKey* key = nullptr;
+        if (index->hasPassword()) {
+            key = window_.openExtractCommands().keyFor(path);
+            if (!key)
+                return;
+        }
+        const auto opened = album::openAlbum(path, key);
+        if (!opened) {
+            prompts.message(PromptIcon::Critical, path + u'\n' + opened.error().message);
+            return;
+        }
+        if (reference->ordinal < 1 || reference->ordinal > opened->members.size()) {
+            prompts.message(PromptIcon::Critical,
+                            path + u'\n' + QStringLiteral("相册中没有第%1个文件。").arg(reference->ordinal));
+            return;
+        }
+        if (setup.note.isEmpty())
+            setup.note = opened->members[reference->ordinal - 1].note;
+        setup.number = reference->ordinal;
+        setup.albumMember = true;
+        setup.albumPath = path;
+        setup.albumHasPassword = index->hasPassword();
+        if (setup.albumHasPassword)
+            setup.password = context.keyring().password(path);
+    }
+
+    FrmChgName dialog(setup, prompts, &window_);
+    const bool passwordKnown = setup.password.has_value();
+    setup.password.reset(); // it lives on only in the masked fields
+    if (member) {
+        dialog.nameProblem = [](const QString& name) {
+            return album::plainMemberLine(1, album::storableText(name), {})
+                       ? QString()
+                       : QStringLiteral("相册无法保存这个名字里的某些字符，请换一个名字。");
+        };
+    } else {
+        const QString folder = set.item(n).source;
+        const QString oldName = setup.name;
+        dialog.nameProblem = [folder, oldName](const QString& name) {
+            if (const QString problem = diskNameProblem(name); !problem.isEmpty())
+                return problem;
+            // Never over another file: a rename only ever takes a free name.
+            if (name != oldName && QFileInfo::exists(folder + name))
+                return QStringLiteral("这个文件夹里已经有同名的文件了：\n%1\n请换一个名字。")
+                    .arg(folder + name);
+            return QString();
+        };
+    }
+    dialog.activate();
+    window_.hide();
+    const auto showWindow = qScopeGuard([this] { window_.show(); });
+    if (runEditDialog_)
+        runEditDialog_(dialog);
+    else
+        dialog.exec();
+    if (!dialog.confirmed())
+        return;
+    if (member)
+        editAlbumMember(n, dialog, setup.albumHasPassword, passwordKnown);
+    else
+        editDiskFile(n, dialog);
+}
+
+void MakeEditCommands::editDiskFile(int n, FrmChgName& dialog) {
+    workset::WorkingSet& set = window_.workingSet();
+    const QString oldName = set.itemName(n);
+    const QString newName = dialog.newName();
+    const QString note = dialog.note();
+    window_.TxtMemo->setText(note);
+    set.setRecord(n, workset::Record::Note, note);
+    if (newName != oldName) {
+        const QString folder = set.item(n).source;
+        // QFile::rename never replaces a file that took the name meanwhile.
+        if (!QFile::rename(folder + oldName, folder + newName)) {
+            window_.prompts().message(
+                PromptIcon::Critical,
+                QStringLiteral("无法把文件\n%1\n改名为：%2").arg(folder + oldName, newName));
+            return;
+        }
+        QCoreApplication::processEvents();
+        const QString rowText = set.item(n).rowText;
+        set.setRowText(n, rowText.left(rowText.indexOf(u')') + 1) + newName);
+        followRenamedSong(folder + oldName, folder + newName);
+    }
+    dialog.hide();
+    window_.prompts().message(
+        PromptIcon::Information,
+        QStringLiteral("名称更改为：") + newName + QStringLiteral("\n\n") +
+            (note.isEmpty() ? QStringLiteral("木有文字说明") : QStringLiteral("文字说明为：") + note));
+}
+
+void MakeEditCommands::editAlbumMember(int n, FrmChgName& dialog, bool hadPassword, bool passwordKnown) {
+    workset::WorkingSet& set = window_.workingSet();
+    shell::AppContext& context = window_.context();
+    album::Keyring& keyring = context.keyring();
+    Prompts& prompts = window_.prompts();
+    const auto reference = set.albumReference(n);
+    if (!reference)
+        return;
+    const QString path = reference->albumPath;
+    const QString oldName = set.itemName(n);
+    const QString newName = dialog.newName();
+    const QString note = dialog.note();
+    album::SecureBytes newPassword = dialog.takeNewPassword();
+    window_.TxtMemo->setText(note);
+    set.setRecord(n, workset::Record::Note, note);
+
+    // Read again: the dialog was open for as long as the user liked.
+    std::optional<album::AlbumKey> key;
+    if (const album::AlbumKey* known = keyring.key(path))
+        key = known->clone();
+    const auto opened = album::openAlbum(path, key ? &*key : nullptr);
+    if (!opened) {
+        prompts.message(PromptIcon::Critical, path + u'\n' + opened.error().message);
+        return;
+    }
+    if (reference->ordinal < 1 || reference->ordinal > opened->members.size())
+        return;
+    const album::Member& stored = opened->members[reference->ordinal - 1];
+    const bool listChanged =
+        album::storableText(newName) != stored.name || album::storableText(note) != stored.note;
+    bool passwordChanged = false;
+    if (!hadPassword)
+        passwordChanged = !newPassword.isEmpty();
+    else if (!passwordKnown)
+        passwordChanged = !newPassword.isEmpty(); // empty fields keep a password nobody showed
+    else
+        passwordChanged =
+            !(newPassword == album::SecureBytes::fromText(keyring.password(path).value_or(QString())));
+
+    if (listChanged) {
+        const auto rewritten =
+            album::rewriteListRecord(path, {reference->ordinal, newName, note}, key ? &*key : nullptr);
+        if (!rewritten) {
+            prompts.message(PromptIcon::Critical, rewritten.error().message);
+            return;
+        }
+    }
+    if (passwordChanged) {
+        auto changed = album::changePassword(path, key ? &*key : nullptr, newPassword, kdfLimits_);
+        if (!changed) {
+            prompts.message(PromptIcon::Critical, changed.error().message);
+            return;
+        }
+        if (newPassword.isEmpty())
+            keyring.forget(path);
+        else
+            keyring.remember(path, std::move(changed.value()), std::move(newPassword));
+    }
+    if (listChanged && newName != oldName) {
+        const QString rowText = set.item(n).rowText;
+        set.setRowText(n, rowText.left(rowText.indexOf(u')') + 1) + newName);
+        // A played member plays from its copy in the settings folder.
+        const QString folder = context.folders().settings();
+        followRenamedSong(folder + oldName + context.runStamp() + u".mp3",
+                          folder + newName + context.runStamp() + u".mp3");
+    }
+    dialog.hide();
+    if (listChanged || passwordChanged)
+        prompts.message(PromptIcon::Information, QStringLiteral("相册已经更新：") + path);
+}
+
+void MakeEditCommands::followRenamedSong(const QString&, const QString&) {}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,150 @@
+// Extracting: every member of a chosen album into a chosen folder, and the selected item into the
+// extraction folder. Both belong to OpenExtractCommands.
+#include "OpenExtractCommands.h"
+
+#include "OpenDialogBusy.h"
+
+#include "core/album/AlbumExtract.h"
+#include "core/album/AlbumFormat.h"
+#include "core/common/FileCopy.h"
+#include "core/common/SaveFile.h"
+#include "core/shell/AppContext.h"
+#include "ui/common/Prompts.h"
+#include "ui/mainwindow/FrmMain.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+
+namespace lyalbum::ui {
+
+namespace {
+
+constexpr int kFailedNamesShown = 10;
+
+// Replaces target only with a complete copy: the bytes go to a temporary beside it first.
+Result<void> copyFileReplacing(const QString& source, const QString& target) {
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly))
+        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + source};
+    // Copying a file onto itself would leave nothing to copy from.
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return {};
+    QSaveFile to(target);
+    if (!openForSave(to))
+        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1（%2）").arg(target, to.errorString())};
+    const qint64 copied = copyToEnd(from, 0, to);
+    if (copied != from.size() || !commitChecked(to))
+        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1（%2）").arg(target, to.errorString())};
+    return {};
+}
+
+QString failedNamesText(const QStringList& names) {
+    QStringList shown = names.mid(0, kFailedNamesShown);
+    if (names.size() > kFailedNamesShown)
+        shown.append(QStringLiteral("……"));
+    return shown.join(u'\n');
+}
+
+} // namespace
+
+void OpenExtractCommands::showExtractError(const Error& error) {
+    Prompts& prompts = window_.prompts();
+    switch (error.kind) {
+    case ErrorKind::Damaged:
+        prompts.message(PromptIcon::Exclamation, QStringLiteral("不认识的空文件或文件被破坏"));
+        break;
+    case ErrorKind::NotRecognised:
+        prompts.message(PromptIcon::Exclamation, album::notRecognisedMessage());
+        break;
+    default:
+        prompts.message(PromptIcon::Critical, error.message, QStringLiteral("出错了"));
+        break;
+    }
+}
+
+void OpenExtractCommands::extractAll() {
+    const QString albumPath = chooseFile(window_.context().folders().albums(), QStringLiteral("alb"));
+    if (albumPath.isEmpty())
+        return;
+    // The album is looked at before anything else is asked: a file that is not an album, or the
+    // password of one, is settled before the user picks a folder.
+    const AlbumAccess access = accessAlbum(albumPath);
+    if (access.state == AlbumAccess::State::Unreadable) {
+        showExtractError(access.error);
+        return;
+    }
+    if (access.state == AlbumAccess::State::Cancelled)
+        return;
+
+    QString folder;
+    {
+        BusyWhileOpen busy(window_);
+        folder = window_.prompts().chooseFolder(QStringLiteral("请选择："));
+    }
+    if (folder.isEmpty()) {
+        window_.prompts().message(PromptIcon::Exclamation, QStringLiteral("呀，您放弃了这次操作~~"));
+        return;
+    }
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+
+    const QString path = QFileInfo(albumPath).absoluteFilePath();
+    const auto extracted = album::extractAll(path, folder, access.key);
+    if (!extracted) {
+        showExtractError(extracted.error());
+        return;
+    }
+    const album::ExtractAllReport& report = extracted.value();
+    window_.prompts().message(
+        PromptIcon::Information,
+        QStringLiteral("您刚从岚影音乐电子相册\n%1\n中取出了%2幅照片(音乐)，保存位置：\n\n%3")
+            .arg(path, QString::number(report.writtenPaths.size()), report.folder));
+    if (!report.failedNames.isEmpty()) {
+        const QString why = report.damagedMember ? QStringLiteral("（相册已经损坏）") : QString();
+        window_.prompts().message(
+            PromptIcon::Exclamation,
+            QStringLiteral("有%1个文件没能取出%2：\n").arg(QString::number(report.failedNames.size()), why) +
+                failedNamesText(report.failedNames));
+    }
+}
+
+void OpenExtractCommands::copySelected() {
+    const int row = window_.List_LST->currentRow();
+    workset::WorkingSet& set = window_.workingSet();
+    if (row < 0 || row >= set.count()) {
+        window_.prompts().message(PromptIcon::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"));
+        return;
+    }
+    const shell::Folders& folders = window_.context().folders();
+    folders.makeExtractionFolder();
+    const QString folder = folders.extraction();
+    const int n = row + 1;
+    const QString name = set.itemName(n);
+
+    Result<void> copied;
+    if (const auto reference = set.albumReference(n)) {
+        const AlbumAccess access = accessAlbum(reference->albumPath);
+        if (access.state == AlbumAccess::State::Cancelled)
+            return;
+        if (access.state == AlbumAccess::State::Unreadable) {
+            showExtractError(access.error);
+            return;
+        }
+        const auto written =
+            album::extractMember(reference->albumPath, reference->ordinal, folder, access.key);
+        if (!written)
+            copied = written.error();
+    } else {
+        copied = copyFileReplacing(set.filePath(n), folder + name);
+    }
+    // Saying a copy was made when it was not would lose the user's file the moment they rely on it.
+    if (!copied) {
+        window_.prompts().message(PromptIcon::Critical, copied.error().message, QStringLiteral("出错了"));
+        return;
+    }
+    window_.prompts().message(PromptIcon::Information,
+                              QStringLiteral("已经抽出了照片(音乐)副本：%1，存放于\n%2").arg(name, folder));
+}
+
+} // namespace lyalbum::ui

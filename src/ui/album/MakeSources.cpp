@@ -1,0 +1,102 @@
+#include "MakeSources.h"
+
+#include "core/album/AlbumExtract.h"
+#include "core/album/AlbumFormat.h"
+#include "core/imaging/ImageScaler.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace lyalbum::ui::make {
+
+QList<TickedItem> tickedItems(const workset::WorkingSet& set) {
+    QList<TickedItem> items;
+    for (int n = 1; n <= set.count(); ++n) {
+        if (!set.item(n).ticked)
+            continue;
+        TickedItem item;
+        item.number = n;
+        item.name = set.itemName(n);
+        item.note = set.record(n, workset::Record::Note);
+        if (set.isAlbumMember(n))
+            item.member = set.albumReference(n);
+        else
+            item.filePath = set.filePath(n);
+        items.append(std::move(item));
+    }
+    return items;
+}
+
+QStringList sourceAlbums(const QList<TickedItem>& items) {
+    QStringList albums;
+    for (const TickedItem& item : items) {
+        if (item.member && !albums.contains(item.member->albumPath))
+            albums.append(item.member->albumPath);
+    }
+    return albums;
+}
+
+bool isScaledKind(const QString& name) {
+    return album::memberKindOf(name) == album::MemberKind::Photo;
+}
+
+MemberFiles::MemberFiles(const QString& settingsFolder, const QString& runStamp)
+    : runStamp_(runStamp), folder_(settingsFolder + u"make_" + runStamp + u"_XXXXXX") {}
+
+Result<QList<album::MemberSource>> MemberFiles::prepare(const QList<TickedItem>& items,
+                                                        const OpenedSources& albums,
+                                                        const PrepareOptions& options) {
+    QList<album::MemberSource> sources;
+    sources.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const TickedItem& item = items[i];
+        const bool work = item.member || (options.scalePhotos && isScaledKind(item.name));
+        if (work && options.progress)
+            options.progress(static_cast<int>(i + 1), static_cast<int>(items.size()));
+        auto source = copyOf(item, static_cast<int>(i + 1), albums, options);
+        if (!source)
+            return source.error();
+        sources.append({source.value(), item.name, item.note});
+    }
+    return sources;
+}
+
+Result<QString> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedSources& albums,
+                                    const PrepareOptions& options) {
+    const bool scale = options.scalePhotos && isScaledKind(item.name);
+    if (!item.member && !scale)
+        return item.filePath;
+    if (!folder_.isValid())
+        return Error{ErrorKind::Io,
+                     QStringLiteral("无法在设置文件夹中建立临时文件夹：") + folder_.errorString()};
+
+    const QString scaledPath = folder_.filePath(QStringLiteral("small_%1_%2.jpg").arg(runStamp_).arg(i));
+    if (!item.member) {
+        const auto scaled = imaging::scaleAndSave(item.filePath, options.maxSide, {}, scaledPath);
+        // A "photo" that does not decode goes in as it is, like any other file.
+        return scaled.saved ? scaled.writtenPath : item.filePath;
+    }
+
+    const workset::AlbumReference& member = *item.member;
+    const auto found = albums.find(member.albumPath);
+    if (found == albums.end())
+        return Error{ErrorKind::Io, QStringLiteral("无法读取相册：") + member.albumPath};
+    const album::AlbumIndex& index = found->second.index;
+    const album::AlbumKey* key = found->second.key ? &*found->second.key : nullptr;
+    if (scale) {
+        // Scaled straight from memory: the member is never written out in plain.
+        const auto bytes = album::readMember(member.albumPath, index, member.ordinal, key);
+        if (!bytes)
+            return bytes.error();
+        const auto scaled = imaging::scaleAndSaveBytes(bytes.value(), options.maxSide, {}, scaledPath);
+        if (scaled.saved)
+            return scaled.writtenPath;
+    }
+    const QString own = QString::number(i);
+    if (!QDir(folder_.path()).mkpath(own))
+        return Error{ErrorKind::Io, QStringLiteral("无法在设置文件夹中建立临时文件夹：") + folder_.path()};
+    return album::extractMember(member.albumPath, index, member.ordinal, folder_.filePath(own), key);
+}
+
+} // namespace lyalbum::ui::make

@@ -1,0 +1,99 @@
+#include "DisplayText.h"
+
+#include "core/album/GbkText.h"
+#include "ui/mainwindow/FrmMain.h"
+
+#include <QStringDecoder>
+
+namespace lyalbum::ui {
+
+std::optional<FolderTitle> folderTitle(const QString& source) {
+    // Scanning back from the character before the closing "/" to the one before it.
+    if (source.size() < 2)
+        return std::nullopt;
+    const qsizetype previous = source.lastIndexOf(u'/', source.size() - 2);
+    if (previous < 0)
+        return std::nullopt;
+    const QString folder = source.mid(previous + 1);
+    return FolderTitle{kProgramTitle + QStringLiteral(" - /") + folder, folder.chopped(1)};
+}
+
+QString albumTitle(const QString& albumPath) {
+    return kProgramTitle + QStringLiteral(" - ") + albumPath.mid(albumPath.lastIndexOf(u'/') + 1);
+}
+
+QString noteInvitation(const QString& itemName) {
+    return QStringLiteral("在这里为照片(音乐)“") + itemName + QStringLiteral("”添加文字说明吧～～");
+}
+
+QString missingFileMessage(const QString& path) {
+    return QStringLiteral("照片(音乐)不存在了\r\n") + path;
+}
+
+QString missingAlbumMessage(const QString& albumPath) {
+    return QStringLiteral("以下相册被移动或者删除了，不存在了\r\n") + albumPath;
+}
+
+QString unreadableAlbumMessage(const Error& error) {
+    switch (error.kind) {
+    case ErrorKind::NotRecognised:
+        return QStringLiteral("不认识的文件，类型未识别。");
+    case ErrorKind::Damaged:
+        return QStringLiteral("不认识的空文件或文件被破坏");
+    default:
+        return error.message;
+    }
+}
+
+QString decodeLyricsText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return album::fromGbk(bytes);
+}
+
+QStringList lyricsDisplayLines(const QString& text) {
+    QStringList lines;
+    const QStringList rawLines = text.split(QLatin1Char('\n'));
+    for (const QString& raw : rawLines) {
+        const QString line = raw.mid(raw.lastIndexOf(u']') + 1).trimmed();
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    return lines;
+}
+
+QString runCopyName(const QString& extractedPath, const QString& runStamp) {
+    const qsizetype dot = extractedPath.lastIndexOf(u'.');
+    const qsizetype slash = extractedPath.lastIndexOf(u'/');
+    const QString extension = dot > slash ? extractedPath.mid(dot) : QString();
+    return extractedPath + runStamp + extension;
+}
+
+bool isPhotoRow(const QString& rowText) {
+    const QString lower = rowText.toLower();
+    return lower.endsWith(u".jpg") || lower.endsWith(u".bmp");
+}
+
+std::optional<int> nextSlideshowRow(int rowCount, int selectedRow,
+                                    const std::function<QString(int row)>& rowText) {
+    if (rowCount <= 0)
+        return std::nullopt;
+    const int start = selectedRow < 0 || selectedRow >= rowCount ? 0 : selectedRow + 1;
+    // Every row is looked at once: a list without photos ends the search instead of going round.
+    for (int i = 0; i < rowCount; ++i) {
+        const int row = (start + i) % rowCount;
+        if (isPhotoRow(rowText(row)))
+            return row;
+    }
+    return std::nullopt;
+}
+
+} // namespace lyalbum::ui

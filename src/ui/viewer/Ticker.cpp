@@ -1,0 +1,43 @@
+#include "Ticker.h"
+
+#include <QTimer>
+
+namespace lyalbum::ui {
+
+bool ManualTicker::tick() {
+    if (!active_)
+        return false;
+    if (onTick)
+        onTick();
+    return true;
+}
+
+TimerTicker::TimerTicker(int intervalMs) : timer_(std::make_unique<QTimer>()) {
+    timer_->setInterval(intervalMs);
+    QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] {
+        if (onTick)
+            onTick();
+    });
+}
+
+TimerTicker::~TimerTicker() = default;
+
+void TimerTicker::start() {
+    timer_->start();
+}
+void TimerTicker::stop() {
+    timer_->stop();
+}
+bool TimerTicker::isActive() const {
+    return timer_->isActive();
+}
+int TimerTicker::interval() const {
+    return timer_->interval();
+}
+
+TickerFactory timerTickers() {
+    return
+        [](int intervalMs) -> std::unique_ptr<Ticker> { return std::make_unique<TimerTicker>(intervalMs); };
+}
+
+} // namespace lyalbum::ui

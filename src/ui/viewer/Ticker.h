@@ -1,0 +1,58 @@
+#pragma once
+// The viewer's timers behind a small interface: the program runs them on QTimer, tests step a
+// manual one tick by tick instead of waiting.
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace lyalbum::ui {
+
+class Ticker {
+public:
+    virtual ~Ticker() = default;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isActive() const = 0;
+    virtual int interval() const = 0;
+
+    // Called on every tick while active.
+    std::function<void()> onTick;
+};
+
+// A ticker that ticks only when told to: tick() runs onTick when active.
+class ManualTicker : public Ticker {
+public:
+    explicit ManualTicker(int intervalMs) : interval_(intervalMs) {}
+    void start() override { active_ = true; }
+    void stop() override { active_ = false; }
+    bool isActive() const override { return active_; }
+    int interval() const override { return interval_; }
+    // One tick, as the timer would give it; nothing when stopped. Returns whether it ticked.
+    bool tick();
+
+private:
+    int interval_;
+    bool active_ = false;
+};
+
+// The program's ticker, on a QTimer of its own.
+class TimerTicker : public Ticker {
+public:
+    explicit TimerTicker(int intervalMs);
+    ~TimerTicker() override;
+    void start() override;
+    void stop() override;
+    bool isActive() const override;
+    int interval() const override;
+
+private:
+    std::unique_ptr<QTimer> timer_;
+};
+
+// Makes the tickers of a window, given their interval in milliseconds.
+using TickerFactory = std::function<std::unique_ptr<Ticker>(int intervalMs)>;
+TickerFactory timerTickers();
+
+} // namespace lyalbum::ui

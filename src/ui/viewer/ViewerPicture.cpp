@@ -1,0 +1,185 @@
+// Photos in the picture area and the full-screen window: from disk with the file picture drawer,
+// from album bytes with the fitted drawer, each decoded at the size it is shown at.
+#include "Viewer.h"
+
+#include "FrmQuanPin.h"
+#include "ZoomBar.h"
+
+#include "core/album/AlbumReader.h"
+#include "core/imaging/PictureDecode.h"
+#include "core/workset/PictureFit.h"
+#include "ui/common/Canvas.h"
+#include "ui/mainwindow/FloatTip.h"
+#include "ui/mainwindow/FrmMain.h"
+#include "ui/mainwindow/NotesBox.h"
+#include "ui/workset/WorksetView.h"
+
+#include <QLabel>
+#include <QListWidget>
+
+namespace lyalbum::ui {
+
+namespace {
+
+// The pixels a target needs on the box's screen.
+QSize devicePixels(QSize logical, const QWidget& box) {
+    const qreal ratio = box.devicePixelRatioF();
+    return QSize(qMax(1, qRound(logical.width() * ratio)), qMax(1, qRound(logical.height() * ratio)));
+}
+
+// Prints text centred across the box with its top at y.
+void printCentred(Canvas& box, const QString& text, qreal y) {
+    box.setPrintPosition(QPointF((box.width() - box.textSize(text).width()) / 2, y));
+    box.printText(text);
+}
+
+} // namespace
+
+double Viewer::prepareZoom() {
+    Canvas& picture = *window_.PicShowMe;
+    const QSize area = window_.PicK_ShowMe->size();
+    if (zoom_.keepZoom || zoom_.actualSize) {
+        // The old picture stays in view while the new one is drawn.
+        PicShowMe2->setGeometry(picture.geometry());
+        PicShowMe2->clear();
+        PicShowMe2->drawImage(picture.image());
+        PicShowMe2->show();
+        PicShowMe2->raise();
+        PicZoom->raise();
+        picture.hide();
+    } else {
+        zoom_.step = 0;
+        parkZoomBar();
+    }
+    const double ratio = zoomRatio(zoom_.step);
+    if (zoom_.actualSize) {
+        PicZoom->lbl_Zoom->setText(kActualSizeCaption);
+        picture.setGeometry(actualSizeBox(area, window_.workingSet().lastPictureSize()));
+    } else {
+        PicZoom->lbl_Zoom->setText(zoomCaption(ratio));
+        picture.setGeometry(displayBox(area, ratio));
+    }
+    return ratio;
+}
+
+void Viewer::captionPicSize() {
+    PicZoom->lblPicSize->setText(QString::number(window_.PicShowMe->width()) + u'*' +
+                                 QString::number(window_.PicShowMe->height()));
+}
+
+void Viewer::showDiskPhoto(int n, const QString& path) {
+    window_.PicK_ShowLRC->hide();
+    // Measured first (the header alone), so that the actual size is this photo's.
+    const Result<QSize> size = imaging::readPictureSize(path);
+    window_.workingSet().setLastPictureSize(size ? size.value() : QSize(0, 0));
+    shownPhoto_ = n;
+    shownPhotoSize_ = window_.workingSet().lastPictureSize();
+    prepareZoom();
+    captionPicSize();
+    const QString name = window_.workingSet().itemName(n);
+    if (fullScreen_) {
+        showInFullScreen(name, [this, &path](Canvas& box) { drawFilePicture(path, box); });
+    } else {
+        Canvas& picture = *window_.PicShowMe;
+        drawFilePicture(path, picture);
+        printCentred(picture, name, 10);
+        if (!slideshowRunning())
+            showLayoutTip();
+    }
+    if (zoom_.keepZoom || zoom_.actualSize) {
+        window_.PicShowMe->show();
+        PicShowMe2->hide();
+    }
+}
+
+QByteArray Viewer::readAlbumPhoto(int n, const OpenedAlbum& album) {
+    workset::WorkingSet& set = window_.workingSet();
+    const std::optional<workset::AlbumReference> reference = set.albumReference(n);
+    if (!reference)
+        return {};
+    const Result<QByteArray> bytes =
+        album::readMember(album.path, album.index, reference->ordinal, album.key);
+    const QByteArray member = bytes ? bytes.value() : QByteArray();
+    // A member that does not decode keeps the size measured last.
+    if (const Result<QSize> size = imaging::readPictureSize(member))
+        set.setLastPictureSize(size.value());
+    shownPhoto_ = n;
+    shownPhotoSize_ = set.lastPictureSize();
+    return member;
+}
+
+void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& member, double ratio) {
+    workset::WorkingSet& set = window_.workingSet();
+    const QString name = set.itemName(n);
+    if (fullScreen_) {
+        showInFullScreen(name, [this, &member](Canvas& box) { drawFitted(member, box, QString()); });
+    } else {
+        if (ratio == 0.0)
+            ratio = 1.0;
+        if (!zoom_.actualSize)
+            window_.PicShowMe->setGeometry(displayBox(window_.PicK_ShowMe->size(), ratio));
+        drawFitted(member, *window_.PicShowMe, name);
+    }
+    const QString note = set.record(n, workset::Record::Note);
+    const std::optional<workset::AlbumReference> reference = set.albumReference(n);
+    const int ordinal = reference ? reference->ordinal : 0;
+    const bool memberNote = note.isEmpty() && ordinal >= 1 && ordinal <= album.index.members.size();
+    window_.TxtMemo->setText(memberNote ? album.index.members[ordinal - 1].note : note);
+}
+
+void Viewer::drawFilePicture(const QString& path, Canvas& box) {
+    box.clear();
+    const QSize boxSize = box.size();
+    QRect target;
+    const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(path, [&](QSize full) {
+        target = workset::filePictureTarget(full, boxSize);
+        return devicePixels(target.size(), box);
+    });
+    if (!decoded) {
+        window_.workingSet().setLastPictureSize(QSize(0, 0));
+        return;
+    }
+    window_.workingSet().setLastPictureSize(decoded->fullSize);
+    box.drawImage(decoded->image, target);
+}
+
+void Viewer::drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption) {
+    box.clear();
+    QRect target;
+    const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(bytes, [&](QSize full) {
+        target = workset::fittedTarget(full, box.size());
+        return devicePixels(target.size(), box);
+    });
+    if (decoded)
+        box.drawImage(decoded->image, target);
+    if (!fullScreen_)
+        printCentred(box, caption, box.height() - 40);
+}
+
+void Viewer::showInFullScreen(const QString& name, const std::function<void(Canvas&)>& draw) {
+    if (!frmQuanPin_) {
+        frmQuanPin_ = new FrmQuanPin(&window_);
+        connect(frmQuanPin_, &FrmQuanPin::pictureClicked, this,
+                [this] { setSlideshowTimer(!slideshowRunning()); });
+        connect(frmQuanPin_, &FrmQuanPin::pictureDoubleClicked, this, &Viewer::leaveFullScreenByDoubleClick);
+        watchKeys(frmQuanPin_);
+        frmQuanPin_->coverScreen(window_.screen());
+    }
+    frmQuanPin_->lblName->setText(name);
+    draw(*frmQuanPin_->PicShowMe);
+    frmQuanPin_->show();
+    frmQuanPin_->raise();
+    frmQuanPin_->activateWindow();
+    if (!window_.floatTip() || !window_.floatTip()->isVisible()) {
+        const TipRequest tip = fullScreenTip();
+        window_.showFloatTip(tip.title, tip.text, tip.key);
+    }
+}
+
+void Viewer::drawPendingOfAlbum(const QString& source) {
+    workset::WorkingSet& set = window_.workingSet();
+    window_.worksetView().drawPendingThumbnails(
+        10, [&set, &source](int item) { return set.item(item).source == source; });
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,91 @@
+#include "ThumbnailPainter.h"
+
+#include "core/imaging/PictureDecode.h"
+#include "core/workset/PictureFit.h"
+#include "ui/common/Canvas.h"
+#include "ui/common/Pictures.h"
+
+#include <cmath>
+
+namespace lyalbum::ui {
+
+namespace {
+
+// The pixels a target of this logical size covers on the box's screen.
+QSize devicePixels(QSize logical, const Canvas& box) {
+    const qreal ratio = box.devicePixelRatioF();
+    return {std::max(1, int(std::ceil(logical.width() * ratio))),
+            std::max(1, int(std::ceil(logical.height() * ratio)))};
+}
+
+} // namespace
+
+QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode) {
+    box.clear();
+    if (mode == DrawerMode::Measure) {
+        const auto size = imaging::readPictureSize(path);
+        return size ? size.value() : QSize(0, 0);
+    }
+    QRect target;
+    const auto decoded = imaging::decodePicture(path, [&](QSize full) {
+        target = workset::filePictureTarget(full, box.size());
+        return devicePixels(target.size(), box);
+    });
+    if (!decoded)
+        return {0, 0};
+    box.drawImage(decoded->image, target);
+    return decoded->fullSize;
+}
+
+std::optional<QSize> drawFittedPicture(const QByteArray& bytes, Canvas& box) {
+    box.clear();
+    QRect target;
+    const auto decoded = imaging::decodePicture(bytes, [&](QSize full) {
+        target = workset::fittedTarget(full, box.size());
+        return devicePixels(target.size(), box);
+    });
+    if (!decoded)
+        return std::nullopt;
+    box.drawImage(decoded->image, target);
+    return decoded->fullSize;
+}
+
+void paintKindIcon(Canvas& box, workset::ItemKind kind) {
+    using pictures::Picture;
+    Picture icon = Picture::OtherFileIcon;
+    switch (kind) {
+    case workset::ItemKind::Music:
+        icon = Picture::MusicIcon;
+        break;
+    case workset::ItemKind::Lyrics:
+        icon = Picture::LyricsIcon;
+        break;
+    case workset::ItemKind::Other:
+        break;
+    case workset::ItemKind::Photo:
+        return;
+    }
+    const QSize size = pictures::pictureSize(icon);
+    const QPointF at((box.width() - size.width()) / 2.0, (box.height() - size.height()) / 2.0);
+    box.drawImage(pictures::image(icon, box.devicePixelRatioF()), QRectF(at, QSizeF(size)));
+}
+
+void printCentred(Canvas& box, const QString& text, double y) {
+    box.setPrintPosition(QPointF((box.width() - box.textSize(text).width()) / 2, y));
+    box.printText(text);
+}
+
+void printCaption(Canvas& box, const QString& text, double y) {
+    const QColor ink = box.foreColor();
+    const double x = (box.width() - box.textSize(text).width()) / 2;
+    box.setForeColor(Qt::white);
+    for (const QPointF rim : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)}) {
+        box.setPrintPosition(QPointF(x, y) + rim);
+        box.printText(text);
+    }
+    box.setForeColor(ink);
+    box.setPrintPosition(QPointF(x, y));
+    box.printText(text);
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,187 @@
+// Files join the working set: through the add-files dialog, one path at a time (drops and the
+// command line), and line by line from a playlist.
+#include "WorksetView.h"
+
+#include "ThumbnailPainter.h"
+
+#include "core/shell/AppContext.h"
+#include "core/workset/WorkingSet.h"
+#include "ui/common/Canvas.h"
+#include "ui/common/Prompts.h"
+#include "ui/mainwindow/FrmMain.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+
+#include <optional>
+
+namespace lyalbum::ui {
+
+using workset::ItemKind;
+using workset::Record;
+using workset::WorkingSet;
+
+namespace {
+
+const QString kLastFolderKey = QStringLiteral("上次目录");
+const QString kPendingText = QStringLiteral("点此刷新小图");
+
+// The folder of path with its closing "/" and the name after it; nothing without a folder part.
+std::optional<std::pair<QString, QString>> splitPath(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return std::nullopt;
+    QString name = path.mid(slash + 1);
+    if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0)
+        name.truncate(nul);
+    return std::pair{path.left(slash + 1), name};
+}
+
+} // namespace
+
+QString WorksetView::addThroughDialog(const QString& filter, const QString& startFolder) {
+    FileDialogRequest request;
+    request.title = QStringLiteral("请选一或者多个照片(音乐)...");
+    request.startFolder = startFolder;
+    if (request.startFolder.isEmpty())
+        request.startFolder = window_.context().settings().read(u"Default", kLastFolderKey);
+    if (request.startFolder.isEmpty())
+        request.startFolder = window_.context().folders().documents();
+    if (filter.isEmpty()) {
+        request.filterName = QStringLiteral("支持的音画文件");
+        request.pattern = QStringLiteral("*.mp3;*.lrc;*.jpg;*.bmp");
+    } else {
+        request.pattern = filter;
+    }
+    request.multiple = true;
+    const QStringList chosen = window_.prompts().openFiles(request);
+    if (chosen.isEmpty())
+        return {};
+    return addChosenFiles(chosen);
+}
+
+QString WorksetView::addChosenFiles(const QStringList& paths) {
+    if (paths.isEmpty())
+        return {};
+    WorkingSet& set = window_.workingSet();
+    if (paths.size() == 1) {
+        set.setListClickSuppressed(false);
+        const int before = set.count();
+        addPath(paths.front());
+        if (set.count() > before)
+            selectItem(before + 1);
+        return {};
+    }
+
+    window_.setBusy(true);
+    QString folder;
+    {
+        const workset::ListClickSuppression quiet(set);
+        const shell::SettingsFile::Batch batch(set.settings());
+        folder = QFileInfo(paths.front()).absolutePath();
+        set.settings().write(u"Default", kLastFolderKey, folder);
+        for (const QString& path : paths) {
+            if (const auto parts = splitPath(path); parts && !parts->second.isEmpty())
+                addDialogFile(parts->first, parts->second);
+        }
+    }
+    window_.setBusy(false);
+    return folder;
+}
+
+void WorksetView::addDialogFile(const QString& folder, const QString& name) {
+    WorkingSet& set = window_.workingSet();
+    const int t = set.append({QString(), true, folder, set.count()});
+    Canvas* box = thumbnail(t);
+    set.setRecord(t, Record::Folder, folder);
+    const ItemKind kind = workset::kindOf(name);
+    const bool deferred = t > 9;
+    QSize size(0, 0);
+    if (kind == ItemKind::Photo) {
+        size = drawFilePicture(folder + name, *box, deferred ? DrawerMode::Measure : DrawerMode::Draw);
+    } else {
+        box->clear(); // nothing else to measure: not a picture
+    }
+    set.setLastPictureSize(size);
+    if (deferred)
+        printCentred(*box, kPendingText, box->height() - 60);
+    else
+        set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
+    paintKindIcon(*box, kind);
+    set.setRowText(t, workset::rowTextFor(name, size));
+    if (!deferred && !size.isEmpty())
+        printCaption(*box, name, box->height() - 20);
+    else
+        printCentred(*box, name, box->height() - 20);
+}
+
+void WorksetView::addPath(const QString& path) {
+    const auto parts = splitPath(path);
+    if (!parts)
+        return;
+    const auto& [folder, name] = *parts;
+    WorkingSet& set = window_.workingSet();
+    const shell::SettingsFile::Batch batch(set.settings());
+    set.settings().write(u"Default", kLastFolderKey, folder);
+    const int t = set.append({name, true, folder, set.count()});
+    set.setRecord(t, Record::Folder, folder);
+    Canvas* box = thumbnail(t);
+    const ItemKind kind = workset::kindOf(name);
+    QSize size(0, 0);
+    if (kind == ItemKind::Photo) {
+        size = drawFilePicture(folder + name, *box, DrawerMode::Draw);
+        set.setLastPictureSize(size);
+    }
+    paintKindIcon(*box, kind);
+    set.setRowText(t, workset::rowTextFor(name, size));
+    set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
+    if (!size.isEmpty())
+        printCaption(*box, name, box->height() - 20);
+    else
+        printCentred(*box, name, box->height() - 20);
+}
+
+void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
+    WorkingSet& set = window_.workingSet();
+    const shell::SettingsFile::Batch batch(set.settings());
+    const int t = set.append({QStringLiteral("(音乐)") + name, true, folder, set.count()});
+    Canvas* box = thumbnail(t);
+    set.setRecord(t, Record::Folder, folder);
+    const bool deferred = t > 9;
+    // A song is no picture: measuring or drawing it only clears the thumbnail.
+    QSize size(0, 0);
+    if (workset::kindOf(name) == ItemKind::Photo)
+        size = drawFilePicture(folder + name, *box, deferred ? DrawerMode::Measure : DrawerMode::Draw);
+    else
+        box->clear();
+    set.setLastPictureSize(size);
+    if (deferred)
+        printCentred(*box, kPendingText, box->height() - 60);
+    else
+        set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
+    if (!deferred && !size.isEmpty())
+        printCaption(*box, name, box->height() - 20);
+    else
+        printCentred(*box, name, box->height() - 20);
+    paintKindIcon(*box, ItemKind::Music);
+}
+
+void WorksetView::dropOnList(const QStringList& paths) {
+    WorkingSet& set = window_.workingSet();
+    // Files dropped together write the settings file once; an album's opener gets it as it is.
+    std::optional<shell::SettingsFile::Batch> batch;
+    for (const QString& path : paths) {
+        if (path.right(4).toLower() == u".alb") {
+            batch.reset();
+            Q_EMIT openAlbumRequested(path);
+            continue;
+        }
+        if (!batch)
+            batch.emplace(set.settings());
+        set.setListClickSuppressed(false);
+        addPath(path);
+        set.setListClickSuppressed(false);
+    }
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,253 @@
+// The thumbnail strip: making and placing thumbnails, drawing pending ones, paging, the selected
+// thumbnail first and raised, and a file dropped on a thumbnail taking its item's place.
+#include "WorksetView.h"
+
+#include "ThumbnailPainter.h"
+
+#include "core/shell/AppContext.h"
+#include "core/workset/AlbumShelf.h"
+#include "core/workset/WorkingSet.h"
+#include "ui/common/Canvas.h"
+#include "ui/common/Prompts.h"
+#include "ui/common/Twips.h"
+#include "ui/mainwindow/FrmMain.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace lyalbum::ui {
+
+using workset::ItemKind;
+using workset::Record;
+using workset::WorkingSet;
+
+namespace {
+
+const QString kDrawn = QStringLiteral("Y");
+
+} // namespace
+
+Canvas* WorksetView::thumbnail(int n) const {
+    const auto& strip = window_.PicSltA;
+    return n >= 1 && n < int(strip.size()) ? strip[std::size_t(n)] : nullptr;
+}
+
+// The strip's measures come from the window's placement, which holds them before the first layout
+// pass has sized the controls (files named on the command line are added before it).
+int WorksetView::gap() const {
+    return window_.placement().cmdLeft.width();
+}
+
+Canvas* WorksetView::newThumbnail(int n) {
+    Canvas* pattern = window_.PicSltA.front();
+    auto* box = new Canvas(window_.PicK_SLT);
+    box->setBackColor(pattern->backColor());
+    box->setForeColor(pattern->foreColor());
+    box->setPrintFont(pattern->printFont());
+    box->setAcceptDrops(true);
+    const int side = twipsToPixels(window_.placement().picKSlt.height()); // the strip's inner height
+    box->resize(side, side);
+    box->clear();
+    box->installEventFilter(this);
+    window_.PicSltA.push_back(box);
+    Q_ASSERT(int(window_.PicSltA.size()) == n + 1);
+    placeThumbnail(n);
+    box->show();
+    // The paging buttons stay above the thumbnails that slide under them.
+    window_.CmdLeft->raise();
+    window_.CmdRight->raise();
+    return box;
+}
+
+void WorksetView::placeThumbnail(int n) {
+    Canvas* box = thumbnail(n);
+    const Canvas* before = thumbnail(n - 1);
+    box->move(before ? before->x() + before->width() + gap() : gap(), 0);
+}
+
+void WorksetView::layOutStripAfter(int first) {
+    if (first <= 1 && thumbnail(1))
+        thumbnail(1)->move(gap(), 0);
+    for (int i = std::max(first, 2); i <= window_.workingSet().count(); ++i)
+        placeThumbnail(i);
+}
+
+void WorksetView::layOutStripFromEnd() {
+    const int count = window_.workingSet().count();
+    if (!thumbnail(count))
+        return;
+    thumbnail(count)->move(gap(), 0);
+    for (int i = count - 1; i >= 1; --i)
+        thumbnail(i)->move(thumbnail(i + 1)->x() - thumbnail(i)->width() - gap(), 0);
+}
+
+void WorksetView::showThumbnailFirst(int n) {
+    Canvas* selected = thumbnail(n);
+    if (!selected)
+        return;
+    selected->move(gap(), 0);
+    for (int i = n - 1; i >= 1; --i)
+        thumbnail(i)->move(thumbnail(i + 1)->x() - thumbnail(i)->width() - gap(), 0);
+    for (int i = n + 1; i <= window_.workingSet().count(); ++i)
+        thumbnail(i)->move(thumbnail(i - 1)->x() + thumbnail(i)->width() + gap(), 0);
+    raised_->setParent(selected);
+    raised_->setGeometry(selected->rect());
+    raised_->show();
+    raisedItem_ = n;
+}
+
+int WorksetView::raisedThumbnail() const {
+    return raisedItem_;
+}
+
+void WorksetView::pageThumbnails(int direction) {
+    WorkingSet& set = window_.workingSet();
+    if (set.isEmpty()) {
+        window_.prompts().message(PromptIcon::Exclamation, QStringLiteral("还没有选择欲添加的照片(音乐)"));
+        return;
+    }
+    for (int i = 1; i <= set.count(); ++i) {
+        Canvas* box = thumbnail(i);
+        box->move(box->x() + (direction < 0 ? box->width() : -box->width()), box->y());
+    }
+    const shell::SettingsFile::Batch batch(set.settings());
+    int first = 0;
+    for (int i = 1; i <= set.count() && first == 0; ++i) {
+        if (set.record(i, Record::Thumbnail) != kDrawn)
+            first = i;
+    }
+    if (first == 0)
+        return;
+    if (set.isAlbumMember(first)) {
+        // Pending thumbnails of that album, as showing one of its members draws them.
+        const QString source = set.item(first).source;
+        drawPendingThumbnails(10, [&set, &source](int m) { return set.item(m).source == source; });
+        return;
+    }
+    drawPendingThumbnails(10, [first](int m) { return m >= first; });
+}
+
+int WorksetView::drawPendingThumbnails(int maxCount, const std::function<bool(int item)>& which) {
+    WorkingSet& set = window_.workingSet();
+    const shell::SettingsFile::Batch batch(set.settings());
+    workset::AlbumShelf albums(window_.context().keyring());
+    int taken = 0;
+    for (int m = 1; m <= set.count() && taken < maxCount; ++m) {
+        if ((which && !which(m)) || set.record(m, Record::Thumbnail) == kDrawn)
+            continue;
+        ++taken;
+        drawThumbnailWith(m, albums);
+    }
+    return taken;
+}
+
+void WorksetView::drawThumbnail(int n) {
+    const shell::SettingsFile::Batch batch(window_.workingSet().settings());
+    workset::AlbumShelf albums(window_.context().keyring());
+    drawThumbnailWith(n, albums);
+}
+
+bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
+    WorkingSet& set = window_.workingSet();
+    Canvas* box = thumbnail(n);
+    if (!box)
+        return false;
+    const ItemKind kind = set.kind(n);
+    bool pictured = false;
+    if (const auto member = set.albumReference(n)) {
+        if (!QFile::exists(member->albumPath))
+            return false;
+        box->clear();
+        if (kind == ItemKind::Photo) {
+            const auto bytes = albums.read(member->albumPath, member->ordinal);
+            if (bytes) {
+                if (const auto size = drawFittedPicture(bytes.value(), *box)) {
+                    set.setLastPictureSize(*size);
+                    pictured = true;
+                }
+            }
+        } else {
+            paintKindIcon(*box, kind);
+        }
+    } else {
+        const QString path = set.filePath(n);
+        if (!QFile::exists(path))
+            return false;
+        if (kind == ItemKind::Photo) {
+            set.setLastPictureSize(drawFilePicture(path, *box, DrawerMode::Draw));
+            pictured = !set.lastPictureSize().isEmpty();
+        } else {
+            box->clear();
+            paintKindIcon(*box, kind);
+        }
+    }
+    set.setRecord(n, Record::Thumbnail, kDrawn);
+    if (pictured)
+        printCaption(*box, set.itemName(n), box->height() - 20);
+    else
+        printCentred(*box, set.itemName(n), box->height() - 20);
+    return true;
+}
+
+void WorksetView::replaceByDrop(int k, const QString& path) {
+    WorkingSet& set = window_.workingSet();
+    if (k < 1 || k > set.count())
+        return;
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return;
+    const bool replacingSong = set.count() > 1 && window_.musicPlaying() &&
+                               set.item(k).rowText.endsWith(u".mp3") && k == set.currentSongRow();
+    if (replacingSong)
+        Q_EMIT stopSongRequested();
+
+    selectItemQuietly(k);
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1);
+    const ItemKind kind = workset::kindOf(name);
+    if (kind == ItemKind::Photo) {
+        const auto measured = drawFilePicture(path, *thumbnail(k), DrawerMode::Measure);
+        set.setLastPictureSize(measured);
+    }
+    {
+        const shell::SettingsFile::Batch batch(set.settings());
+        workset::Item item = set.item(k);
+        item.source = folder;
+        item.rowText = workset::rowTextFor(name, set.lastPictureSize());
+        set.replace(k, std::move(item));
+        set.setRecord(k, Record::Folder, folder);
+        set.setRecord(k, Record::Thumbnail, QStringLiteral("N"));
+    }
+
+    if (kind == ItemKind::Music) {
+        // The list's double-click: the new song plays and the tick turns over.
+        const bool ticked = set.item(k).ticked;
+        Q_EMIT openItemRequested(k - 1);
+        set.setTicked(k, !ticked);
+    } else {
+        Q_EMIT showSelectedRequested();
+        if (replacingSong) {
+            // Playing goes on with the next song after it, else the first one before it.
+            int next = 0;
+            for (int m = k + 1; m <= set.count() && next == 0; ++m) {
+                if (set.item(m).rowText.endsWith(u".mp3"))
+                    next = m;
+            }
+            for (int m = 1; m < k && next == 0; ++m) {
+                if (set.item(m).rowText.endsWith(u".mp3"))
+                    next = m;
+            }
+            if (next > 0)
+                Q_EMIT openItemRequested(next - 1);
+        }
+    }
+    // The display draws the new thumbnail; when it could not (before start-up ends), draw it here.
+    if (set.record(k, Record::Thumbnail) != kDrawn)
+        drawThumbnail(k);
+    const workset::ListClickSuppression quiet(set);
+    set.setTicked(k, true);
+}
+
+} // namespace lyalbum::ui

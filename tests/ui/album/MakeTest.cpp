@@ -1,0 +1,461 @@
+// The make command in the window: the ticked items into one album and back out byte for byte,
+// with and without a password, with photos scaled or not, an album remade from its own members,
+// the update question, the success message, the progress window, and failures that must leave
+// the old album as it was.
+#include "ui/mainwindow/MainWindowFixture.h"
+
+#include "TestSupport.h"
+
+#include "core/album/AlbumReader.h"
+#include "core/album/AlbumWriter.h"
+#include "core/album/Keyring.h"
+#include "core/imaging/ImageScaler.h"
+#include "ui/album/FrmPsdAdd.h"
+#include "ui/album/MakeEditCommands.h"
+#include "ui/shell/FrmJD.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+namespace lyalbum::test {
+namespace {
+
+using Kind = FakePrompts::Kind;
+
+QByteArray pictureBytes(int width, int height, const char* format) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x % 256, y % 256, (x + y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QSize pictureSize(const QByteArray& bytes) {
+    return QImage::fromData(bytes).size();
+}
+
+// Every caption and second line the progress window showed while it was up.
+class ProgressRecorder {
+public:
+    ProgressRecorder() {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        timer_.start();
+    }
+    QStringList captions;
+    QStringList jobNames;
+
+private:
+    void look() {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* progress = qobject_cast<ui::FrmJD*>(window);
+            if (!progress || !progress->isVisible())
+                continue;
+            if (captions.isEmpty() || captions.last() != progress->caption())
+                captions.append(progress->caption());
+            if (!jobNames.contains(progress->jobName()))
+                jobNames.append(progress->jobName());
+        }
+    }
+    QTimer timer_;
+};
+
+struct Answers {
+    QString name;
+    QString password; // empty: no password
+    bool scale = false;
+    QString size = "800";
+};
+
+class MakeAlbums : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        // A desktop of the test's own: the process's home is shared by every test.
+        context_ = std::make_unique<shell::AppContext>(
+            shell::Folders::forDocuments(documents_.path(), documents_.filePath("桌面")),
+            QDateTime(QDate(2012, 10, 30), QTime(9, 15, 2)));
+        ASSERT_TRUE(context_->prepareDisk().ok());
+        start();
+        commands().setKdfLimits(album::kFastestKdfLimits);
+        QDir().mkpath(sources());
+    }
+
+    ui::MakeEditCommands& commands() { return window_->makeEditCommands(); }
+    workset::WorkingSet& set() { return window_->workingSet(); }
+    QString sources() const { return documents_.filePath("来源"); }
+    QString desktopAlbum(const QString& name) const {
+        return context_->folders().desktop() + "我的音乐相册/" + name + ".alb";
+    }
+
+    // A file on disk in the working set.
+    int addFile(const QString& name, const QByteArray& bytes, const QString& note = {}, bool ticked = true) {
+        writeAll(sources() + "/" + name, bytes);
+        const int n = set().append(
+            {workset::rowTextFor(name, pictureSize(bytes)), ticked, sources() + "/", set().count()});
+        set().setRecord(n, workset::Record::Note, note);
+        return n;
+    }
+
+    // Every member of an album in the working set, as opening it leaves them.
+    void addMembers(const QString& albumPath) {
+        const auto opened = album::openAlbum(albumPath, context_->keyring().key(albumPath));
+        ASSERT_TRUE(opened.ok()) << opened.error().message.toStdString();
+        const int base = set().count();
+        for (int m = 1; m <= opened->members.size(); ++m) {
+            const album::Member& member = opened->members[m - 1];
+            const int n = set().append({workset::rowTextFor(member.name), true,
+                                        workset::albumSource(base, albumPath), base + m - 1});
+            set().setRecord(n, workset::Record::Note, member.note);
+        }
+    }
+
+    void answer(const Answers& answers) {
+        commands().setMakeDialogRunner([this, answers](ui::FrmPsdAdd& dialog) {
+            shownTip_ = dialog.lblTip1->text();
+            shownSize_ = dialog.TxtSX_max->text();
+            dialog.txtName->setEditText(answers.name);
+            dialog.choosePassword(!answers.password.isEmpty());
+            dialog.TxtA->setText(answers.password);
+            dialog.TxtB->setText(answers.password);
+            dialog.ChkSize->setChecked(answers.scale);
+            dialog.TxtSX_max->setText(answers.size);
+            dialog.pressOk();
+        });
+    }
+
+    struct Read {
+        album::AlbumIndex index;
+        QList<QByteArray> bytes;
+    };
+    Read read(const QString& path, const QString& password = {}) {
+        auto index = album::readAlbumIndex(path);
+        EXPECT_TRUE(index.ok()) << index.error().message.toStdString();
+        if (!index)
+            return {};
+        std::optional<album::AlbumKey> key;
+        if (index->hasPassword()) {
+            auto unlocked = album::unlockAlbum(index.value(), album::SecureBytes::fromText(password));
+            EXPECT_TRUE(unlocked.ok());
+            if (!unlocked)
+                return {};
+            key = std::move(unlocked.value());
+        }
+        auto opened = album::openAlbum(path, key ? &*key : nullptr);
+        EXPECT_TRUE(opened.ok());
+        Read result{opened.value(), {}};
+        for (int m = 1; m <= opened->members.size(); ++m) {
+            const auto bytes = album::readMember(path, opened.value(), m, key ? &*key : nullptr);
+            EXPECT_TRUE(bytes.ok());
+            result.bytes.append(bytes.ok() ? bytes.value() : QByteArray());
+        }
+        return result;
+    }
+
+    static QStringList names(const album::AlbumIndex& index) {
+        QStringList list;
+        for (const album::Member& member : index.members)
+            list.append(member.name);
+        return list;
+    }
+
+    // Files under folder whose path contains part (temporaries left behind).
+    static QStringList filesContaining(const QString& folder, const QString& part) {
+        QStringList found;
+        QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.contains(part))
+                found.append(path);
+        }
+        return found;
+    }
+
+    QString shownTip_;
+    QString shownSize_;
+};
+
+TEST_F(MakeAlbums, TickedItemsGoInInListOrderAndComeBackByteForByte) {
+    const QByteArray photo = pictureBytes(40, 30, "JPG");
+    const QByteArray song = patternBytes(70000, 1);
+    const QByteArray paper = patternBytes(3000, 2);
+    addFile("海边.jpg", photo, "夏天的海");
+    addFile("夜曲.mp3", song);
+    addFile("不要.doc", patternBytes(10, 3), {}, false);
+    addFile("合同.doc", paper, "第二版");
+    answer({"春游", {}, false, "1 200"});
+    ProgressRecorder progress;
+    commands().makeAlbum();
+
+    EXPECT_EQ(shownTip_, "★共4个文件，勾选的3个将被装入电子相册。");
+    EXPECT_EQ(shownSize_, "800");
+    const QString path = desktopAlbum("春游");
+    const Read album = read(path);
+    EXPECT_FALSE(album.index.hasPassword());
+    EXPECT_EQ(names(album.index), (QStringList{"海边.jpg", "夜曲.mp3", "合同.doc"}));
+    EXPECT_EQ(album.index.members[0].note, "夏天的海");
+    EXPECT_EQ(album.index.members[2].note, "第二版");
+    EXPECT_EQ(album.bytes, (QList<QByteArray>{photo, song, paper}));
+
+    const QString message = "\n  ★已经把【3】张照片(音乐及歌词)放进了相册【春游.alb】，\n"
+                            "    您可以把这个文件拷贝或剪切到U盘或者移动硬盘。\n\n"
+                            "    相册文件的存放位置：\n    " +
+                            context_->folders().desktop() + "我的音乐相册/\n    相册文件的大小：" +
+                            imaging::formatSize(QFileInfo(path).size());
+    EXPECT_EQ(prompts_.entries(),
+              (std::vector<FakePrompts::Entry>{{Kind::Information, message, "制作成功"}}));
+    EXPECT_EQ(settings().read(context_->resizeSection(), u"ChangeSize"), "1200");
+    EXPECT_EQ(settings().read(u"Default", u"上次相册目录"), "桌面");
+    EXPECT_EQ(progress.jobNames, QStringList{"【春游.alb】"});
+    EXPECT_TRUE(progress.captions.contains("正把照片(音乐)装入相册(1/3)..."));
+    EXPECT_TRUE(progress.captions.contains("正把照片(音乐)装入相册(3/3)..."));
+    EXPECT_TRUE(filesContaining(settingsFolder(), "make_").isEmpty());
+    EXPECT_EQ(QDir(context_->folders().desktop() + "我的音乐相册").entryList(QDir::Files),
+              QStringList{"春游.alb"});
+
+    // The next make offers the size used last.
+    answer({"春游二", {}, false, "640"});
+    commands().makeAlbum();
+    EXPECT_EQ(shownSize_, "1200");
+}
+
+TEST_F(MakeAlbums, APasswordAlbumOpensOnlyWithItsPasswordAndTheMessageSaysSo) {
+    const QByteArray photo = pictureBytes(20, 20, "JPG");
+    const QByteArray song = patternBytes(150000, 4);
+    addFile("a.jpg", photo, "第一张");
+    addFile("b.mp3", song);
+    answer({"秘密", "芝麻 开门", false});
+    commands().makeAlbum();
+
+    const QString path = desktopAlbum("秘密");
+    const auto index = album::readAlbumIndex(path);
+    ASSERT_TRUE(index.ok());
+    EXPECT_TRUE(index->hasPassword());
+    EXPECT_FALSE(album::openAlbum(path).ok());
+    EXPECT_FALSE(album::unlockAlbum(index.value(), album::SecureBytes::fromText("芝麻开门")).ok());
+    const Read album = read(path, "芝麻 开门");
+    EXPECT_EQ(names(album.index), (QStringList{"a.jpg", "b.mp3"}));
+    EXPECT_EQ(album.index.members[0].note, "第一张");
+    EXPECT_EQ(album.bytes, (QList<QByteArray>{photo, song}));
+
+    ASSERT_EQ(prompts_.messages().size(), 1u);
+    EXPECT_TRUE(prompts_.messages()[0].text.contains(
+        "    您可以把这个文件拷贝或剪切到U盘或者移动硬盘，只有凭您已设置的密码才能打开哦～～\n\n"));
+    // The maker unlocked it: showing and remaking its members needs no prompt in this run.
+    EXPECT_EQ(context_->keyring().password(path), "芝麻 开门");
+    ASSERT_NE(context_->keyring().key(path), nullptr);
+    EXPECT_TRUE(album::openAlbum(path, context_->keyring().key(path)).ok());
+}
+
+TEST_F(MakeAlbums, ScalingShrinksPhotosOnlyWhenAsked) {
+    const QByteArray wide = pictureBytes(1000, 400, "JPG");
+    const QByteArray tall = pictureBytes(300, 600, "BMP");
+    const QByteArray small = pictureBytes(100, 80, "JPG");
+    const QByteArray png = pictureBytes(900, 900, "PNG");
+    const QByteArray song = patternBytes(5000, 5);
+    // A photo inside an album gets scaled too.
+    writeAll(sources() + "/内.jpg", wide);
+    album::AssembleRequest request;
+    request.targetPath = documents_.filePath("旧.alb");
+    request.members = {{sources() + "/内.jpg", "内.jpg", "来自相册"}};
+    ASSERT_TRUE(album::assembleAlbum(request).ok());
+
+    addFile("wide.JPG", wide);
+    addFile("tall.bmp", tall);
+    addFile("small.jpg", small);
+    addFile("still.png", png);
+    addFile("song.mp3", song);
+    addMembers(request.targetPath);
+
+    for (const bool scale : {true, false}) {
+        SCOPED_TRACE(scale ? "scaled" : "as they are");
+        const QString name = scale ? "缩小" : "原样";
+        answer({name, {}, scale, "250"});
+        commands().makeAlbum();
+        const Read album = read(desktopAlbum(name));
+        ASSERT_EQ(album.bytes.size(), 6);
+        EXPECT_EQ(names(album.index),
+                  (QStringList{"wide.JPG", "tall.bmp", "small.jpg", "still.png", "song.mp3", "内.jpg"}));
+        EXPECT_EQ(album.index.members[5].note, "来自相册");
+        if (scale) {
+            EXPECT_EQ(pictureSize(album.bytes[0]), QSize(250, 100));
+            EXPECT_EQ(pictureSize(album.bytes[1]), QSize(125, 250));
+            EXPECT_EQ(pictureSize(album.bytes[2]), QSize(100, 80)); // never enlarged
+            EXPECT_TRUE(album.bytes[1].startsWith("\xFF\xD8"));     // a BMP goes in as JPEG
+            EXPECT_EQ(pictureSize(album.bytes[5]), QSize(250, 100));
+        } else {
+            EXPECT_EQ(album.bytes[0], wide);
+            EXPECT_EQ(album.bytes[1], tall);
+            EXPECT_EQ(album.bytes[2], small);
+            EXPECT_EQ(album.bytes[5], wide);
+        }
+        EXPECT_EQ(album.bytes[3], png);
+        EXPECT_EQ(album.bytes[4], song);
+        EXPECT_TRUE(filesContaining(settingsFolder(), "small_").isEmpty());
+    }
+}
+
+TEST_F(MakeAlbums, AnAlbumIsRemadeFromItsOwnMembersOnlyAfterTheUpdateQuestion) {
+    const QList<QByteArray> bytes{pictureBytes(30, 20, "JPG"), patternBytes(90000, 6), patternBytes(777, 7)};
+    const QStringList memberNames{"家.jpg", "歌.mp3", "信.txt"};
+    QDir().mkpath(context_->folders().desktop() + "我的音乐相册");
+    const QString path = desktopAlbum("家");
+    album::AssembleRequest request;
+    request.targetPath = path;
+    request.kdfLimits = album::kFastestKdfLimits;
+    for (int i = 0; i < 3; ++i) {
+        writeAll(sources() + "/" + memberNames[i], bytes[i]);
+        request.members.append({sources() + "/" + memberNames[i], memberNames[i], QString("说明%1").arg(i)});
+    }
+    const auto secret = album::SecureBytes::fromText("旧密码");
+    request.password = &secret;
+    auto made = album::assembleAlbum(request);
+    ASSERT_TRUE(made.ok());
+    context_->keyring().remember(path, std::move(made.value().key), secret.clone());
+    for (const QString& name : memberNames)
+        QFile::remove(sources() + "/" + name); // only the album holds them now
+    addMembers(path);
+    set().setTicked(2, false);
+
+    const QByteArray before = readAll(path);
+    answer({"家", "新密码", false});
+    prompts_.answerNext(false);
+    commands().makeAlbum();
+    EXPECT_EQ(prompts_.entries(), (std::vector<FakePrompts::Entry>{
+                                      {Kind::Question, "确实要更新这个相册吗？\n\n" + path, "更新确认"}}));
+    EXPECT_EQ(readAll(path), before);
+
+    prompts_.clear();
+    prompts_.answerNext(true);
+    commands().makeAlbum();
+    ASSERT_EQ(prompts_.messages().size(), 1u);
+    EXPECT_EQ(prompts_.messages()[0].title, "制作成功");
+    const Read album = read(path, "新密码");
+    EXPECT_EQ(names(album.index), (QStringList{"家.jpg", "信.txt"}));
+    EXPECT_EQ(album.index.members[1].note, "说明2");
+    EXPECT_EQ(album.bytes, (QList<QByteArray>{bytes[0], bytes[2]}));
+    // The old key would not open the new album: the keyring holds the new one.
+    EXPECT_EQ(context_->keyring().password(path), "新密码");
+    EXPECT_TRUE(album::openAlbum(path, context_->keyring().key(path)).ok());
+    EXPECT_TRUE(filesContaining(settingsFolder(), "make_").isEmpty());
+}
+
+TEST_F(MakeAlbums, AFailedMakeSaysWhyAndLeavesTheOldAlbumAsItWas) {
+    QDir().mkpath(context_->folders().desktop() + "我的音乐相册");
+    const QString path = desktopAlbum("旧");
+    writeAll(path, "the old album");
+    const QString folder = QFileInfo(path).path();
+
+    // The disk fills up halfway.
+    addFile("big.mp3", patternBytes(200000, 8));
+    answer({"旧", {}, false});
+    prompts_.answerNext(true);
+    {
+        const ScopedFileSizeLimit limit(60000);
+        commands().makeAlbum();
+    }
+    auto messages = prompts_.messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].kind, Kind::Critical);
+    EXPECT_EQ(messages[0].title, "出错了");
+    EXPECT_FALSE(messages[0].text.isEmpty());
+    EXPECT_EQ(readAll(path), "the old album");
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"旧.alb"});
+
+    // A source gone missing, and a name the album cannot store.
+    const struct {
+        QString file;
+        QString expected;
+    } cases[] = {
+        {"gone.jpg", "找不到要装入相册的文件：" + sources() + "/gone.jpg"},
+        {"😀.txt", "😀.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        prompts_.clear();
+        set().clear();
+        addFile(c.file, "x");
+        if (c.file == "gone.jpg")
+            QFile::remove(sources() + "/gone.jpg");
+        answer({"旧", {}, false});
+        prompts_.answerNext(true);
+        commands().makeAlbum();
+        messages = prompts_.messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].title, "出错了");
+        EXPECT_TRUE(messages[0].text.contains(c.expected)) << messages[0].text.toStdString();
+        EXPECT_EQ(readAll(path), "the old album");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"旧.alb"});
+    }
+    EXPECT_TRUE(filesContaining(settingsFolder(), "make_").isEmpty());
+}
+
+TEST_F(MakeAlbums, NothingTickedOrCancelledMakesNothing) {
+    commands().setMakeDialogRunner([](ui::FrmPsdAdd&) { ADD_FAILURE() << "the dialog was shown"; });
+    commands().makeAlbum();
+    addFile("a.jpg", "a", {}, false);
+    commands().makeAlbum();
+    EXPECT_EQ(prompts_.entries(), (std::vector<FakePrompts::Entry>(
+                                      2, {Kind::Exclamation, "至少要选择一张照片(音乐)放进相册的哦", ""})));
+
+    prompts_.clear();
+    set().setTicked(1, true);
+    commands().setMakeDialogRunner([](ui::FrmPsdAdd& dialog) {
+        dialog.txtName->setEditText("春游");
+        dialog.Op2->click();
+        dialog.pressCancel();
+    });
+    commands().makeAlbum();
+    EXPECT_TRUE(prompts_.entries().empty());
+    EXPECT_FALSE(QFileInfo::exists(context_->folders().albums() + "春游.alb"));
+    EXPECT_FALSE(QFileInfo::exists(desktopAlbum("春游")));
+    EXPECT_EQ(settings().read(u"Default", u"上次相册目录"), "我的文档>岚影音乐电子相册");
+    EXPECT_TRUE(settings().read(context_->resizeSection(), u"ChangeSize").isEmpty());
+}
+
+TEST_F(MakeAlbums, TheAlbumGoesWhereTheLocationSays) {
+    addFile("a.txt", "hello");
+    const QString chosen = documents_.filePath("我的地方");
+    QDir().mkpath(chosen);
+    const struct {
+        std::function<void(ui::FrmPsdAdd&)> choose;
+        QString expected;
+    } cases[] = {
+        {[](ui::FrmPsdAdd& d) { d.Op2->click(); }, context_->folders().albums() + "地点.alb"},
+        {[&](ui::FrmPsdAdd& d) {
+             prompts_.chooseFolderNext(chosen);
+             d.browseFolder();
+         },
+         chosen + "/我的音乐相册/地点.alb"},
+        {[](ui::FrmPsdAdd& d) { d.Op1->click(); }, desktopAlbum("地点")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.toStdString());
+        prompts_.clear();
+        commands().setMakeDialogRunner([&c](ui::FrmPsdAdd& dialog) {
+            dialog.txtName->setEditText("地点");
+            c.choose(dialog);
+            dialog.pressOk();
+        });
+        commands().makeAlbum();
+        EXPECT_EQ(read(c.expected).bytes, QList<QByteArray>{"hello"});
+    }
+}
+
+} // namespace
+} // namespace lyalbum::test

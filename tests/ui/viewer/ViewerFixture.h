@@ -1,0 +1,116 @@
+#pragma once
+// A started main window whose viewer runs on manual timers and a recording "open", with helpers
+// that make photos, files and albums in a temporary folder.
+
+#include "ui/mainwindow/MainWindowFixture.h"
+
+#include "support/TestSupport.h"
+
+#include "core/album/AlbumWriter.h"
+#include "ui/common/Canvas.h"
+#include "ui/viewer/Viewer.h"
+#include "ui/workset/WorksetView.h"
+
+#include <QImageWriter>
+#include <QPainter>
+
+namespace lyalbum::test {
+
+inline const QColor kLeftColour(220, 30, 30);
+inline const QColor kRightColour(30, 30, 220);
+
+// Left half red, right half blue.
+inline QImage twoHalves(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, size.width() / 2, size.height(), kLeftColour);
+    painter.fillRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height(), kRightColour);
+    return image;
+}
+
+inline bool near(QColor a, QColor b, int tolerance = 60) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <=
+           tolerance;
+}
+
+class ViewerTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(files_.isValid());
+        ASSERT_TRUE(QDir(files_.path()).mkpath(QStringLiteral("照片")));
+    }
+
+    ui::FrmMain& startViewer(const QString& layout = QStringLiteral("B")) {
+        ui::FrmMain& window = start(layout);
+        viewer().replaceTimers([](int interval) { return std::make_unique<ui::ManualTicker>(interval); });
+        viewer().setOpener([this](const QUrl& url) {
+            opened_.append(url.toLocalFile());
+            return openerWorks_;
+        });
+        return window;
+    }
+
+    ui::Viewer& viewer() { return window_->viewer(); }
+    workset::WorkingSet& set() { return window_->workingSet(); }
+    ui::ManualTicker& timer1() { return static_cast<ui::ManualTicker&>(viewer().Timer1()); }
+    ui::ManualTicker& timerZoom() { return static_cast<ui::ManualTicker&>(viewer().Timer_Zoom()); }
+
+    QString folder() const { return files_.path() + QStringLiteral("/照片/"); }
+
+    QString writePhoto(const QString& name, QSize size) {
+        const QString path = folder() + name;
+        QImageWriter writer(path);
+        writer.setFormat(name.toLower().endsWith(u".bmp") ? "bmp" : "jpg");
+        EXPECT_TRUE(writer.write(twoHalves(size)));
+        return path;
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        const QString path = folder() + name;
+        writeAll(path, bytes);
+        return path;
+    }
+
+    // Adds files in order (each drawn at once) and returns how many items there are.
+    int add(const QStringList& paths) {
+        for (const QString& path : paths)
+            window_->worksetView().addPath(path);
+        return set().count();
+    }
+
+    // An album of the given files in the files folder; with a password its key goes into the
+    // keyring, as opening it would have done.
+    QString makeAlbum(const QString& name, const QStringList& paths, const QByteArray& password = {}) {
+        album::AssembleRequest request;
+        request.targetPath = files_.path() + u'/' + name;
+        for (const QString& path : paths)
+            request.members.append(
+                {path, QFileInfo(path).fileName(), QStringLiteral("说明") + QFileInfo(path).baseName()});
+        album::SecureBytes secret = album::SecureBytes::copyOf(password);
+        if (!password.isEmpty()) {
+            request.password = &secret;
+            request.kdfLimits = album::kFastestKdfLimits;
+        }
+        auto made = album::assembleAlbum(request);
+        EXPECT_TRUE(made.ok()) << (made ? "" : made.error().message.toStdString());
+        if (made && !password.isEmpty())
+            context_->keyring().remember(request.targetPath, made->key.clone(),
+                                         album::SecureBytes::copyOf(password));
+        return request.targetPath;
+    }
+
+    // Selects item n as a click on its row does; selecting the selected row shows it again.
+    void select(int n) {
+        if (window_->List_LST->currentRow() == n - 1)
+            viewer().showSelectedItem();
+        else
+            window_->List_LST->setCurrentRow(n - 1);
+    }
+    QImage picture() const { return window_->PicShowMe->image(); }
+
+    QTemporaryDir files_;
+    QStringList opened_;
+    bool openerWorks_ = true;
+};
+
+} // namespace lyalbum::test

@@ -1,0 +1,377 @@
+// Showing the selected item in the main window: dispatch by kind and source, pictures from disk
+// and from album bytes, zoom, and opening items.
+#include "ViewerFixture.h"
+
+#include "ui/mainwindow/NotesBox.h"
+#include "ui/viewer/DisplayText.h"
+#include "ui/viewer/ZoomBar.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QLabel>
+
+using namespace lyalbum;
+using namespace lyalbum::test;
+using Kind = FakePrompts::Kind;
+
+namespace {
+
+// Every file under folder with its size and time: what a display must leave alone.
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.endsWith(u"LYalbum.ini"))
+            files.append(path + u' ' + QString::number(QFileInfo(path).size()));
+    }
+    files.sort();
+    return files;
+}
+
+// The test's own folders: documents (with the settings folder), the files, and HOME.
+QStringList filesOf(const QStringList& folders) {
+    QStringList files;
+    for (const QString& folder : folders)
+        files += filesUnder(folder);
+    return files;
+}
+
+int countColour(const QImage& image, QColor colour, int tolerance = 60) {
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            if (near(image.pixelColor(x, y), colour, tolerance))
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(ViewerTest, DiskItemsAreShownByTheirKind) {
+    ui::FrmMain& window = startViewer();
+    add({writePhoto(QStringLiteral("海边.jpg"), QSize(640, 480)),
+         writeFile(QStringLiteral("夜曲.mp3"), "ID3"), writeFile(QStringLiteral("合同.doc"), "doc"),
+         writeFile(QStringLiteral("夜曲.lrc"),
+                   QStringLiteral("[00:01.00]一群嗜血的蚂蚁\n[00:02.00]被腐肉所吸引\n").toUtf8())});
+    ASSERT_EQ(set().count(), 4);
+
+    select(1);
+    EXPECT_EQ(window.worksetView().raisedThumbnail(), 1);
+    EXPECT_EQ(window.titleText(), QStringLiteral("岚影音乐电子相册 - /照片/"));
+    EXPECT_EQ(viewer().albumNameProposal(), QStringLiteral("照片"));
+    // The invitation is a hint in the empty box: it never becomes the item's note.
+    EXPECT_EQ(window.TxtMemo->text(), QString());
+    EXPECT_EQ(window.TxtMemo->placeholderText(),
+              QStringLiteral("在这里为照片(音乐)“海边.jpg”添加文字说明吧～～"));
+    EXPECT_EQ(window.workingSet().record(1, workset::Record::Note), QString());
+    EXPECT_EQ(viewer().PicZoom->lbl_Zoom->text(), QStringLiteral("100%,"));
+    EXPECT_EQ(window.PicShowMe->geometry(), QRect(QPoint(0, 0), window.PicK_ShowMe->size()));
+    EXPECT_EQ(viewer().PicZoom->lblPicSize->text(),
+              QStringLiteral("%1*%2").arg(window.PicShowMe->width()).arg(window.PicShowMe->height()));
+    // Filling the width: red on the left, blue on the right.
+    const QImage photo = picture();
+    EXPECT_TRUE(near(photo.pixelColor(photo.width() / 4, photo.height() / 2), kLeftColour));
+    EXPECT_TRUE(near(photo.pixelColor(3 * photo.width() / 4, photo.height() / 2), kRightColour));
+    EXPECT_EQ(set().lastPictureSize(), QSize(640, 480));
+
+    select(2);
+    ASSERT_FALSE(window.shownPanel().lines.empty());
+    EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(音乐)夜曲.mp3"));
+    EXPECT_FALSE(window.PicK_ShowLRC->isVisible());
+
+    select(3);
+    EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(文件)合同.doc"));
+    EXPECT_EQ(window.TxtMemo->placeholderText(),
+              QStringLiteral("在这里为照片(音乐)“合同.doc”添加文字说明吧～～"));
+
+    select(4);
+    EXPECT_TRUE(window.PicK_ShowLRC->isVisible());
+    EXPECT_EQ(window.PicK_ShowLRC->geometry(), window.PicK_ShowMe->geometry());
+    EXPECT_GT(countColour(window.PicK_ShowLRC->image(), QColor(200, 90, 210), 90), 10);
+
+    // A photo again puts the lyrics away; a note typed for an item is shown instead of the
+    // invitation.
+    set().setRecord(1, workset::Record::Note, QStringLiteral("海边的日落"));
+    select(1);
+    EXPECT_FALSE(window.PicK_ShowLRC->isVisible());
+    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("海边的日落"));
+    EXPECT_TRUE(prompts_.messages().empty());
+}
+
+TEST_F(ViewerTest, TheNotesBoxTakesTheFocusOnlyForAMouseChoice) {
+    ui::FrmMain& window = startViewer();
+    add({writeFile(QStringLiteral("a.doc"), "a"), writeFile(QStringLiteral("b.doc"), "b"),
+         writeFile(QStringLiteral("c.doc"), "c")});
+    window.activateWindow();
+    window.List_LST->setFocus();
+
+    // Walking the list with the keys leaves the keyboard in the list.
+    QTest::keyClick(window.List_LST, Qt::Key_Down);
+    EXPECT_EQ(window.List_LST->currentRow(), 0);
+    EXPECT_EQ(window.TxtMemo->placeholderText(),
+              QStringLiteral("在这里为照片(音乐)“a.doc”添加文字说明吧～～"));
+    EXPECT_FALSE(window.TxtMemo->hasFocus());
+
+    // A click on a row invites typing: the box takes the focus, its hint showing.
+    QWidget* rows = window.List_LST->viewport();
+    QTest::mouseClick(rows, Qt::LeftButton, {},
+                      window.List_LST->visualItemRect(window.List_LST->item(2)).center());
+    EXPECT_EQ(window.List_LST->currentRow(), 2);
+    EXPECT_TRUE(window.TxtMemo->hasFocus());
+    EXPECT_EQ(window.TxtMemo->placeholderText(),
+              QStringLiteral("在这里为照片(音乐)“c.doc”添加文字说明吧～～"));
+}
+
+TEST_F(ViewerTest, ExifOrientationShowsThePhotoUpright) {
+    startViewer();
+    // 400 × 200 stored, orientation 6: upright it is 200 × 400 with the red half on top.
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImageWriter(&buffer, "jpg").write(twoHalves(QSize(400, 200))));
+    }
+    const QByteArray app1 = QByteArray("\xFF\xE1\x00\x22"
+                                       "Exif\x00\x00"
+                                       "MM\x00\x2A\x00\x00\x00\x08"
+                                       "\x00\x01"
+                                       "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                                       "\x00\x00\x00\x00",
+                                       36);
+    const QString path = writeFile(QStringLiteral("竖拍.jpg"), jpeg.left(2) + app1 + jpeg.mid(2));
+    add({path});
+    select(1);
+    EXPECT_EQ(set().lastPictureSize(), QSize(200, 400));
+    const QImage shown = picture();
+    // Portrait: it fills the height, centred.
+    const int middle = shown.width() / 2;
+    EXPECT_TRUE(near(shown.pixelColor(middle, shown.height() / 4), kLeftColour));
+    EXPECT_TRUE(near(shown.pixelColor(middle, 3 * shown.height() / 4), kRightColour));
+}
+
+TEST_F(ViewerTest, SelectingDrawsTenPendingThumbnailsFromTheSelectedOn) {
+    startViewer();
+    QStringList paths;
+    for (int i = 1; i <= 30; ++i)
+        paths.append(writePhoto(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QSize(40, 30)));
+    window_->worksetView().addChosenFiles(paths);
+    ASSERT_EQ(set().count(), 30);
+    ASSERT_EQ(runValue(QStringLiteral("P9_SLT")), QStringLiteral("Y"));
+    ASSERT_NE(runValue(QStringLiteral("P10_SLT")), QStringLiteral("Y"));
+
+    select(15);
+    for (int n = 10; n <= 30; ++n) {
+        SCOPED_TRACE(n);
+        const bool drawn = n >= 15 && n <= 24;
+        EXPECT_EQ(runValue(QStringLiteral("P%1_SLT").arg(n)) == u"Y", drawn);
+    }
+}
+
+TEST_F(ViewerTest, MissingFilesAndAlbumsAreReported) {
+    startViewer();
+    const QString photo = writePhoto(QStringLiteral("走失.jpg"), QSize(40, 30));
+    const QString kept = writePhoto(QStringLiteral("留下.jpg"), QSize(40, 30));
+    const QString album = makeAlbum(QStringLiteral("旅行.alb"), {kept});
+    add({photo});
+    window_->worksetView().loadAlbum(album, nullptr);
+    ASSERT_EQ(set().count(), 2);
+    QFile::remove(photo);
+    QFile::remove(album);
+    prompts_.clear();
+
+    select(1);
+    select(2);
+    const std::vector<FakePrompts::Entry> expected = {
+        {Kind::Exclamation, QStringLiteral("照片(音乐)不存在了\r\n") + photo, QString()},
+        {Kind::Exclamation, QStringLiteral("以下相册被移动或者删除了，不存在了\r\n") + album, QString()},
+    };
+    EXPECT_EQ(prompts_.messages(), expected);
+
+    // An album that is there but is no album any more.
+    writeAll(album, "this is not an album");
+    prompts_.clear();
+    select(1);
+    select(2);
+    EXPECT_EQ(prompts_.messages().back().text, QStringLiteral("不认识的空文件或文件被破坏"));
+}
+
+TEST_F(ViewerTest, AlbumMembersAreShownFromTheAlbum) {
+    ui::FrmMain& window = startViewer();
+    const QString album =
+        makeAlbum(QStringLiteral("夏天.alb"), {writePhoto(QStringLiteral("海边.jpg"), QSize(300, 200)),
+                                               writeFile(QStringLiteral("夜曲.mp3"), "ID3"),
+                                               writeFile(QStringLiteral("合同.doc"), "doc")});
+    window_->worksetView().loadAlbum(album, nullptr);
+    ASSERT_EQ(set().count(), 3);
+    prompts_.clear();
+
+    select(1);
+    EXPECT_EQ(window.titleText(), QStringLiteral("岚影音乐电子相册 - 夏天.alb"));
+    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("说明海边"));
+    EXPECT_EQ(set().lastPictureSize(), QSize(300, 200));
+    // Never enlarged: 300 × 200 centred in the box, the name printed under it.
+    const QImage shown = picture();
+    const QPoint centre(shown.width() / 2, shown.height() / 2);
+    EXPECT_TRUE(near(shown.pixelColor(centre.x() - 75, centre.y()), kLeftColour));
+    EXPECT_TRUE(near(shown.pixelColor(centre.x() + 75, centre.y()), kRightColour));
+    EXPECT_FALSE(near(shown.pixelColor(centre.x() - 160, centre.y()), kLeftColour));
+
+    select(2);
+    EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(音乐)夜曲.mp3"));
+    select(3);
+    EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(文件)合同.doc"));
+    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("说明合同"));
+    EXPECT_TRUE(prompts_.messages().empty());
+}
+
+TEST_F(ViewerTest, PasswordAlbumPhotoIsShownWithoutWritingAnything) {
+    startViewer();
+    const QString album =
+        makeAlbum(QStringLiteral("秘密.alb"), {writePhoto(QStringLiteral("秘密.jpg"), QSize(320, 240))},
+                  QByteArray("口令123"));
+    QFile::remove(folder() + QStringLiteral("秘密.jpg"));
+    window_->worksetView().loadAlbum(album, context_->keyring().key(album));
+    ASSERT_EQ(set().count(), 1);
+    const auto everyFile = [this] { return filesOf({documents_.path(), files_.path(), QDir::homePath()}); };
+    const QStringList before = everyFile();
+
+    select(1);
+    const QImage shown = picture();
+    EXPECT_TRUE(near(shown.pixelColor(shown.width() / 2 - 80, shown.height() / 2), kLeftColour));
+    EXPECT_TRUE(near(shown.pixelColor(shown.width() / 2 + 80, shown.height() / 2), kRightColour));
+    EXPECT_EQ(everyFile(), before);
+    EXPECT_TRUE(prompts_.messages().empty());
+}
+
+TEST_F(ViewerTest, ZoomCommandsResizeThePictureBox) {
+    ui::FrmMain& window = startViewer();
+    add({writePhoto(QStringLiteral("大.jpg"), QSize(1600, 1200)),
+         writePhoto(QStringLiteral("小.jpg"), QSize(400, 300))});
+    select(1);
+    const QSize area = window.PicK_ShowMe->size();
+
+    viewer().zoomOut();
+    viewer().zoomOut();
+    EXPECT_EQ(viewer().zoom().step, -2);
+    EXPECT_FALSE(viewer().zoom().keepZoom);
+    EXPECT_EQ(viewer().PicZoom->lbl_Zoom->text(), QStringLiteral("60%,"));
+    EXPECT_EQ(window.PicShowMe->geometry(), ui::displayBox(area, 0.6));
+    EXPECT_TRUE(window.PicShowMe->isVisibleTo(window.PicK_ShowMe));
+    EXPECT_FALSE(viewer().PicShowMe2->isVisibleTo(window.PicK_ShowMe));
+
+    viewer().zoomActualSize();
+    EXPECT_EQ(viewer().PicZoom->lbl_Zoom->text(), QStringLiteral("原大,"));
+    EXPECT_EQ(window.PicShowMe->geometry(), ui::actualSizeBox(area, QSize(1600, 1200)));
+    EXPECT_EQ(viewer().zoom().step, ui::actualSizeStep(QSize(1600, 1200), area));
+    EXPECT_FALSE(viewer().zoom().actualSize);
+
+    // A plain selection starts fitted again.
+    select(2);
+    EXPECT_EQ(viewer().zoom().step, 0);
+    EXPECT_EQ(window.PicShowMe->geometry(), QRect(QPoint(0, 0), area));
+
+    // After fit the zoom bar stays where it is for the next selection.
+    viewer().zoomIn();
+    viewer().zoomFit();
+    EXPECT_TRUE(viewer().zoom().keepZoom);
+    viewer().PicZoom->move(17, 0);
+    select(1);
+    EXPECT_EQ(viewer().PicZoom->pos(), QPoint(17, 0));
+    EXPECT_EQ(viewer().zoom().step, 0);
+
+    // Clearing the working set forgets the zoom.
+    set().clear();
+    EXPECT_EQ(viewer().zoom(), ui::ZoomState{});
+}
+
+TEST_F(ViewerTest, ZoomBarSlidesInNearTheTopOfAPhoto) {
+    ui::FrmMain& window = startViewer();
+    add({writePhoto(QStringLiteral("a.jpg"), QSize(200, 100)), writeFile(QStringLiteral("b.doc"), "doc")});
+    ui::ZoomBar& bar = *viewer().PicZoom;
+    select(1);
+    EXPECT_TRUE(bar.isHidden());
+    EXPECT_EQ(bar.pos(), QPoint((window.PicK_ShowMe->width() - bar.width()) / 2, -bar.height()));
+
+    QTest::mouseMove(window.PicK_ShowMe, QPoint(50, 5));
+    ASSERT_FALSE(bar.isHidden());
+    EXPECT_TRUE(timerZoom().isActive());
+    std::vector<int> tops;
+    while (timerZoom().tick())
+        tops.push_back(bar.y());
+    std::vector<int> expected;
+    for (int top = -bar.height() + 5; top < 0; top += 5)
+        expected.push_back(top);
+    expected.push_back(0);
+    EXPECT_EQ(tops, expected);
+
+    QTest::mouseMove(window.PicK_ShowMe, QPoint(50, bar.height() + 1));
+    EXPECT_TRUE(bar.isHidden());
+    EXPECT_EQ(bar.y(), -bar.height());
+
+    // Not for other kinds.
+    select(2);
+    QTest::mouseMove(window.PicK_ShowMe, QPoint(60, 5));
+    EXPECT_TRUE(bar.isHidden());
+
+    // Its buttons run the commands.
+    select(1);
+    QTest::mouseClick(bar.button(ui::ZoomCommand::Out), Qt::LeftButton);
+    EXPECT_EQ(bar.lbl_Zoom->text(), QStringLiteral("80%,"));
+}
+
+TEST_F(ViewerTest, DraggingMovesThePicture) {
+    ui::FrmMain& window = startViewer();
+    add({writePhoto(QStringLiteral("a.jpg"), QSize(200, 100))});
+    select(1);
+    const QPoint start = window.PicShowMe->pos();
+    QTest::mousePress(window.PicShowMe, Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 90), window.PicShowMe->mapToGlobal(QPointF(130, 90)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.PicShowMe, &move);
+    QTest::mouseRelease(window.PicShowMe, Qt::LeftButton, {}, QPoint(130, 90));
+    EXPECT_EQ(window.PicShowMe->pos(), start + QPoint(30, -10));
+    // The next display puts it back.
+    viewer().showSelectedItem();
+    EXPECT_EQ(window.PicShowMe->pos(), start);
+}
+
+TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
+    startViewer();
+    const QString doc = writeFile(QStringLiteral("合同.doc"), "doc");
+    const QString album =
+        makeAlbum(QStringLiteral("箱.alb"), {writeFile(QStringLiteral("表格.xls"), "xls")}, QByteArray("pw"));
+    add({doc, writePhoto(QStringLiteral("a.jpg"), QSize(20, 10)),
+         writeFile(QStringLiteral("a.lrc"), "[00:01]x")});
+    window_->worksetView().loadAlbum(album, context_->keyring().key(album));
+    ASSERT_EQ(set().count(), 4);
+
+    // The double-click opens and reverses the tick.
+    select(1);
+    ASSERT_TRUE(set().item(1).ticked);
+    viewer().openSelectedItem();
+    EXPECT_EQ(opened_, QStringList{doc});
+    EXPECT_FALSE(set().item(1).ticked);
+
+    // Photos and lyrics are not opened.
+    viewer().openItem(1);
+    viewer().openItem(2);
+    EXPECT_EQ(opened_.size(), 1);
+
+    // An album member is opened from a copy named with the run stamp.
+    viewer().openItem(3);
+    const QString copy =
+        settingsFolder() + QStringLiteral("表格.xls") + context_->runStamp() + QStringLiteral(".xls");
+    EXPECT_EQ(opened_.value(1), copy);
+    EXPECT_EQ(readAll(copy), QByteArray("xls"));
+    EXPECT_FALSE(QFileInfo::exists(settingsFolder() + QStringLiteral("表格.xls")));
+
+    openerWorks_ = false;
+    viewer().openItem(0);
+    ASSERT_FALSE(prompts_.messages().empty());
+    EXPECT_EQ(
+        prompts_.messages().back(),
+        (FakePrompts::Entry{Kind::Critical, QStringLiteral("打开文件时出错，请稍后重试！"), QString()}));
+}

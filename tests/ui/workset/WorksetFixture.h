@@ -1,0 +1,123 @@
+#pragma once
+// A main window with real files to add: photos of known sizes and colours, songs, lyrics, other
+// files and albums made of them, all in a temporary folder.
+
+#include "ui/mainwindow/MainWindowFixture.h"
+
+#include "core/album/AlbumWriter.h"
+#include "core/workset/WorkingSet.h"
+#include "ui/common/Canvas.h"
+#include "ui/workset/WorksetView.h"
+
+#include "TestSupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+
+namespace lyalbum::test {
+
+class WorksetTest : public MainWindowTest {
+protected:
+    using Record = workset::Record;
+
+    // A photo of one colour; the suffix chooses JPEG or BMP.
+    QString photo(const QString& name, QSize size, const QColor& colour = Qt::red) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString path = files_.filePath(name);
+        const QByteArray format = name.toLower().endsWith(u".bmp") ? "BMP" : "JPEG";
+        QImageWriter writer(path, format);
+        EXPECT_TRUE(writer.write(image)) << qPrintable(path);
+        return path;
+    }
+    // A JPEG whose EXIF orientation says how to turn it upright.
+    QString turnedPhoto(const QString& name, QSize stored, int orientation) {
+        QImage image(stored, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        // APP1 "Exif": a big-endian TIFF header and one IFD entry, 0x0112 SHORT 1 = orientation.
+        QByteArray tiff("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 26);
+        tiff[19] = char(orientation);
+        const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+        QByteArray app1("\xFF\xE1", 2);
+        app1.append(char((body.size() + 2) >> 8)).append(char((body.size() + 2) & 0xFF)).append(body);
+        jpeg.insert(2, app1);
+        const QString path = files_.filePath(name);
+        writeAll(path, jpeg);
+        return path;
+    }
+    QString file(const QString& name, const QByteArray& bytes = "not a picture") {
+        const QString path = files_.filePath(name);
+        writeAll(path, bytes);
+        return path;
+    }
+    QString folder() const { return files_.path() + u'/'; }
+
+    // An album of the given files, each member named as its file and noted "说明 " + its name.
+    QString makeAlbum(const QString& name, const QStringList& paths,
+                      const album::SecureBytes* password = nullptr, album::AlbumKey* key = nullptr) {
+        album::AssembleRequest request;
+        request.targetPath = files_.filePath(name);
+        for (const QString& path : paths) {
+            const QString member = path.mid(path.lastIndexOf(u'/') + 1);
+            request.members.append({path, member, u"说明 " + member});
+        }
+        request.password = password;
+        request.kdfLimits = album::kFastestKdfLimits;
+        auto made = album::assembleAlbum(request);
+        EXPECT_TRUE(made.ok()) << qPrintable(made.ok() ? QString() : made.error().message);
+        if (key && made.ok())
+            *key = std::move(made.value().key);
+        return request.targetPath;
+    }
+
+    ui::WorksetView& view() { return window_->worksetView(); }
+    workset::WorkingSet& set() { return window_->workingSet(); }
+    ui::Canvas* thumb(int n) { return view().thumbnail(n); }
+    QString record(int n, Record which) { return set().record(n, which); }
+
+    QStringList rowTexts() const {
+        QStringList texts;
+        for (int row = 0; row < window_->List_LST->count(); ++row)
+            texts.append(window_->List_LST->item(row)->text());
+        return texts;
+    }
+    // The colour of thumbnail n at a point, in logical pixels.
+    QColor pixel(int n, QPoint at) {
+        const QImage& image = thumb(n)->image();
+        const qreal ratio = image.devicePixelRatio();
+        return image.pixelColor(QPointF(at * ratio).toPoint());
+    }
+    // How many pixels of a rectangle of thumbnail n are not white: something was drawn there.
+    int inkIn(int n, QRect area) {
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += pixel(n, {x, y}) != QColor(Qt::white);
+        }
+        return ink;
+    }
+    static bool near(const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+               std::abs(a.blue() - b.blue()) < 24;
+    }
+    static std::unique_ptr<QMimeData> filesData(const QStringList& paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data->setUrls(urls);
+        return data;
+    }
+
+    QTemporaryDir files_;
+};
+
+} // namespace lyalbum::test
