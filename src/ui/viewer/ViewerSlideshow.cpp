@@ -167,6 +167,13 @@ bool Viewer::keyEvent(QObject* watched, QKeyEvent* event) {
             return false;
         showFullScreen();
         return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Wherever the focus is (but the notes box), as the arrows do in the list.
+        if (fullScreenShown || watched == window_.List_LST)
+            return false;
+        window_.worksetView().stepSelection(key == Qt::Key_Left ? -1 : +1);
+        return true;
     case Qt::Key_Space:
         if (window_.isBusy())
             return true;

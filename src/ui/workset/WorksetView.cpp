@@ -248,19 +248,22 @@ bool WorksetView::listEvent(QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & ~Qt::KeypadModifier)
         return false;
-    const int count = window_.workingSet().count();
-    const int selected = selectedItem();
-    if (key->key() == Qt::Key_Left) {
-        if (count > 0 && selected != 1)
-            selectItem(selected == 0 ? count : selected - 1);
-        return true;
-    }
-    if (key->key() == Qt::Key_Right) {
-        if (count > 0 && selected != count)
-            selectItem(selected + 1);
+    if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
+        stepSelection(key->key() == Qt::Key_Left ? -1 : +1);
         return true;
     }
     return false;
+}
+
+void WorksetView::stepSelection(int direction) {
+    const int count = window_.workingSet().count();
+    const int selected = selectedItem();
+    if (count == 0)
+        return;
+    if (direction < 0 && selected != 1)
+        selectItem(selected == 0 ? count : selected - 1);
+    else if (direction > 0 && selected != count)
+        selectItem(selected + 1);
 }
 
 bool WorksetView::listViewportEvent(QEvent* event) {

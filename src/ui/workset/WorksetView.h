@@ -69,6 +69,8 @@ public:
     void selectItem(int n);
     // Selects item n with the list-click suppression flag set: nothing is redrawn.
     void selectItemQuietly(int n);
+    // ← and →: the previous or next item, shown as a click on its row would show it.
+    void stepSelection(int direction);
     // The selected item number, 0 when none.
     int selectedItem() const;
 

@@ -1,5 +1,6 @@
 // The slideshow, the full-screen window and the keys of the picture.
 #include "ViewerFixture.h"
+#include "ui/workset/WorksetView.h"
 
 #include "ui/mainwindow/NotesBox.h"
 #include "ui/mainwindow/PictureControls.h"
@@ -163,6 +164,12 @@ TEST_F(ViewerTest, KeysDoWhatTheCommandsDo) {
         EXPECT_EQ(viewer().PicZoom->lbl_Zoom->text(), QString::fromUtf8(c.caption));
     }
     EXPECT_EQ(window.PicShowMe->size(), QSize(300, 200));
+
+    // The arrows walk the items from the window and the picture too, not only from the list.
+    press(&window, Qt::Key_Right);
+    EXPECT_EQ(window.worksetView().selectedItem(), 2);
+    press(window.PicShowMe, Qt::Key_Left);
+    EXPECT_EQ(window.worksetView().selectedItem(), 1);
 
     press(list, Qt::Key_Space, QStringLiteral(" "));
     EXPECT_TRUE(viewer().slideshowRunning());
