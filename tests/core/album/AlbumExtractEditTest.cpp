@@ -12,7 +12,7 @@ using namespace lyalbum::test;
 
 namespace {
 
-QList<MemberSpec> fiveMembers() {
+QList<TestMember> fiveMembers() {
     return {
         {"1.jpg", "", 10}, {"2.mp3", "", 20}, {"3.lrc", "第三", 30}, {"4.txt", "", 40}, {"5.bmp", "", 50}};
 }

@@ -21,16 +21,16 @@ SecureBytes pw(const char* text) {
 }
 
 // Three members: one of three chunks (so chunk boundaries can be cut), one small, one empty.
-QList<MemberSpec> members() {
+QList<TestMember> members() {
     return {{QStringLiteral("秘密照片.jpg"), QStringLiteral("只给你看的说明"), 2 * kChunkSize + 100},
             {QStringLiteral("歌.mp3"), QString(), 1000},
             {QStringLiteral("empty.txt"), QStringLiteral("x"), 0}};
 }
 
 QString makeProtected(const QTemporaryDir& dir, const char* password = "口令 secret") {
-    QList<MemberSpec> specs = members();
+    QList<TestMember> layout = members();
     const SecureBytes secret = pw(password);
-    const QString path = makeTestAlbum(dir, specs, QStringLiteral("私密.alb"), &secret);
+    const QString path = makeTestAlbum(dir, layout, QStringLiteral("私密.alb"), &secret);
     return path;
 }
 
@@ -113,7 +113,7 @@ void expectDamagedEverywhere(const QString& path, const char* what) {
 
 TEST(PasswordAlbum, HoldsNothingInPlain) {
     QTemporaryDir dir;
-    QList<MemberSpec> specs = members();
+    QList<TestMember> layout = members();
     const QString source = dir.filePath("marker.txt");
     writeAll(source, kMarker + QByteArray(5000, 'a') + kMarker);
     const SecureBytes secret = pw("口令 secret");

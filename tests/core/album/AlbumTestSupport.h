@@ -12,14 +12,14 @@ namespace lyalbum::test {
 
 inline const QByteArray kTestCover = QByteArray("\xFF\xD8 test cover \xFF\xD9", 16);
 
-struct MemberSpec {
+struct TestMember {
     QString name;
     QString note;
     qsizetype size;
 };
 
 // Writes each member's bytes into dir/src/ and makes dir/<albumName> from them.
-inline QString makeTestAlbum(const QTemporaryDir& dir, const QList<MemberSpec>& specs,
+inline QString makeTestAlbum(const QTemporaryDir& dir, const QList<TestMember>& layout,
                              const QString& albumName = QStringLiteral("旅行.alb"),
                              const album::SecureBytes* password = nullptr) {
     album::AssembleRequest request;
@@ -28,10 +28,10 @@ inline QString makeTestAlbum(const QTemporaryDir& dir, const QList<MemberSpec>& 
     request.targetPath = dir.filePath(albumName);
     request.cover = kTestCover;
     int seed = 1;
-    for (const MemberSpec& spec : specs) {
+    for (const TestMember& wanted : layout) {
         const QString source = dir.filePath(QStringLiteral("src/%1.bin").arg(seed));
-        writeAll(source, patternBytes(spec.size, seed++));
-        request.members.append({source, spec.name, spec.note});
+        writeAll(source, patternBytes(wanted.size, seed++));
+        request.members.append({source, wanted.name, wanted.note});
     }
     const auto made = album::assembleAlbum(request);
     EXPECT_TRUE(made.ok()) << made.error().message.toStdString();

@@ -39,13 +39,13 @@ TEST(AlbumWriter, OneMemberLayout) {
 
 TEST(AlbumWriter, RoundTripsNamesNotesAndBytes) {
     QTemporaryDir dir;
-    const QList<MemberSpec> specs{
+    const QList<TestMember> layout{
         {QStringLiteral("海边.JPG"), QStringLiteral("夏天的海，2012年"), 70000},
         {QStringLiteral("歌.mp3"), QString(), 0},
         {QStringLiteral("歌.lrc"), QStringLiteral("a"), 3},
         {QStringLiteral("说明 (1).txt"), QStringLiteral("带`重音`符号\r\n和换行"), 1 << 20},
     };
-    const QString path = makeTestAlbum(dir, specs);
+    const QString path = makeTestAlbum(dir, layout);
     const auto index = readAlbumIndex(path);
     ASSERT_TRUE(index.ok()) << index.error().message.toStdString();
     ASSERT_EQ(index->members.size(), 4);
@@ -53,10 +53,10 @@ TEST(AlbumWriter, RoundTripsNamesNotesAndBytes) {
     EXPECT_FALSE(index->hasPassword());
     EXPECT_EQ(index->itemCountLine, QByteArray("4"));
     for (int m = 1; m <= 4; ++m) {
-        EXPECT_EQ(index->members[m - 1].name, specs[m - 1].name);
+        EXPECT_EQ(index->members[m - 1].name, layout[m - 1].name);
         EXPECT_EQ(readMember(path, m).value(), readAll(sourceOf(dir, m))) << m;
     }
-    EXPECT_EQ(index->members[0].note, specs[0].note);
+    EXPECT_EQ(index->members[0].note, layout[0].note);
     EXPECT_EQ(index->members[3].note, QStringLiteral("带 重音 符号  和换行"));
     EXPECT_FALSE(readMember(path, 5).ok());
     EXPECT_FALSE(readMember(path, 0).ok());
