@@ -266,22 +266,26 @@ void WorksetView::stepSelection(int direction) {
         selectItem(selected + 1);
 }
 
+// The local files of a drop, which is accepted as a copy when it carries any.
+static QStringList acceptDroppedFiles(QDropEvent* drop) {
+    const QStringList files = localFiles(drop->mimeData());
+    if (!files.isEmpty()) {
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+    }
+    return files;
+}
+
 bool WorksetView::listViewportEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
         answerDrag(static_cast<QDragMoveEvent*>(event));
         return true;
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList files = localFiles(drop->mimeData());
-        if (files.isEmpty())
-            return true;
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        dropOnList(files);
+    case QEvent::Drop:
+        if (const QStringList files = acceptDroppedFiles(static_cast<QDropEvent*>(event)); !files.isEmpty())
+            dropOnList(files);
         return true;
-    }
     default:
         return false;
     }
@@ -310,13 +314,8 @@ bool WorksetView::thumbnailEvent(int n, QEvent* event) {
         answerDrag(static_cast<QDragMoveEvent*>(event));
         return true;
     case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList files = localFiles(drop->mimeData());
-        if (files.isEmpty())
-            return true;
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-        replaceByDrop(n, files.front());
+        if (const QStringList files = acceptDroppedFiles(static_cast<QDropEvent*>(event)); !files.isEmpty())
+            replaceByDrop(n, files.front());
         return true;
     }
     default:
