@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 
+#include "PromptTyping.h"
 #include "core/album/AlbumWriter.h"
 #include "core/album/Keyring.h"
 #include "ui/album/FrmPsd.h"
@@ -24,7 +25,6 @@ namespace lyalbum::test {
 namespace {
 
 using Kind = FakePrompts::Kind;
-using PromptAction = std::function<void(ui::FrmPsd&)>;
 
 const QString kPassword = QStringLiteral("岚影 pass");
 
@@ -70,24 +70,6 @@ QStringList filesUnder(const QString& folder) {
     files.sort();
     return files;
 }
-
-// Typing as a keyboard (or an input method) does: QTest::keyClicks knows only Latin-1.
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
-
-PromptAction type(const QString& text) {
-    return [text](ui::FrmPsd& prompt) {
-        typeText(prompt.Text1, text);
-        QTest::keyClick(prompt.Text1, Qt::Key_Return);
-    };
-}
-const PromptAction pressEscape = [](ui::FrmPsd& prompt) { QTest::keyClick(prompt.Text1, Qt::Key_Escape); };
 
 class WatchingPrompts : public FakePrompts {
 public:

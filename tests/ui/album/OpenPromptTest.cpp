@@ -2,6 +2,7 @@
 // shows.
 #include "FakePrompts.h"
 
+#include "PromptTyping.h"
 #include "core/album/SecureBytes.h"
 #include "core/shell/Folders.h"
 #include "ui/album/FrmPsd.h"
@@ -25,16 +26,6 @@
 
 namespace lyalbum::test {
 namespace {
-
-// Typing as a keyboard (or an input method) does: QTest::keyClicks knows only Latin-1.
-void typeText(QWidget* widget, const QString& text) {
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-        QApplication::sendEvent(widget, &release);
-    }
-}
 
 TEST(AlbumDisplayName, FileNameWithoutExtensionCutAtTwentyCharacters) {
     const struct {
