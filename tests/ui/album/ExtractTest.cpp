@@ -108,20 +108,7 @@ protected:
 
     void answer(ui::FrmPsd& prompt) {
         ++prompts_shown_;
-        if (actions_.empty()) {
-            ADD_FAILURE() << "unexpected password prompt";
-            QTimer::singleShot(0, &prompt, [&prompt] { prompt.done(QDialog::Rejected); });
-            return;
-        }
-        PromptAction action = actions_.front();
-        actions_.pop_front();
-        QTimer::singleShot(0, &prompt, [action, &prompt] {
-            action(prompt);
-            if (prompt.isVisible()) {
-                ADD_FAILURE() << "the prompt is still open";
-                prompt.done(QDialog::Rejected);
-            }
-        });
+        answerFromScript(prompt, actions_);
     }
 
     // Extract-all with the album and the folder chosen.

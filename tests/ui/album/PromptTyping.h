@@ -7,6 +7,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <deque>
 
 #include <functional>
 
@@ -35,5 +40,24 @@ inline PromptAction type(const QString& text) {
 inline const PromptAction pressEscape = [](ui::FrmPsd& prompt) {
     QTest::keyClick(prompt.Text1, Qt::Key_Escape);
 };
+
+// Answers a shown password prompt with the next scripted action, once the prompt runs its own
+// event loop. An unexpected prompt, or one the action leaves open, fails the test and is closed.
+inline void answerFromScript(ui::FrmPsd& prompt, std::deque<PromptAction>& actions) {
+    if (actions.empty()) {
+        ADD_FAILURE() << "unexpected password prompt";
+        QTimer::singleShot(0, &prompt, [&prompt] { prompt.done(QDialog::Rejected); });
+        return;
+    }
+    PromptAction action = actions.front();
+    actions.pop_front();
+    QTimer::singleShot(0, &prompt, [action, &prompt] {
+        action(prompt);
+        if (prompt.isVisible()) {
+            ADD_FAILURE() << "the prompt is still open";
+            prompt.done(QDialog::Rejected);
+        }
+    });
+}
 
 } // namespace lyalbum::test
