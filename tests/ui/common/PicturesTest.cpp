@@ -101,9 +101,11 @@ TEST(PicturesTest, LayoutButtonIconsShowTheSelectedPictureWhenOn) {
         const QImage off = icon.pixmap(kLayoutButtonSize, 1.0, QIcon::Normal, QIcon::Off).toImage();
         const QImage on = icon.pixmap(kLayoutButtonSize, 1.0, QIcon::Normal, QIcon::On).toImage();
         EXPECT_NE(off, on) << letter;
-        EXPECT_EQ(on.convertToFormat(QImage::Format_ARGB32),
+        // A pixmap keeps premultiplied pixels: compare in that form, so the rounding of
+        // half-transparent edge pixels does not count as a different picture.
+        EXPECT_EQ(on.convertToFormat(QImage::Format_ARGB32_Premultiplied),
                   image(Picture(int(Picture::LayoutASelected) + (letter - 'A')), 1.0)
-                      .convertToFormat(QImage::Format_ARGB32))
+                      .convertToFormat(QImage::Format_ARGB32_Premultiplied))
             << letter;
     }
 }
