@@ -92,10 +92,10 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
     ExtractAllReport report;
     // The folder is named after the album file; when the album itself (or another file) holds that
     // name, as when extracting beside the album, the folder gets "(1)", "(2)"….
-    const QString base = withSlash(parentFolder) + safeMemberFileName(QFileInfo(albumPath).fileName());
-    QString folder = base;
+    const QString folderBase = withSlash(parentFolder) + safeMemberFileName(QFileInfo(albumPath).fileName());
+    QString folder = folderBase;
     for (int n = 1; QFileInfo(folder).exists() && !QFileInfo(folder).isDir(); ++n)
-        folder = base + QStringLiteral("(%1)").arg(n);
+        folder = folderBase + QStringLiteral("(%1)").arg(n);
     if (!QDir().mkpath(folder))
         return Error{ErrorKind::Io, QStringLiteral("无法建立文件夹：") + folder};
     report.folder = folder + u'/';

@@ -157,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LayoutTable,
                                                       false,
                                                       false,
                                                       70}),
-                         [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<LayoutCase>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST(LayoutPass, PanelsInsideThePanelsArePixels) {
