@@ -13,6 +13,8 @@
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
+#include "ManualTicker.h"
+
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -83,8 +85,8 @@ int main(int argc, char** argv) {
     const long afterAdding = residentKiB();
 
     ui::Viewer& viewer = window.viewer();
-    viewer.replaceTimers([](int interval) { return std::make_unique<ui::ManualTicker>(interval); });
-    auto& timer = static_cast<ui::ManualTicker&>(viewer.Timer1());
+    viewer.replaceTimers(ui::manualTickers());
+    ui::ManualTicker& timer = ui::manual(viewer.Timer1());
     viewer.toggleSlideshow();
 
     // The first steps also draw the pending thumbnails (up to ten a step); once they are all drawn a

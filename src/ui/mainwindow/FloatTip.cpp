@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegion>
-#include <QTimer>
 #include <QWindow>
 
 namespace lyalbum::ui {
@@ -123,10 +122,10 @@ TipRequest fullScreenTip() {
             QStringLiteral("SLIDE")};
 }
 
-FrmTip::FrmTip(shell::SettingsFile& settings, QWidget* owner)
+FrmTip::FrmTip(shell::SettingsFile& settings, QWidget* owner, const TickerFactory& makeTicker)
     : QWidget(owner,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
-      settings_(settings) {
+      settings_(settings), timer1_(makeTicker(kTickMilliseconds)) {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(pictures::kTipBubbleSize);
@@ -183,9 +182,7 @@ FrmTip::FrmTip(shell::SettingsFile& settings, QWidget* owner)
     lbl_NoShowAgain->move(text.right() - lbl_NoShowAgain->width(), text.bottom() - lbl_NoShowAgain->height());
     connect(lbl_NoShowAgain, &ClickableLabel::clicked, this, &FrmTip::switchOff);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kTickMilliseconds);
-    connect(Timer1, &QTimer::timeout, this, &FrmTip::tick);
+    timer1_->onTick = [this] { tick(); };
 }
 
 bool FrmTip::present(const QString& title, const QString& text, QStringView key,
@@ -211,12 +208,12 @@ void FrmTip::placeBeside(const QRect& mainWindowPixels, const QRect& screenPixel
 
 void FrmTip::showEvent(QShowEvent* event) {
     ticks_ = 1;
-    Timer1->start();
+    timer1_->start();
     QWidget::showEvent(event);
 }
 
 void FrmTip::hideEvent(QHideEvent* event) {
-    Timer1->stop();
+    timer1_->stop();
     QWidget::hideEvent(event);
 }
 

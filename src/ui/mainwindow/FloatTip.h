@@ -2,6 +2,8 @@
 // The floating first-use hints: a small always-on-top bubble FrmTip beside the main window. Each
 // of the three hints can be switched off for good with its "不再提示" link.
 
+#include "ui/common/Ticker.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -10,10 +12,10 @@
 #include <QStringView>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 class QLabel;
-class QTimer;
 
 namespace lyalbum::shell {
 class SettingsFile;
@@ -50,7 +52,8 @@ class FrmTip : public QWidget {
     Q_OBJECT
 public:
     // owner: the main window, whose geometry places the bubble and which keeps it on top of itself.
-    FrmTip(shell::SettingsFile& settings, QWidget* owner);
+    // Timer1 comes from makeTicker.
+    FrmTip(shell::SettingsFile& settings, QWidget* owner, const TickerFactory& makeTicker = timerTickers());
 
     // Sets the text; unless the hint is switched off, sets the number and title and moves the
     // bubble to the hint's place; then shows it. False when the hint is switched off (nothing
@@ -65,7 +68,8 @@ public:
     ClickableLabel* lblClose = nullptr;
     ClickableLabel* lbl_NoShowAgain = nullptr;
     QLabel* PicTip = nullptr;
-    QTimer* Timer1 = nullptr;
+    // Runs while the bubble is shown.
+    Ticker& Timer1() { return *timer1_; }
 
     // One tick of Timer1: a shown bubble closes on the 16th tick after it appeared.
     void tick();
@@ -79,6 +83,7 @@ private:
     void switchOff();
 
     shell::SettingsFile& settings_;
+    std::unique_ptr<Ticker> timer1_;
     int ticks_ = 1;
     bool dragging_ = false;
     QPoint dragFrom_;

@@ -10,10 +10,10 @@
 //   ViewerZoom.cpp       the zoom commands, the sliding zoom bar and panning
 //   ViewerSlideshow.cpp  the slideshow, the full-screen window and the keys
 
-#include "Ticker.h"
 #include "ZoomState.h"
 
 #include "core/album/AlbumFormat.h"
+#include "ui/common/Ticker.h"
 
 #include <QObject>
 #include <QPointF>

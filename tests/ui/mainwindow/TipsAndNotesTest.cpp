@@ -1,6 +1,7 @@
 // Floating tips with their "不再提示" settings, and the note box with its editor.
 #include "MainWindowFixture.h"
 
+#include "ManualTicker.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/mainwindow/FloatTip.h"
 #include "ui/mainwindow/NotesBox.h"
@@ -103,6 +104,30 @@ TEST_F(Tips, BubbleClosesItselfOnItsSixteenthTick) {
     EXPECT_TRUE(tip->isVisible());
     tip->tick();
     EXPECT_FALSE(tip->isVisible());
+}
+
+TEST_F(Tips, ItsTimerRunsWhileTheBubbleIsShownAndItsSixteenthTickClosesIt) {
+    QWidget owner;
+    owner.setGeometry(100, 100, 753, 587);
+    ui::FrmTip tip(settings(), &owner, ui::manualTickers());
+    ui::ManualTicker& timer = ui::manual(tip.Timer1());
+    EXPECT_EQ(timer.interval(), 800);
+    EXPECT_FALSE(timer.isActive());
+
+    const ui::TipRequest hint = ui::slideshowTip();
+    const QRect screen(0, 0, 1280, 800);
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        // Shown again, the count starts over.
+        ASSERT_TRUE(tip.present(hint.title, hint.text, hint.key, owner.geometry(), screen));
+        EXPECT_TRUE(timer.isActive());
+        for (int tick = 1; tick <= 15; ++tick)
+            ASSERT_TRUE(timer.tick());
+        EXPECT_TRUE(tip.isVisible());
+        ASSERT_TRUE(timer.tick());
+        EXPECT_FALSE(tip.isVisible());
+        EXPECT_FALSE(timer.isActive());
+    }
 }
 
 TEST_F(Tips, NoHintOverAHiddenWindowAndLayoutsBAndDCloseIt) {

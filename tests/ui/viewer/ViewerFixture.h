@@ -4,6 +4,7 @@
 
 #include "ui/mainwindow/MainWindowFixture.h"
 
+#include "ManualTicker.h"
 #include "support/TestSupport.h"
 
 #include "core/album/AlbumWriter.h"
@@ -43,7 +44,7 @@ protected:
 
     ui::FrmMain& startViewer(const QString& layout = QStringLiteral("B")) {
         ui::FrmMain& window = start(layout);
-        viewer().replaceTimers([](int interval) { return std::make_unique<ui::ManualTicker>(interval); });
+        viewer().replaceTimers(ui::manualTickers());
         viewer().setOpener([this](const QUrl& url) {
             opened_.append(url.toLocalFile());
             return openerWorks_;

@@ -1,6 +1,6 @@
 // The viewer's arithmetic and texts, without a window.
+#include "ManualTicker.h"
 #include "ui/viewer/DisplayText.h"
-#include "ui/viewer/Ticker.h"
 #include "ui/viewer/ZoomState.h"
 
 #include <QStringList>

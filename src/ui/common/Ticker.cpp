@@ -4,14 +4,6 @@
 
 namespace lyalbum::ui {
 
-bool ManualTicker::tick() {
-    if (!active_)
-        return false;
-    if (onTick)
-        onTick();
-    return true;
-}
-
 TimerTicker::TimerTicker(int intervalMs) : timer_(std::make_unique<QTimer>()) {
     timer_->setInterval(intervalMs);
     QObject::connect(timer_.get(), &QTimer::timeout, timer_.get(), [this] {

@@ -1,6 +1,6 @@
 #pragma once
-// The viewer's timers behind a small interface: the program runs them on QTimer, tests step a
-// manual one tick by tick instead of waiting.
+// The timers of the windows behind a small interface: the program runs them on QTimer, tests step
+// manual ones tick by tick instead of waiting.
 
 #include <functional>
 #include <memory>
@@ -19,22 +19,6 @@ public:
 
     // Called on every tick while active.
     std::function<void()> onTick;
-};
-
-// A ticker that ticks only when told to: tick() runs onTick when active.
-class ManualTicker : public Ticker {
-public:
-    explicit ManualTicker(int intervalMs) : interval_(intervalMs) {}
-    void start() override { active_ = true; }
-    void stop() override { active_ = false; }
-    bool isActive() const override { return active_; }
-    int interval() const override { return interval_; }
-    // One tick, as the timer would give it; nothing when stopped. Returns whether it ticked.
-    bool tick();
-
-private:
-    int interval_;
-    bool active_ = false;
 };
 
 // The program's ticker, on a QTimer of its own.
