@@ -1,0 +1,41 @@
+#pragma once
+// Everything the program asks of the desktop it runs on, behind one interface: the program gets
+// the Linux one (LinuxDesktop), tests a strict fake that records what was asked.
+
+#include "core/common/Result.h"
+#include "core/shell/FileAssociation.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace lyalbum::platform {
+
+class Desktop {
+public:
+    Desktop() = default;
+    virtual ~Desktop() = default;
+    Desktop(const Desktop&) = delete;
+    Desktop& operator=(const Desktop&) = delete;
+
+    // The desktop's "open" for a local file (its own program) and for a web page (the browser).
+    // Whether something was opened.
+    virtual bool openPath(const QString& path) = 0;
+    virtual bool openUrl(const QUrl& url) = 0;
+
+    // The root, ending with "/", of the last mounted volume that lives on a real device, is ready,
+    // writable by the user and not removable; empty when there is none.
+    virtual QString lastFixedDrive() = 0;
+
+    // Makes double-clicking an album file start executablePath with it (see FileAssociation.h).
+    virtual Result<shell::AssociationFiles> registerAlbumType(const QString& executablePath) = 0;
+
+    // Runs the command that switches the machine off: the program first, then its arguments, never
+    // through a shell. Fails with a message to show when it cannot start or does not succeed.
+    virtual Result<void> runShutdownCommand(const QStringList& command) = 0;
+
+    // Whether there is at least one audio output device.
+    virtual bool hasAudioOutput() = 0;
+};
+
+} // namespace lyalbum::platform

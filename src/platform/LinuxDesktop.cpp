@@ -1,0 +1,87 @@
+#include "LinuxDesktop.h"
+
+#include "Volumes.h"
+
+#include <QAudioDevice>
+#include <QDesktopServices>
+#include <QMediaDevices>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace lyalbum::platform {
+
+namespace {
+
+constexpr int kToolTimeoutMs = 30000;
+// Long enough for a slow system to take the request; shutting down itself goes on afterwards.
+constexpr int kShutdownTimeoutMs = 60000;
+
+QString quoted(const QString& program) {
+    return u'“' + program + u'”';
+}
+
+} // namespace
+
+bool runIfInstalled(const QString& program, const QStringList& arguments) {
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty())
+        return false;
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(path, arguments);
+    if (!process.waitForStarted())
+        return false;
+    if (!process.waitForFinished(kToolTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    return true;
+}
+
+bool LinuxDesktop::openPath(const QString& path) {
+    return !path.isEmpty() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool LinuxDesktop::openUrl(const QUrl& url) {
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+QString LinuxDesktop::lastFixedDrive() {
+    return platform::lastFixedDrive(mountedVolumes());
+}
+
+Result<shell::AssociationFiles> LinuxDesktop::registerAlbumType(const QString& executablePath) {
+    return shell::registerAlbumAssociation(executablePath, {}, runIfInstalled);
+}
+
+Result<void> LinuxDesktop::runShutdownCommand(const QStringList& command) {
+    if (command.isEmpty() || command.constFirst().isEmpty())
+        return Error{ErrorKind::InvalidInput, QStringLiteral("没有设定关机命令，无法自动关机。")};
+    const QString& program = command.constFirst();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, command.mid(1));
+    if (!process.waitForStarted())
+        return Error{ErrorKind::Io,
+                     QStringLiteral("无法运行关机命令%1，请检查关机命令的设置。").arg(quoted(program))};
+    if (!process.waitForFinished(kShutdownTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return Error{ErrorKind::Io,
+                     QStringLiteral("关机命令%1没有按时结束，已被停止。").arg(quoted(program))};
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        return Error{ErrorKind::Io, QStringLiteral("关机命令%1意外中止。").arg(quoted(program))};
+    if (process.exitCode() != 0)
+        return Error{ErrorKind::Io, QStringLiteral("关机命令%1出错（退出码 %2），电脑没有关机。")
+                                        .arg(quoted(program))
+                                        .arg(process.exitCode())};
+    return {};
+}
+
+bool LinuxDesktop::hasAudioOutput() {
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+} // namespace lyalbum::platform

@@ -1,0 +1,49 @@
+#include "FakeDesktop.h"
+
+#include <gtest/gtest.h>
+
+namespace lyalbum::test {
+
+bool FakeDesktop::openPath(const QString& path) {
+    openedPaths.append(path);
+    if (!allowOpen) {
+        ADD_FAILURE() << "the desktop was asked to open " << path.toStdString();
+        return false;
+    }
+    return openAnswer;
+}
+
+bool FakeDesktop::openUrl(const QUrl& url) {
+    openedUrls.append(url);
+    if (!allowOpen) {
+        ADD_FAILURE() << "the desktop was asked to open " << url.toString().toStdString();
+        return false;
+    }
+    return openAnswer;
+}
+
+Result<shell::AssociationFiles> FakeDesktop::registerAlbumType(const QString& executablePath) {
+    registeredExecutables.append(executablePath);
+    if (registerAnswer)
+        return *registerAnswer;
+    if (associationDataHome.isEmpty()) {
+        ADD_FAILURE() << "the album type was registered without a prepared answer or data folder";
+        return Error{ErrorKind::Io, QStringLiteral("测试没有准备文件关联。")};
+    }
+    return shell::registerAlbumAssociation(executablePath, associationDataHome,
+                                           [this](const QString& program, const QStringList& arguments) {
+                                               toolCommands.append(QStringList{program} + arguments);
+                                               return false;
+                                           });
+}
+
+Result<void> FakeDesktop::runShutdownCommand(const QStringList& command) {
+    shutdownCommands.append(command);
+    if (!allowShutdown) {
+        ADD_FAILURE() << "the shutdown command ran: " << command.join(u' ').toStdString();
+        return Error{ErrorKind::Io, QStringLiteral("测试不允许关机。")};
+    }
+    return shutdownAnswer;
+}
+
+} // namespace lyalbum::test
