@@ -6,6 +6,7 @@
 // Usage: slideshow_bench PHOTO...
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
+#include "platform/LinuxDesktop.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     PrintingPrompts prompts;
-    ui::FrmMain window(context, prompts);
+    platform::LinuxDesktop desktop;
+    ui::FrmMain window(context, prompts, desktop);
     window.load({});
     window.show();
     QCoreApplication::processEvents();

@@ -7,6 +7,7 @@
 // and the event loop once more, so the window has painted what changed.
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
+#include "platform/LinuxDesktop.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
 #include "ui/workset/WorksetView.h"
@@ -69,7 +70,8 @@ int measure(const QString& what, const QString& source, int count) {
     // Layout A shows the strip, so every thumbnail is a visible widget.
     context.settings().write(u"Default", u"上次窗口", u"A");
     ScriptedPrompts prompts;
-    ui::FrmMain window(context, prompts);
+    platform::LinuxDesktop desktop;
+    ui::FrmMain window(context, prompts, desktop);
     window.load({});
     window.show();
     QCoreApplication::processEvents();

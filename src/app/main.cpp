@@ -2,6 +2,7 @@
 // other file is added to the working set.
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
+#include "platform/LinuxDesktop.h"
 #include "ui/album/OpenExtractCommands.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
@@ -61,9 +62,10 @@ int main(int argc, char** argv) {
 
     lyalbum::shell::AppContext context(lyalbum::shell::Folders::standard(), QDateTime::currentDateTime());
     lyalbum::ui::QtPrompts prompts;
+    lyalbum::platform::LinuxDesktop desktop;
     const lyalbum::Result<void> prepared = context.prepareDisk();
 
-    lyalbum::ui::FrmMain window(context, prompts);
+    lyalbum::ui::FrmMain window(context, prompts, desktop);
     prompts.setParent(&window);
     if (qEnvironmentVariableIsSet("LYALBUM_EXIT_AFTER_FIRST_PAINT"))
         QObject::connect(&window, &lyalbum::ui::FrmMain::firstPainted, &app, reportFirstPaintAndQuit);

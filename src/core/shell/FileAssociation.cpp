@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <map>
@@ -16,8 +15,6 @@
 namespace lyalbum::shell {
 
 namespace {
-
-constexpr int kCommandTimeoutMs = 30000;
 
 Error cannotWrite(const QString& path) {
     return {ErrorKind::Io, QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path)};
@@ -59,23 +56,6 @@ bool needsQuoting(const QString& text) {
 }
 
 } // namespace
-
-bool runIfInstalled(const QString& program, const QStringList& arguments) {
-    const QString path = QStandardPaths::findExecutable(program);
-    if (path.isEmpty())
-        return false;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(path, arguments);
-    if (!process.waitForStarted())
-        return false;
-    if (!process.waitForFinished(kCommandTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-    }
-    return true;
-}
 
 QString currentExecutable() {
     const QString appImage = qEnvironmentVariable("APPIMAGE");

@@ -25,9 +25,9 @@ inline const QString kIconName = QStringLiteral("lyalbum");
 inline const QString kAssociationDoneMessage = QStringLiteral("设置完成，您可以直接双击【alb】文件打开了！");
 
 // Runs one external program with an argument list (never through a shell) and waits for it.
-// False when the program is not installed; its own exit status is not the caller's concern.
+// False when the program is not installed; its own exit status is not the caller's concern. The
+// platform layer has the one that starts processes.
 using CommandRunner = std::function<bool(const QString& program, const QStringList& arguments)>;
-bool runIfInstalled(const QString& program, const QStringList& arguments);
 
 struct AssociationFiles {
     QString mimePackage;  // <data>/mime/packages/lyalbum-album.xml
@@ -36,12 +36,12 @@ struct AssociationFiles {
 };
 
 // Writes the MIME package, the icons and the desktop entry under dataHome (empty: the user's
-// data folder, $XDG_DATA_HOME or ~/.local/share), each file replaced atomically, then runs
-// update-mime-database, update-desktop-database and "xdg-mime default" through run when they
-// are installed. Running it again writes the same bytes. The error names a file that could not
-// be written; the commands' absence or failure is not an error.
-Result<AssociationFiles> registerAlbumAssociation(const QString& executablePath, const QString& dataHome = {},
-                                                  const CommandRunner& run = runIfInstalled);
+// data folder, $XDG_DATA_HOME or ~/.local/share), each file replaced atomically, then asks run for
+// update-mime-database, update-desktop-database and "xdg-mime default". Running it again writes
+// the same bytes. The error names a file that could not be written; the commands' absence or
+// failure is not an error.
+Result<AssociationFiles> registerAlbumAssociation(const QString& executablePath, const QString& dataHome,
+                                                  const CommandRunner& run);
 
 // The executable to register: the AppImage file when running from one, else this program.
 QString currentExecutable();

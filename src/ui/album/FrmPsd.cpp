@@ -2,10 +2,12 @@
 
 #include "core/album/SecureBytes.h"
 #include "core/shell/Folders.h"
+#include "platform/Desktop.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
+#include "ui/mainwindow/FrmAbout.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -93,9 +95,9 @@ void PasswordTitleBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 FrmPsd::FrmPsd(const QString& displayName, Checker check, Prompts& prompts, const shell::Folders& folders,
-               UrlOpener openUrl, QWidget* parent)
+               platform::Desktop& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), check_(std::move(check)), prompts_(prompts),
-      folders_(folders), openUrl_(std::move(openUrl)) {
+      folders_(folders), desktop_(desktop) {
     setWindowTitle(QStringLiteral("岚影音乐电子相册"));
     setModal(true);
     setFixedSize(kSize);
@@ -203,7 +205,7 @@ void FrmPsd::reject() {
 void FrmPsd::openHelp() {
     QUrl page = QUrl::fromLocalFile(helpPagePath(folders_));
     page.setFragment(QStringLiteral("password"));
-    const bool opened = writeHelpPage(folders_) && openUrl_ && openUrl_(page);
+    const bool opened = writeHelpPage(folders_) && desktop_.openUrl(page);
     if (!opened)
         prompts_.message(PromptIcon::Critical, QStringLiteral("调用浏览器出错"));
 }

@@ -3,8 +3,6 @@
 // password of a locked album. It never knows the password: every try goes to a checker (the
 // album's key record decides), so "密码错误" can be answered as often as the user tries.
 
-#include "ui/mainwindow/FrmAbout.h"
-
 #include <QDialog>
 #include <QPixmap>
 
@@ -16,6 +14,10 @@ class QPushButton;
 
 namespace lyalbum::album {
 class SecureBytes;
+}
+
+namespace lyalbum::platform {
+class Desktop;
 }
 
 namespace lyalbum::shell {
@@ -65,7 +67,7 @@ public:
     using CloseHandler = std::function<bool()>;
 
     FrmPsd(const QString& displayName, Checker check, Prompts& prompts, const shell::Folders& folders,
-           UrlOpener openUrl, QWidget* parent = nullptr);
+           platform::Desktop& desktop, QWidget* parent = nullptr);
     ~FrmPsd() override;
 
     void setCloseHandler(CloseHandler handler) { closeHandler_ = std::move(handler); }
@@ -97,7 +99,7 @@ private:
     CloseHandler closeHandler_;
     Prompts& prompts_;
     const shell::Folders& folders_;
-    UrlOpener openUrl_;
+    platform::Desktop& desktop_; // opens the help page behind Label2
     QPixmap filler_;
     QPixmap background_; // the filler stretched over the window, remade on every resize
 };

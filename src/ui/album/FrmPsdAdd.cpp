@@ -5,6 +5,7 @@
 #include "core/album/AlbumReader.h"
 #include "core/common/VbNumber.h"
 #include "core/shell/AppContext.h"
+#include "platform/Desktop.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/Twips.h"
@@ -94,10 +95,10 @@ bool namesExistingFolder(const QString& text) {
 } // namespace
 
 FrmPsdAdd::FrmPsdAdd(const MakeDialogSetup& setup, shell::AppContext& context, Prompts& prompts,
-                     QWidget* parent)
+                     platform::Desktop& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      setup_(setup), context_(context), prompts_(prompts) {
+      setup_(setup), context_(context), prompts_(prompts), desktop_(desktop) {
     setFont(heitiFont(9));
     setWindowTitle(QStringLiteral("音乐电子相册制作"));
     createControls();
@@ -269,11 +270,12 @@ void FrmPsdAdd::activate() {
     setWindowTitle(QStringLiteral("音乐电子相册制作"));
     txtName->setFocus();
     txtName->lineEdit()->end(false);
-    if (setup_.lastFixedDrive.isEmpty()) {
+    const QString drive = desktop_.lastFixedDrive();
+    if (drive.isEmpty()) {
         Op3->setText(QStringLiteral("(没有可用的固定磁盘)"));
         Op3->setEnabled(false);
     } else {
-        Op3->setText(setup_.lastFixedDrive);
+        Op3->setText(drive);
         Op3->setEnabled(true);
     }
     restoreLocation();

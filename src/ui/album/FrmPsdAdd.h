@@ -20,6 +20,10 @@ class QPushButton;
 class QRadioButton;
 class QToolButton;
 
+namespace lyalbum::platform {
+class Desktop;
+}
+
 namespace lyalbum::shell {
 class AppContext;
 }
@@ -34,7 +38,6 @@ struct MakeDialogSetup {
     QStringList openedAlbums;    // every album opened in this run
     int currentOpenedAlbum = -1; // the one selected among them, −1 for none
     QPixmap background;          // stretched over the whole dialog
-    QString lastFixedDrive;      // Op3's caption; empty: no such drive, Op3 is disabled
     QSize screenPixels;          // for lblSrc
     QString proposedName;        // the name offered when no album was opened: the shown item's folder
 };
@@ -42,12 +45,14 @@ struct MakeDialogSetup {
 class FrmPsdAdd : public QDialog {
     Q_OBJECT
 public:
+    // The desktop names the last fixed drive Op3 offers.
     FrmPsdAdd(const MakeDialogSetup& setup, shell::AppContext& context, Prompts& prompts,
-              QWidget* parent = nullptr);
+              platform::Desktop& desktop, QWidget* parent = nullptr);
     ~FrmPsdAdd() override;
 
-    // What a shown window does when it comes up: the caption, lblSrc, Op3's caption, the focus
-    // in txtName and the remembered location. The make command runs it before showing.
+    // What a shown window does when it comes up: the caption, lblSrc, Op3's caption (the last
+    // fixed drive; disabled when there is none), the focus in txtName and the remembered
+    // location. The make command runs it before showing.
     void activate();
 
     // The buttons and events, for the window and for tests alike.
@@ -116,6 +121,7 @@ private:
     const MakeDialogSetup setup_;
     shell::AppContext& context_;
     Prompts& prompts_;
+    platform::Desktop& desktop_;
     QButtonGroup* locations_ = nullptr;
     QButtonGroup* passwordChoice_ = nullptr;
     bool helpShown_ = false;

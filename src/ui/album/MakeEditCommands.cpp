@@ -86,10 +86,9 @@ void MakeEditCommands::makeAlbum() {
     setup.openedAlbums = window_.openExtractCommands().openedAlbums();
     setup.currentOpenedAlbum = window_.openExtractCommands().currentOpenedAlbum();
     setup.background = dialogBackground();
-    setup.lastFixedDrive = make::lastFixedDrive();
     setup.screenPixels = screenPixels(window_);
     setup.proposedName = window_.viewer().albumNameProposal();
-    FrmPsdAdd dialog(setup, context, prompts, &window_);
+    FrmPsdAdd dialog(setup, context, prompts, window_.desktop(), &window_);
     dialog.activate();
     if (runMakeDialog_)
         runMakeDialog_(dialog);

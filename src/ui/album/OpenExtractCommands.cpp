@@ -8,6 +8,7 @@
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/shell/AppContext.h"
+#include "platform/Desktop.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
 #include "ui/shell/TrayIcon.h"
@@ -45,8 +46,7 @@ int firstMusicRow(const workset::WorkingSet& set) {
 }
 
 OpenExtractCommands::OpenExtractCommands(FrmMain& window)
-    : QObject(&window), window_(window), programEnder_([&window] { endProgramAfterCleanUp(window); }),
-      urlOpener_(desktopUrlOpener()) {}
+    : QObject(&window), window_(window), programEnder_([&window] { endProgramAfterCleanUp(window); }) {}
 
 OpenExtractCommands::~OpenExtractCommands() = default;
 
@@ -55,7 +55,7 @@ QString OpenExtractCommands::albumStartFolder() const {
     // Only a stored drive needs the volumes looked at.
     const bool named = stored.isEmpty() || stored == make::kDesktopChoice || stored == make::kDocumentsChoice;
     return ui::albumStartFolder(stored, window_.context().folders(),
-                                named ? QString() : make::lastFixedDrive());
+                                named ? QString() : window_.desktop().lastFixedDrive());
 }
 
 QString OpenExtractCommands::chooseFile(const QString& startFolder, const QString& kind) {
@@ -220,7 +220,7 @@ OpenExtractCommands::PromptOutcome OpenExtractCommands::askPassword(const QStrin
         return PasswordCheck::Refused;
     };
     FrmPsd prompt(albumDisplayName(albumPath), check, window_.prompts(), window_.context().folders(),
-                  urlOpener_, &window_);
+                  window_.desktop(), &window_);
     prompt.setCloseHandler([this, commandLineAlbum] { return promptClosed(commandLineAlbum); });
     Q_EMIT passwordPromptShown(prompt);
     const int result = prompt.exec();

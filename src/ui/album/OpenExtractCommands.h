@@ -5,7 +5,6 @@
 // key, asking for the password when this run has not unlocked the album yet.
 
 #include "core/common/Result.h"
-#include "ui/mainwindow/FrmAbout.h"
 
 #include <QObject>
 #include <QString>
@@ -90,8 +89,6 @@ public:
     // clears the window (CSH), hides it and leaves the event loop.
     void setProgramEnder(std::function<void()> ender) { programEnder_ = std::move(ender); }
     bool programEnded() const { return programEnded_; }
-    // Opens the help page behind the prompt's link.
-    void setUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
 
 Q_SIGNALS:
     // A password prompt is about to run modally.
@@ -129,7 +126,6 @@ private:
     bool endRequested_ = false;
     bool programEnded_ = false;
     std::function<void()> programEnder_;
-    UrlOpener urlOpener_;
 };
 
 // The first row of the list whose text ends in ".mp3" (any case), −1 when none does.

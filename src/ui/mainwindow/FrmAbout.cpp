@@ -2,6 +2,7 @@
 
 #include "core/common/SaveFile.h"
 #include "core/shell/Folders.h"
+#include "platform/Desktop.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Pictures.h"
@@ -9,13 +10,11 @@
 #include "ui/common/Twips.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVersionNumber>
 
 namespace lyalbum::ui {
@@ -25,6 +24,7 @@ namespace {
 const QColor kPink(255, 180, 255);
 constexpr int kScrollStep = 20;
 constexpr int kScrollRestart = 20;
+constexpr int kScrollIntervalMs = 1000;
 
 QUrl helpPageSection(const QString& helpPagePath, const QString& section) {
     QUrl url = QUrl::fromLocalFile(helpPagePath);
@@ -73,14 +73,11 @@ bool writeHelpPage(const shell::Folders& folders) {
     return writeFileAtomically(helpPagePath(folders), page.readAll());
 }
 
-UrlOpener desktopUrlOpener() {
-    return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-}
-
-FrmAbout::FrmAbout(const shell::Folders& folders, Prompts& prompts, UrlOpener openUrl, QWidget* parent)
+FrmAbout::FrmAbout(const shell::Folders& folders, Prompts& prompts, platform::Desktop& desktop,
+                   QWidget* parent, const TickerFactory& makeTicker)
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      folders_(folders), prompts_(prompts), openUrl_(std::move(openUrl)) {
+      folders_(folders), prompts_(prompts), desktop_(desktop), timer1_(makeTicker(kScrollIntervalMs)) {
     const QString title = QStringLiteral("岚影音乐电子相册");
     setWindowTitle(u"关于 " + title);
     setFixedSize(twipsToPixels(6690), twipsToPixels(6735));
@@ -152,10 +149,8 @@ FrmAbout::FrmAbout(const shell::Folders& folders, Prompts& prompts, UrlOpener op
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, &FrmAbout::scrollPicture);
-    Timer1->start();
+    timer1_->onTick = [this] { scrollPicture(); };
+    timer1_->start();
 }
 
 void FrmAbout::scrollPicture() {
@@ -167,7 +162,7 @@ void FrmAbout::scrollPicture() {
 
 void FrmAbout::openLink(const QUrl& url) {
     // The linked pages are sections of the help page, so it has to be on disk first.
-    const bool opened = (!url.isLocalFile() || writeHelpPage(folders_)) && openUrl_ && openUrl_(url);
+    const bool opened = (!url.isLocalFile() || writeHelpPage(folders_)) && desktop_.openUrl(url);
     if (!opened)
         prompts_.message(PromptIcon::Critical, QStringLiteral("调用浏览器出错"));
 }
@@ -175,7 +170,7 @@ void FrmAbout::openLink(const QUrl& url) {
 void FrmAbout::openLocalQuestions() {
     const bool written = writeHelpPage(folders_);
     const QString path = helpPagePath(folders_);
-    const bool opened = written && QFileInfo::exists(path) && openUrl_ && openUrl_(QUrl::fromLocalFile(path));
+    const bool opened = written && QFileInfo::exists(path) && desktop_.openPath(path);
     if (!opened)
         prompts_.message(PromptIcon::Critical, QStringLiteral("调用浏览器出错"));
 }

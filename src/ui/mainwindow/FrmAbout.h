@@ -2,15 +2,20 @@
 // The about box frmAbout: title, version, the program's three roles, a slowly scrolling picture
 // and four links to help pages.
 
+#include "ui/common/Ticker.h"
+
 #include <QDialog>
 #include <QString>
 #include <QUrl>
 
-#include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
-class QTimer;
+
+namespace lyalbum::platform {
+class Desktop;
+}
 
 namespace lyalbum::shell {
 class Folders;
@@ -35,14 +40,12 @@ QString helpPagePath(const shell::Folders& folders);
 // Writes the page the program carries to helpPagePath, replacing what is there.
 bool writeHelpPage(const shell::Folders& folders);
 
-// Opens a page in the user's browser; false when that failed.
-using UrlOpener = std::function<bool(const QUrl&)>;
-UrlOpener desktopUrlOpener();
-
 class FrmAbout : public QDialog {
     Q_OBJECT
 public:
-    FrmAbout(const shell::Folders& folders, Prompts& prompts, UrlOpener openUrl, QWidget* parent = nullptr);
+    // The desktop opens the links; Timer1 comes from makeTicker.
+    FrmAbout(const shell::Folders& folders, Prompts& prompts, platform::Desktop& desktop,
+             QWidget* parent = nullptr, const TickerFactory& makeTicker = timerTickers());
 
     QLabel* picIcon = nullptr;
     QLabel* lblTitle = nullptr;
@@ -57,8 +60,9 @@ public:
     QLabel* lblDisclaimer = nullptr;
     QWidget* PicK = nullptr;
     QLabel* PicTu = nullptr;
-    QTimer* Timer1 = nullptr;
     QPushButton* Command1 = nullptr;
+    // Scrolls the picture once a second while the box is open.
+    Ticker& Timer1() { return *timer1_; }
 
     // One step of the scrolling picture (the timer's tick).
     void scrollPicture();
@@ -69,7 +73,8 @@ private:
 
     const shell::Folders& folders_;
     Prompts& prompts_;
-    UrlOpener openUrl_;
+    platform::Desktop& desktop_;
+    std::unique_ptr<Ticker> timer1_;
 };
 
 } // namespace lyalbum::ui

@@ -51,9 +51,9 @@ Canvas* makePanel(QWidget* parent, const QColor& color) {
 
 } // namespace
 
-FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, QWidget* parent)
+FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), menu(this), context_(context), prompts_(prompts),
-      workingSet_(context.settings(), context.runSection()) {
+      desktop_(desktop), workingSet_(context.settings(), context.runSection()) {
     setWindowTitle(kProgramTitle);
     setWindowIcon(QIcon(QStringLiteral(":/lyalbum/lyalbum.ico")));
     setFont(heitiFont(7.5));

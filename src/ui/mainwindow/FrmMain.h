@@ -32,6 +32,10 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 
+namespace lyalbum::platform {
+class Desktop;
+}
+
 namespace lyalbum::shell {
 class AppContext;
 }
@@ -56,7 +60,8 @@ inline const QString kProgramTitle = QStringLiteral("岚影音乐电子相册");
 class FrmMain : public QWidget {
     Q_OBJECT
 public:
-    FrmMain(shell::AppContext& context, Prompts& prompts, QWidget* parent = nullptr);
+    FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
+            QWidget* parent = nullptr);
     ~FrmMain() override;
 
     // Start-up once the folders, files and run stamp are ready: the title, the player's first
@@ -115,6 +120,7 @@ public:
     OpenExtractCommands& openExtractCommands() { return *openExtractCommands_; }
     shell::AppContext& context() { return context_; }
     Prompts& prompts() { return prompts_; }
+    platform::Desktop& desktop() { return desktop_; }
 
     // The item name of the selected row (the text after its first ")"), nothing when none is selected.
     std::optional<QString> selectedItemName() const;
@@ -224,6 +230,7 @@ private:
 
     shell::AppContext& context_;
     Prompts& prompts_;
+    platform::Desktop& desktop_;
     workset::WorkingSet workingSet_;
     WorksetView* worksetView_ = nullptr; // owned as QObject children
     Viewer* viewer_ = nullptr;

@@ -10,6 +10,7 @@
 
 #include "core/shell/AppContext.h"
 #include "core/shell/FileAssociation.h"
+#include "platform/Desktop.h"
 #include "ui/common/Prompts.h"
 #include "ui/shell/TrayIcon.h"
 
@@ -173,7 +174,7 @@ void FrmMain::exitProgram() {
 }
 
 void FrmMain::showAbout() {
-    FrmAbout about(context_.folders(), prompts_, desktopUrlOpener(), this);
+    FrmAbout about(context_.folders(), prompts_, desktop_, this);
     about.exec();
 }
 
@@ -197,7 +198,7 @@ void FrmMain::editNote() {
 }
 
 void FrmMain::setFileAssociation() {
-    const auto registered = shell::registerAlbumAssociation(shell::currentExecutable());
+    const auto registered = desktop_.registerAlbumType(shell::currentExecutable());
     if (registered)
         prompts_.message(PromptIcon::Information, shell::kAssociationDoneMessage);
     else

@@ -8,6 +8,7 @@
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/shell/AppContext.h"
+#include "platform/Desktop.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Prompts.h"
@@ -15,7 +16,6 @@
 #include "ui/mainwindow/NotesBox.h"
 #include "ui/workset/WorksetView.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -33,9 +33,7 @@ const QColor kLyricsInk(200, 90, 210);
 
 } // namespace
 
-Viewer::Viewer(FrmMain& window)
-    : QObject(&window), window_(window),
-      opener_([](const QUrl& url) { return QDesktopServices::openUrl(url); }) {
+Viewer::Viewer(FrmMain& window) : QObject(&window), window_(window) {
     PicShowMe2 = new Canvas(window_.PicK_ShowMe);
     PicShowMe2->setBackColor(window_.PicShowMe->backColor());
     PicShowMe2->hide();
@@ -324,7 +322,7 @@ void Viewer::openAlbumMemberCopy(int n) {
 }
 
 void Viewer::openWithDesktop(const QString& path) {
-    if (!QFileInfo::exists(path) || !opener_(QUrl::fromLocalFile(path)))
+    if (!QFileInfo::exists(path) || !window_.desktop().openPath(path))
         window_.prompts().message(PromptIcon::Critical, kOpenFailedMessage);
 }
 

@@ -92,12 +92,10 @@ public:
     void leaveFullScreen();
     FrmQuanPin* fullScreenWindow() const;
 
-    // Seams for tests: the timers, and the desktop's "open" (returns whether it was opened).
+    // Seam for tests: the timers.
     void replaceTimers(const TickerFactory& makeTicker);
     Ticker& Timer1() { return *timer1_; }
     Ticker& Timer_Zoom() { return *timerZoom_; }
-    using Opener = std::function<bool(const QUrl&)>;
-    void setOpener(Opener opener) { opener_ = std::move(opener); }
 
     // Controls of the picture area this part adds.
     Canvas* PicShowMe2 = nullptr; // the transition copy while a zoomed picture is redrawn
@@ -171,7 +169,6 @@ private:
     QPointer<FrmQuanPin> frmQuanPin_;
     std::unique_ptr<Ticker> timer1_;
     std::unique_ptr<Ticker> timerZoom_;
-    Opener opener_;
 };
 
 } // namespace lyalbum::ui

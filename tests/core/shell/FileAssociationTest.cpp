@@ -9,8 +9,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
-#include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -226,18 +224,6 @@ TEST(DesktopExecArgumentTest, QuotesAndEscapesWhatTheDesktopRulesReserve) {
     // Odd but possible: every reserved character at once still comes back whole.
     const QString odd = "/tmp/x y\t'(a)&b|c;d<e>f~g*h?i#j\nk\\l\"m`n$o%p";
     EXPECT_EQ(unquoteExecArgument(desktopExecArgument(odd)), odd);
-}
-
-// The real tool, when installed, accepts the package and maps *.alb to the type.
-TEST_F(FileAssociationTest, UpdateMimeDatabaseAcceptsThePackage) {
-    if (QStandardPaths::findExecutable("update-mime-database").isEmpty())
-        GTEST_SKIP() << "update-mime-database is not installed";
-    const CommandRunner onlyMime = [](const QString& program, const QStringList& arguments) {
-        return program == "update-mime-database" && runIfInstalled(program, arguments);
-    };
-    ASSERT_TRUE(registerAlbumAssociation(executable, dataHome.path(), onlyMime).ok());
-    const QByteArray globs = test::readAll(dataHome.filePath("mime/globs2"));
-    EXPECT_TRUE(globs.contains(":application/x-lyalbum-album:*.alb")) << globs.toStdString();
 }
 
 } // namespace

@@ -90,7 +90,7 @@ class Extracting : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        window_ = std::make_unique<ui::FrmMain>(*context_, script_);
+        window_ = std::make_unique<ui::FrmMain>(*context_, script_, desktop_);
         script_.busy = [this] { return window_->isBusy(); };
         QObject::connect(&commands(), &ui::OpenExtractCommands::passwordPromptShown, window_.get(),
                          [this](ui::FrmPsd& prompt) { answer(prompt); });

@@ -1,7 +1,7 @@
 // The make-album dialog FrmPsd_Add on its own: what OK refuses and why, the location choices and
 // what they remember, Enter moving through the fields, the password offered for an opened album,
-// and the help that folds out. Also the pure rules behind it: the last fixed drive, the album
-// folder of a location and the names an album may take.
+// and the help that folds out. Also the pure rules behind it: the album folder of a location and
+// the names an album may take.
 #include "ui/mainwindow/MainWindowFixture.h"
 
 #include "TestSupport.h"
@@ -25,30 +25,6 @@ namespace {
 
 using Kind = FakePrompts::Kind;
 namespace make = ui::make;
-using make::Volume;
-
-TEST(MakeLocation, LastFixedDriveIsTheLastMountedWritableFixedVolume) {
-    const Volume root{"/", "/dev/sda1", true, false, false, false};
-    const Volume data{"/mnt/data", "/dev/sda3", true, false, true, false};
-    const Volume usb{"/media/stick", "/dev/sdb1", true, false, true, true};
-    const Volume readOnly{"/mnt/cd", "/dev/sr0", true, true, true, false};
-    const Volume memory{"/tmp", "tmpfs", true, false, true, false};
-    const Volume notReady{"/mnt/gone", "/dev/sdc1", false, false, true, false};
-    const struct {
-        QList<Volume> volumes;
-        QString expected;
-    } cases[] = {
-        {{root, data}, "/mnt/data/"},
-        {{data, usb}, "/mnt/data/"},              // a stick is passed over
-        {{data, readOnly, memory}, "/mnt/data/"}, // so are read-only and memory file systems
-        {{data, notReady}, "/mnt/data/"},
-        {{root}, ""}, // not writable by the user: nothing to offer
-        {{}, ""},
-        {{Volume{"/srv/home/", "/dev/nvme0n1p2", true, false, true, false}}, "/srv/home/"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(make::lastFixedDrive(c.volumes), c.expected) << c.expected.toStdString();
-}
 
 TEST(MakeLocation, StoredLocationNamesTheAlbumFolder) {
     const auto folders = shell::Folders::forDocuments("/home/u/文档", "/home/u/桌面");
@@ -84,7 +60,7 @@ protected:
     std::unique_ptr<ui::FrmPsdAdd> dialog(ui::MakeDialogSetup setup = {}) {
         if (setup.maxSizeText.isEmpty())
             setup.maxSizeText = "800";
-        auto made = std::make_unique<ui::FrmPsdAdd>(setup, *context_, prompts_);
+        auto made = std::make_unique<ui::FrmPsdAdd>(setup, *context_, prompts_, desktop_);
         made->activate();
         return made;
     }
@@ -213,9 +189,8 @@ TEST_F(MakeDialog, LocationIsRestoredFromWhatWasStored) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
         settings().write(u"Default", u"上次相册目录", c.stored);
-        ui::MakeDialogSetup setup;
-        setup.lastFixedDrive = c.drive;
-        auto d = dialog(setup);
+        desktop_.fixedDrive = c.drive;
+        auto d = dialog();
         const std::map<QString, QRadioButton*> options{
             {"Op1", d->Op1}, {"Op2", d->Op2}, {"Op3", d->Op3}, {"Op4", d->Op4}};
         EXPECT_TRUE(options.at(c.option)->isChecked());
@@ -226,9 +201,8 @@ TEST_F(MakeDialog, LocationIsRestoredFromWhatWasStored) {
 }
 
 TEST_F(MakeDialog, ChoosingALocationIsRememberedEvenWhenTheDialogIsCancelled) {
-    ui::MakeDialogSetup setup;
-    setup.lastFixedDrive = "/mnt/data/";
-    auto d = dialog(setup);
+    desktop_.fixedDrive = "/mnt/data/";
+    auto d = dialog();
     EXPECT_EQ(d->Op3->text(), "/mnt/data/");
     d->Op2->click();
     EXPECT_EQ(d->txtAlbPos->text(), "我的文档>岚影音乐电子相册");

@@ -1,5 +1,6 @@
 // The password prompt FrmPsd on its own: its face, its title bar, its tries, and the album name it
 // shows.
+#include "FakeDesktop.h"
 #include "FakePrompts.h"
 
 #include "PromptTyping.h"
@@ -54,12 +55,13 @@ protected:
 
     std::unique_ptr<ui::FrmPsd> prompt(ui::FrmPsd::Checker check,
                                        const QString& name = QStringLiteral("旅行.alb")) {
-        return std::make_unique<ui::FrmPsd>(name, std::move(check), script_, folders_, ui::UrlOpener());
+        return std::make_unique<ui::FrmPsd>(name, std::move(check), script_, folders_, desktop_);
     }
 
     QTemporaryDir dir_;
     shell::Folders folders_;
     FakePrompts script_;
+    FakeDesktop desktop_;
 };
 
 TEST_F(PasswordPrompt, ItsFaceAndItsTitleBarMovesTheWindow) {

@@ -1,5 +1,7 @@
 // The about box: its version line, its links and the scrolling picture.
+#include "FakeDesktop.h"
 #include "FakePrompts.h"
+#include "ManualTicker.h"
 
 #include "TestSupport.h"
 
@@ -24,24 +26,18 @@ protected:
         ASSERT_TRUE(documents_.isValid());
         ASSERT_TRUE(folders_.makeStartupFolders());
         QCoreApplication::setApplicationVersion(QStringLiteral("1.0.278"));
+        desktop_.allowOpen = true;
     }
     void TearDown() override { QCoreApplication::setApplicationVersion(QString()); }
-
-    ui::UrlOpener recorder(bool succeeds = true) {
-        return [this, succeeds](const QUrl& url) {
-            opened_.append(url);
-            return succeeds;
-        };
-    }
 
     QTemporaryDir documents_;
     shell::Folders folders_ = shell::Folders::forDocuments(documents_.path());
     FakePrompts prompts_;
-    QList<QUrl> opened_;
+    FakeDesktop desktop_;
 };
 
 TEST_F(AboutBox, ShowsTitleRolesAndVersion) {
-    ui::FrmAbout about(folders_, prompts_, recorder());
+    ui::FrmAbout about(folders_, prompts_, desktop_);
     EXPECT_EQ(about.lblVersion->text(), QStringLiteral("版本:1.0.278"));
     EXPECT_EQ(about.lblTitle->text(), QStringLiteral("岚影音乐电子相册"));
     EXPECT_EQ(about.Label1->text(), QStringLiteral("* 电子相册制作机"));
@@ -51,12 +47,13 @@ TEST_F(AboutBox, ShowsTitleRolesAndVersion) {
 }
 
 TEST_F(AboutBox, LocalQuestionsAreWrittenAndOpenedEveryTime) {
-    ui::FrmAbout about(folders_, prompts_, recorder());
+    ui::FrmAbout about(folders_, prompts_, desktop_);
     const QString page = folders_.settings() + u"myQue.html";
     writeAll(page, QByteArray(100000, 'z')); // an old, longer page is replaced whole
     QTest::mouseClick(about.lblQ1, Qt::LeftButton);
     QTest::mouseClick(about.lblQ1, Qt::LeftButton);
-    EXPECT_EQ(opened_, (QList<QUrl>{QUrl::fromLocalFile(page), QUrl::fromLocalFile(page)}));
+    EXPECT_EQ(desktop_.openedPaths, (QStringList{page, page}));
+    EXPECT_TRUE(desktop_.openedUrls.isEmpty());
     QFile shipped(QStringLiteral(":/lyalbum/myQue.html"));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     EXPECT_EQ(readAll(page), shipped.readAll());
@@ -64,19 +61,20 @@ TEST_F(AboutBox, LocalQuestionsAreWrittenAndOpenedEveryTime) {
 }
 
 TEST_F(AboutBox, OtherLinksLeadToSectionsOfTheHelpPage) {
-    ui::FrmAbout about(folders_, prompts_, recorder());
+    ui::FrmAbout about(folders_, prompts_, desktop_);
     QTest::mouseClick(about.lblL1, Qt::LeftButton);
     QTest::mouseClick(about.lblL2, Qt::LeftButton);
     QTest::mouseClick(about.lblQ2, Qt::LeftButton);
     const ui::AboutLinks links = ui::aboutLinks(folders_.settings() + u"myQue.html");
-    EXPECT_EQ(opened_, (QList<QUrl>{links.tutorial1, links.tutorial2, links.moreQuestions}));
-    for (const QUrl& url : opened_)
+    EXPECT_EQ(desktop_.openedUrls, (QList<QUrl>{links.tutorial1, links.tutorial2, links.moreQuestions}));
+    for (const QUrl& url : desktop_.openedUrls)
         EXPECT_FALSE(url.fragment().isEmpty()) << url.toString().toStdString();
     EXPECT_TRUE(QFile::exists(folders_.settings() + u"myQue.html"));
 }
 
 TEST_F(AboutBox, BrowserFailureIsReported) {
-    ui::FrmAbout about(folders_, prompts_, recorder(false));
+    desktop_.openAnswer = false;
+    ui::FrmAbout about(folders_, prompts_, desktop_);
     QTest::mouseClick(about.lblQ1, Qt::LeftButton);
     QTest::mouseClick(about.lblL2, Qt::LeftButton);
     const std::vector<FakePrompts::Entry> expected(
@@ -84,8 +82,11 @@ TEST_F(AboutBox, BrowserFailureIsReported) {
     EXPECT_EQ(prompts_.entries(), expected);
 }
 
-TEST_F(AboutBox, PictureScrollsUpAndStartsAgain) {
-    ui::FrmAbout about(folders_, prompts_, recorder());
+TEST_F(AboutBox, PictureScrollsUpOnEveryTickAndStartsAgain) {
+    ui::FrmAbout about(folders_, prompts_, desktop_, nullptr, ui::manualTickers());
+    ui::ManualTicker& timer = ui::manual(about.Timer1());
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 1000);
     const int viewport = about.PicK->height();
     const int picture = about.PicTu->height();
     ASSERT_GT(picture, viewport);
@@ -93,7 +94,7 @@ TEST_F(AboutBox, PictureScrollsUpAndStartsAgain) {
     int ticks = 0;
     int lowest = about.PicTu->y();
     do {
-        about.scrollPicture();
+        ASSERT_TRUE(timer.tick());
         ++ticks;
         lowest = std::min(lowest, about.PicTu->y());
     } while (about.PicTu->y() != 20 && ticks < 1000);

@@ -68,7 +68,7 @@ TEST_F(MainWindowTest, DesignSizeWindowPlacesThePanelsInPixels) {
 }
 
 TEST_F(MainWindowTest, LayoutButtonsStoreTheLayoutOnceStartUpIsComplete) {
-    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_);
+    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     EXPECT_FALSE(window_->startupComplete());
@@ -222,12 +222,12 @@ TEST_F(MainWindowTest, MenuHoldsItsEntriesInOrder) {
 }
 
 TEST_F(MainWindowTest, CommandLineKeepsEachArgumentAsAPath) {
-    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_);
+    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_);
     window_->load({QStringLiteral("0")});
     EXPECT_TRUE(window_->commandLine().isEmpty());
     EXPECT_TRUE(window_->startupComplete());
 
-    auto second = std::make_unique<ui::FrmMain>(*context_, prompts_);
+    auto second = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_);
     second->load({QStringLiteral("/相册/我的 相册.ALB"), QStringLiteral("/音乐/夜曲.mp3")});
     EXPECT_EQ(second->commandLine(), (QStringList{"/相册/我的 相册.ALB", "/音乐/夜曲.mp3"}));
 }

@@ -1,6 +1,8 @@
 #pragma once
-// A main window on its own temporary documents folder, settings file and scripted prompts.
+// A main window on its own temporary documents folder, settings file, scripted prompts and strict
+// fake desktop.
 
+#include "FakeDesktop.h"
 #include "FakePrompts.h"
 
 #include "core/shell/AppContext.h"
@@ -37,7 +39,7 @@ protected:
     ui::FrmMain& start(const QString& layout = QString()) {
         if (!layout.isNull())
             settings().write(u"Default", u"上次窗口", layout);
-        window_ = std::make_unique<ui::FrmMain>(*context_, prompts_);
+        window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_);
         window_->load({});
         window_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -61,6 +63,7 @@ protected:
     QTemporaryDir documents_;
     std::unique_ptr<shell::AppContext> context_;
     FakePrompts prompts_;
+    FakeDesktop desktop_;
     std::unique_ptr<ui::FrmMain> window_;
 };
 

@@ -45,10 +45,7 @@ protected:
     ui::FrmMain& startViewer(const QString& layout = QStringLiteral("B")) {
         ui::FrmMain& window = start(layout);
         viewer().replaceTimers(ui::manualTickers());
-        viewer().setOpener([this](const QUrl& url) {
-            opened_.append(url.toLocalFile());
-            return openerWorks_;
-        });
+        desktop_.allowOpen = true;
         return window;
     }
 
@@ -110,8 +107,9 @@ protected:
     QImage picture() const { return window_->PicShowMe->image(); }
 
     QTemporaryDir files_;
-    QStringList opened_;
-    bool openerWorks_ = true;
+    // What the desktop was asked to open, and whether it manages.
+    QStringList& opened_ = desktop_.openedPaths;
+    bool& openerWorks_ = desktop_.openAnswer;
 };
 
 } // namespace lyalbum::test
