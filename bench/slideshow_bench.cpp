@@ -73,21 +73,20 @@ int main(int argc, char** argv) {
     }
     PrintingPrompts prompts;
     platform::LinuxDesktop desktop;
-    ui::FrmMain window(context, prompts, desktop);
+    ui::FrmMain window(context, prompts, desktop, ui::manualTickers());
     window.load({});
     window.show();
     QCoreApplication::processEvents();
     // A picture area of 800 × 600, as on a common screen.
-    const QSize grow = QSize(800, 600) - window.PicK_ShowMe->size();
+    const QSize grow = QSize(800, 600) - window.findChild<ui::Canvas*>(QStringLiteral("PicK_ShowMe"))->size();
     window.resize(window.size() + grow);
     QCoreApplication::processEvents();
 
-    window.worksetView().addChosenFiles(photos);
+    (*window.findChild<ui::WorksetView*>()).addChosenFiles(photos);
     QCoreApplication::processEvents();
     const long afterAdding = residentKiB();
 
-    ui::Viewer& viewer = window.viewer();
-    viewer.replaceTimers(ui::manualTickers());
+    ui::Viewer& viewer = (*window.findChild<ui::Viewer*>());
     ui::ManualTicker& timer = ui::manual(viewer.Timer1());
     viewer.toggleSlideshow();
 
@@ -109,7 +108,7 @@ int main(int argc, char** argv) {
             afterTen = residentKiB();
         if (i < steps / 2)
             continue;
-        const int shown = window.List_LST->currentRow();
+        const int shown = window.findChild<QListWidget*>(QStringLiteral("List_LST"))->currentRow();
         clock.start();
         QImageReader reader(photos.value(shown));
         reader.setAutoTransform(true);
@@ -120,8 +119,8 @@ int main(int argc, char** argv) {
         ++timed;
     }
     const long atEnd = residentKiB();
-    const int lastShown = window.List_LST->currentRow() + 1;
-    const QSize area = window.PicK_ShowMe->size();
+    const int lastShown = window.findChild<QListWidget*>(QStringLiteral("List_LST"))->currentRow() + 1;
+    const QSize area = window.findChild<ui::Canvas*>(QStringLiteral("PicK_ShowMe"))->size();
 
     std::printf("photos %d, last shown item %d, picture area %dx%d\n", steps, lastShown, area.width(),
                 area.height());

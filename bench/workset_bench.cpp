@@ -86,14 +86,16 @@ int measure(const QString& what, const QString& source, int count) {
     QElapsedTimer timer;
     timer.start();
     if (what == u"add")
-        window.worksetView().addThroughDialog();
+        (*window.findChild<ui::WorksetView*>()).addThroughDialog();
     else
-        window.worksetView().loadAlbum(source, nullptr);
+        (*window.findChild<ui::WorksetView*>()).loadAlbum(source, nullptr);
     QCoreApplication::processEvents();
     const qint64 elapsed = timer.elapsed();
     std::printf("%s %d items: %lld ms\n", qPrintable(what), window.workingSet().count(),
                 static_cast<long long>(elapsed));
-    return window.List_LST->count() == window.workingSet().count() ? 0 : 1;
+    return window.findChild<QListWidget*>(QStringLiteral("List_LST"))->count() == window.workingSet().count()
+               ? 0
+               : 1;
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "platform/LinuxDesktop.h"
-#include "ui/album/OpenExtractCommands.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
@@ -77,7 +76,7 @@ int main(int argc, char** argv) {
     arguments.removeFirst();
     window.load(arguments);
     // Closing the password prompt of the command line's only album ends the program.
-    if (window.openExtractCommands().programEnded())
+    if (window.isExiting())
         return 0;
     window.show();
     // The program runs without its folders, but the user must know that nothing can be kept.

@@ -9,8 +9,9 @@
 #include "core/album/AlbumFormat.h"
 #include "core/album/AlbumReader.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/WorkingSet.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
 #include "ui/mainwindow/NotesBox.h"
 #include "ui/workset/WorksetView.h"
 
@@ -35,14 +36,14 @@ QString diskNameProblem(const QString& name) {
 } // namespace
 
 void MakeEditCommands::editSelected() {
-    workset::WorkingSet& set = window_.workingSet();
-    shell::AppContext& context = window_.context();
-    Prompts& prompts = window_.prompts();
+    workset::WorkingSet& set = parts_.set;
+    shell::AppContext& context = parts_.context;
+    Prompts& prompts = parts_.prompts;
     if (set.isEmpty()) {
         prompts.message(PromptIcon::Exclamation, QStringLiteral("还木有任何照片（音乐）"));
         return;
     }
-    const int n = window_.worksetView().selectedItem();
+    const int n = parts_.worksetView.selectedItem();
     if (n < 1) {
         prompts.message(PromptIcon::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"));
         return;
@@ -68,7 +69,7 @@ void MakeEditCommands::editSelected() {
         }
         const album::AlbumKey* key = nullptr;
         if (index->hasPassword()) {
-            key = window_.openExtractCommands().keyFor(path);
+            key = openCommands_.keyFor(path);
             if (!key)
                 return;
         }
@@ -92,7 +93,7 @@ void MakeEditCommands::editSelected() {
             setup.password = context.keyring().password(path);
     }
 
-    FrmChgName dialog(setup, prompts, &window_);
+    FrmChgName dialog(setup, prompts, &parts_.window);
     const bool passwordKnown = setup.password.has_value();
     setup.password.reset(); // it lives on only in the masked fields
     if (member) {
@@ -115,8 +116,8 @@ void MakeEditCommands::editSelected() {
         };
     }
     dialog.activate();
-    window_.hide();
-    const auto showWindow = qScopeGuard([this] { window_.show(); });
+    parts_.window.hide();
+    const auto showWindow = qScopeGuard([this] { parts_.window.show(); });
     if (runEditDialog_)
         runEditDialog_(dialog);
     else
@@ -130,17 +131,17 @@ void MakeEditCommands::editSelected() {
 }
 
 void MakeEditCommands::editDiskFile(int n, FrmChgName& dialog) {
-    workset::WorkingSet& set = window_.workingSet();
+    workset::WorkingSet& set = parts_.set;
     const QString oldName = set.itemName(n);
     const QString newName = dialog.newName();
     const QString note = dialog.note();
-    window_.TxtMemo->setText(note);
+    notes_.setText(note);
     set.setRecord(n, workset::Record::Note, note);
     if (newName != oldName) {
         const QString folder = set.item(n).source;
         // QFile::rename never replaces a file that took the name meanwhile.
         if (!QFile::rename(folder + oldName, folder + newName)) {
-            window_.prompts().message(
+            parts_.prompts.message(
                 PromptIcon::Critical,
                 QStringLiteral("无法把文件\n%1\n改名为：%2").arg(folder + oldName, newName));
             return;
@@ -151,17 +152,17 @@ void MakeEditCommands::editDiskFile(int n, FrmChgName& dialog) {
         followRenamedSong(folder + oldName, folder + newName);
     }
     dialog.hide();
-    window_.prompts().message(
+    parts_.prompts.message(
         PromptIcon::Information,
         QStringLiteral("名称更改为：") + newName + QStringLiteral("\n\n") +
             (note.isEmpty() ? QStringLiteral("木有文字说明") : QStringLiteral("文字说明为：") + note));
 }
 
 void MakeEditCommands::editAlbumMember(int n, FrmChgName& dialog, bool hadPassword, bool passwordKnown) {
-    workset::WorkingSet& set = window_.workingSet();
-    shell::AppContext& context = window_.context();
+    workset::WorkingSet& set = parts_.set;
+    shell::AppContext& context = parts_.context;
     album::Keyring& keyring = context.keyring();
-    Prompts& prompts = window_.prompts();
+    Prompts& prompts = parts_.prompts;
     const auto reference = set.albumReference(n);
     if (!reference)
         return;
@@ -170,7 +171,7 @@ void MakeEditCommands::editAlbumMember(int n, FrmChgName& dialog, bool hadPasswo
     const QString newName = dialog.newName();
     const QString note = dialog.note();
     album::SecureBytes newPassword = dialog.takeNewPassword();
-    window_.TxtMemo->setText(note);
+    notes_.setText(note);
     set.setRecord(n, workset::Record::Note, note);
 
     // Read again: the dialog was open for as long as the user liked.

@@ -2,19 +2,18 @@
 // extraction folder. Both belong to OpenExtractCommands.
 #include "OpenExtractCommands.h"
 
-#include "OpenDialogBusy.h"
-
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumFormat.h"
 #include "core/common/FileCopy.h"
 #include "core/common/SaveFile.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/WorkingSet.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
+#include "ui/workset/WorksetView.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QListWidget>
 
 namespace lyalbum::ui {
 
@@ -49,7 +48,7 @@ QString failedNamesText(const QStringList& names) {
 } // namespace
 
 void OpenExtractCommands::showExtractError(const Error& error) {
-    Prompts& prompts = window_.prompts();
+    Prompts& prompts = parts_.prompts;
     switch (error.kind) {
     case ErrorKind::Damaged:
         prompts.message(PromptIcon::Exclamation, QStringLiteral("不认识的空文件或文件被破坏"));
@@ -64,7 +63,7 @@ void OpenExtractCommands::showExtractError(const Error& error) {
 }
 
 void OpenExtractCommands::extractAll() {
-    const QString albumPath = chooseFile(window_.context().folders().albums(), QStringLiteral("alb"));
+    const QString albumPath = chooseFile(parts_.context.folders().albums(), QStringLiteral("alb"));
     if (albumPath.isEmpty())
         return;
     // The album is looked at before anything else is asked: a file that is not an album, or the
@@ -79,11 +78,11 @@ void OpenExtractCommands::extractAll() {
 
     QString folder;
     {
-        BusyWhileOpen busy(window_);
-        folder = window_.prompts().chooseFolder(QStringLiteral("请选择："));
+        const BusyGuard busy(parts_.busy);
+        folder = parts_.prompts.chooseFolder(QStringLiteral("请选择："));
     }
     if (folder.isEmpty()) {
-        window_.prompts().message(PromptIcon::Exclamation, QStringLiteral("呀，您放弃了这次操作~~"));
+        parts_.prompts.message(PromptIcon::Exclamation, QStringLiteral("呀，您放弃了这次操作~~"));
         return;
     }
     if (!folder.endsWith(u'/'))
@@ -96,13 +95,13 @@ void OpenExtractCommands::extractAll() {
         return;
     }
     const album::ExtractAllReport& report = extracted.value();
-    window_.prompts().message(
+    parts_.prompts.message(
         PromptIcon::Information,
         QStringLiteral("您刚从岚影音乐电子相册\n%1\n中取出了%2幅照片(音乐)，保存位置：\n\n%3")
             .arg(path, QString::number(report.writtenPaths.size()), report.folder));
     if (!report.failedNames.isEmpty()) {
         const QString why = report.damagedMember ? QStringLiteral("（相册已经损坏）") : QString();
-        window_.prompts().message(
+        parts_.prompts.message(
             PromptIcon::Exclamation,
             QStringLiteral("有%1个文件没能取出%2：\n").arg(QString::number(report.failedNames.size()), why) +
                 failedNamesText(report.failedNames));
@@ -110,13 +109,13 @@ void OpenExtractCommands::extractAll() {
 }
 
 void OpenExtractCommands::copySelected() {
-    const int row = window_.List_LST->currentRow();
-    workset::WorkingSet& set = window_.workingSet();
+    const int row = parts_.worksetView.selectedItem() - 1;
+    workset::WorkingSet& set = parts_.set;
     if (row < 0 || row >= set.count()) {
-        window_.prompts().message(PromptIcon::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"));
+        parts_.prompts.message(PromptIcon::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"));
         return;
     }
-    const shell::Folders& folders = window_.context().folders();
+    const shell::Folders& folders = parts_.context.folders();
     folders.makeExtractionFolder();
     const QString folder = folders.extraction();
     const int n = row + 1;
@@ -140,11 +139,11 @@ void OpenExtractCommands::copySelected() {
     }
     // Saying a copy was made when it was not would lose the user's file the moment they rely on it.
     if (!copied) {
-        window_.prompts().message(PromptIcon::Critical, copied.error().message, QStringLiteral("出错了"));
+        parts_.prompts.message(PromptIcon::Critical, copied.error().message, QStringLiteral("出错了"));
         return;
     }
-    window_.prompts().message(PromptIcon::Information,
-                              QStringLiteral("已经抽出了照片(音乐)副本：%1，存放于\n%2").arg(name, folder));
+    parts_.prompts.message(PromptIcon::Information,
+                           QStringLiteral("已经抽出了照片(音乐)副本：%1，存放于\n%2").arg(name, folder));
 }
 
 } // namespace lyalbum::ui

@@ -12,12 +12,12 @@
 #include "core/album/AlbumWriter.h"
 #include "core/imaging/ImageScaler.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/WorkingSet.h"
+#include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
 #include "ui/mainwindow/NotesBox.h"
-#include "ui/mainwindow/PictureControls.h"
 #include "ui/shell/FrmJD.h"
-#include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QCoreApplication>
@@ -56,24 +56,28 @@ QString madeMessage(int members, const QString& albumName, bool withPassword, co
 
 } // namespace
 
-MakeEditCommands::MakeEditCommands(FrmMain& window) : QObject(&window), window_(window) {}
+MakeEditCommands::MakeEditCommands(const AlbumCommandParts& parts, OpenExtractCommands& openCommands,
+                                   MemoBox& notes, std::function<QString()> albumNameProposal,
+                                   QObject* parent)
+    : QObject(parent), parts_(parts), openCommands_(openCommands), notes_(notes),
+      albumNameProposal_(std::move(albumNameProposal)) {}
 
-QPixmap MakeEditCommands::dialogBackground() const {
-    return window_.PicHouBu.empty() ? QPixmap() : window_.PicHouBu.front()->picture();
+QPixmap MakeEditCommands::dialogBackground() {
+    return pictures::pixmap(pictures::Picture::ToolbarFiller);
 }
 
 QString MakeEditCommands::makeTipLine() const {
-    workset::WorkingSet& set = window_.workingSet();
+    workset::WorkingSet& set = parts_.set;
     return QStringLiteral("★共%1个文件，勾选的%2个将被装入电子相册。")
         .arg(set.count())
         .arg(set.tickedCount());
 }
 
 void MakeEditCommands::makeAlbum() {
-    workset::WorkingSet& set = window_.workingSet();
-    shell::AppContext& context = window_.context();
+    workset::WorkingSet& set = parts_.set;
+    shell::AppContext& context = parts_.context;
     shell::SettingsFile& settings = context.settings();
-    Prompts& prompts = window_.prompts();
+    Prompts& prompts = parts_.prompts;
     if (set.tickedCount() == 0) {
         prompts.message(PromptIcon::Exclamation, QStringLiteral("至少要选择一张照片(音乐)放进相册的哦"));
         return;
@@ -83,12 +87,12 @@ void MakeEditCommands::makeAlbum() {
     setup.tipLine = makeTipLine();
     const QString lastSize = settings.read(context.resizeSection(), u"ChangeSize");
     setup.maxSizeText = lastSize.isEmpty() ? QStringLiteral("800") : lastSize;
-    setup.openedAlbums = window_.openExtractCommands().openedAlbums();
-    setup.currentOpenedAlbum = window_.openExtractCommands().currentOpenedAlbum();
+    setup.openedAlbums = openCommands_.openedAlbums();
+    setup.currentOpenedAlbum = openCommands_.currentOpenedAlbum();
     setup.background = dialogBackground();
-    setup.screenPixels = screenPixels(window_);
-    setup.proposedName = window_.viewer().albumNameProposal();
-    FrmPsdAdd dialog(setup, context, prompts, window_.desktop(), &window_);
+    setup.screenPixels = screenPixels(parts_.window);
+    setup.proposedName = albumNameProposal_();
+    FrmPsdAdd dialog(setup, context, prompts, parts_.desktop, &parts_.window);
     dialog.activate();
     if (runMakeDialog_)
         runMakeDialog_(dialog);
@@ -121,7 +125,7 @@ void MakeEditCommands::makeAlbum() {
         }
         std::optional<album::AlbumKey> key;
         if (index->hasPassword()) {
-            const album::AlbumKey* known = window_.openExtractCommands().keyFor(path);
+            const album::AlbumKey* known = openCommands_.keyFor(path);
             if (!known)
                 return;
             key = known->clone();
@@ -137,10 +141,8 @@ void MakeEditCommands::makeAlbum() {
     const QString sizeText = dialog.TxtSX_max->text();
 
     // The progress window lets the event loop run: the toolbar waits until the album is made.
-    const bool wasBusy = window_.isBusy();
-    window_.setBusy(true);
-    const auto notBusy = qScopeGuard([this, wasBusy] { window_.setBusy(wasBusy); });
-    FrmJD progress(&window_);
+    const BusyGuard busy(parts_.busy);
+    FrmJD progress(&parts_.window);
     progress.setJobName(QStringLiteral("【%1.alb】").arg(name));
     progress.showCentred();
 

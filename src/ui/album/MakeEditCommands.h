@@ -2,6 +2,8 @@
 // The album commands that write: making an album (FrmPsd_Add) and editing names, notes and
 // the password (FrmChgName).
 
+#include "AlbumCommandParts.h"
+
 #include "core/album/AlbumCrypto.h"
 
 #include <QObject>
@@ -13,13 +15,16 @@
 namespace lyalbum::ui {
 
 class FrmChgName;
-class FrmMain;
 class FrmPsdAdd;
+class MemoBox;
+class OpenExtractCommands;
 
 class MakeEditCommands : public QObject {
     Q_OBJECT
 public:
-    explicit MakeEditCommands(FrmMain& window);
+    // albumNameProposal gives the name the make dialog starts with (the folder shown last).
+    MakeEditCommands(const AlbumCommandParts& parts, OpenExtractCommands& openCommands, MemoBox& notes,
+                     std::function<QString()> albumNameProposal, QObject* parent = nullptr);
 
     // Toolbar zone 1: the ticked items, in list order, into one album through the make dialog.
     void makeAlbum();
@@ -39,8 +44,8 @@ public:
     void setKdfLimits(album::KdfLimits limits) { kdfLimits_ = limits; }
 
 private:
-    // The main window's first filler picture, which the dialogs stretch over their background.
-    QPixmap dialogBackground() const;
+    // The toolbar's filler picture, which the dialogs stretch over their background.
+    static QPixmap dialogBackground();
     // EditCommand.cpp
     void editDiskFile(int n, FrmChgName& dialog);
     void editAlbumMember(int n, FrmChgName& dialog, bool hadPassword, bool passwordKnown);
@@ -48,7 +53,10 @@ private:
     // there is no label to follow.
     void followRenamedSong(const QString& oldPath, const QString& newPath);
 
-    FrmMain& window_;
+    AlbumCommandParts parts_;
+    OpenExtractCommands& openCommands_;
+    MemoBox& notes_;
+    std::function<QString()> albumNameProposal_;
     MakeDialogRunner runMakeDialog_;
     EditDialogRunner runEditDialog_;
     album::KdfLimits kdfLimits_ = album::kDefaultKdfLimits;

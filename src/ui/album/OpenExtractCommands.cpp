@@ -2,21 +2,18 @@
 
 #include "FrmPsd.h"
 #include "MakeLocation.h"
-#include "OpenDialogBusy.h"
 #include "OpenFolders.h"
 
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/WorkingSet.h"
 #include "platform/Desktop.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmMain.h"
-#include "ui/shell/TrayIcon.h"
+#include "ui/common/WindowServices.h"
 #include "ui/workset/WorksetView.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace lyalbum::ui {
 
@@ -24,15 +21,6 @@ namespace {
 
 QString absolutePath(const QString& path) {
     return path.isEmpty() ? path : QFileInfo(path).absoluteFilePath();
-}
-
-void endProgramAfterCleanUp(FrmMain& window) {
-    window.CSH();
-    window.hide();
-    if (window.trayIcon)
-        window.trayIcon->remove();
-    // Start-up may still be under way: the event loop ends as soon as it runs.
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 } // namespace
@@ -45,27 +33,27 @@ int firstMusicRow(const workset::WorkingSet& set) {
     return -1;
 }
 
-OpenExtractCommands::OpenExtractCommands(FrmMain& window)
-    : QObject(&window), window_(window), programEnder_([&window] { endProgramAfterCleanUp(window); }) {}
+OpenExtractCommands::OpenExtractCommands(const AlbumCommandParts& parts, QObject* parent)
+    : QObject(parent), parts_(parts) {}
 
 OpenExtractCommands::~OpenExtractCommands() = default;
 
 QString OpenExtractCommands::albumStartFolder() const {
-    const QString stored = window_.context().settings().read(u"Default", u"上次相册目录");
+    const QString stored = parts_.context.settings().read(u"Default", u"上次相册目录");
     // Only a stored drive needs the volumes looked at.
     const bool named = stored.isEmpty() || stored == make::kDesktopChoice || stored == make::kDocumentsChoice;
-    return ui::albumStartFolder(stored, window_.context().folders(),
-                                named ? QString() : window_.desktop().lastFixedDrive());
+    return ui::albumStartFolder(stored, parts_.context.folders(),
+                                named ? QString() : parts_.desktop.lastFixedDrive());
 }
 
 QString OpenExtractCommands::chooseFile(const QString& startFolder, const QString& kind) {
     const QString start =
-        startFolder.isEmpty() ? window_.context().settings().read(u"Default", u"上次目录") : startFolder;
+        startFolder.isEmpty() ? parts_.context.settings().read(u"Default", u"上次目录") : startFolder;
     const auto request = openFileRequest(kind, start);
     if (!request)
         return {};
-    BusyWhileOpen busy(window_);
-    const QStringList chosen = window_.prompts().openFiles(*request);
+    const BusyGuard busy(parts_.busy);
+    const QStringList chosen = parts_.prompts.openFiles(*request);
     return chosen.isEmpty() ? QString() : chosen.constFirst();
 }
 
@@ -84,8 +72,8 @@ void OpenExtractCommands::openAlbum(const QString& path) {
 
     // Only the prompt of an album named alone on the command line, while starting, may end the
     // program: the user declined the one thing the program was started for.
-    const QStringList& commandLine = window_.commandLine();
-    const bool commandLineAlbum = !window_.startupComplete() && commandLine.size() == 1 &&
+    const QStringList& commandLine = commandLine_;
+    const bool commandLineAlbum = !parts_.state.startupComplete() && commandLine.size() == 1 &&
                                   absolutePath(commandLine.constFirst()) == albumPath;
     const LoadResult loaded = loadWithPassword(albumPath, commandLineAlbum);
     if (programEnded_)
@@ -116,7 +104,7 @@ OpenExtractCommands::LoadResult OpenExtractCommands::loadWithPassword(const QStr
             }
             if (outcome == PromptOutcome::Closed)
                 return LoadResult::Cancelled;
-            key = window_.context().keyring().key(albumPath);
+            key = parts_.context.keyring().key(albumPath);
         }
         // Every name and note must authenticate before a single member is appended: a damaged
         // album never gives a partial or misaligned set of items.
@@ -126,21 +114,21 @@ OpenExtractCommands::LoadResult OpenExtractCommands::loadWithPassword(const QStr
             return LoadResult::Unreadable;
         }
     }
-    window_.prtForm(kProgramTitle + QStringLiteral(" - ") + QFileInfo(albumPath).fileName());
-    window_.worksetView().loadAlbum(albumPath, key);
+    parts_.title.showTitle(kProgramTitle + QStringLiteral(" - ") + QFileInfo(albumPath).fileName());
+    parts_.worksetView.loadAlbum(albumPath, key);
     return LoadResult::Loaded;
 }
 
 void OpenExtractCommands::showOpenError(const Error& error) {
     switch (error.kind) {
     case ErrorKind::Damaged:
-        window_.prompts().message(PromptIcon::Exclamation, album::damagedMessage(), QStringLiteral("错误"));
+        parts_.prompts.message(PromptIcon::Exclamation, album::damagedMessage(), QStringLiteral("错误"));
         break;
     case ErrorKind::NotRecognised:
-        window_.prompts().message(PromptIcon::Exclamation, album::notRecognisedMessage());
+        parts_.prompts.message(PromptIcon::Exclamation, album::notRecognisedMessage());
         break;
     default:
-        window_.prompts().message(PromptIcon::Critical, error.message, QStringLiteral("出错了"));
+        parts_.prompts.message(PromptIcon::Critical, error.message, QStringLiteral("出错了"));
         break;
     }
 }
@@ -152,7 +140,7 @@ void OpenExtractCommands::rememberOpened(const QString& albumPath) {
 }
 
 void OpenExtractCommands::startFirstSong() {
-    const int row = firstMusicRow(window_.workingSet());
+    const int row = firstMusicRow(parts_.set);
     if (row >= 0)
         startSongOncePlayerExists(row);
 }
@@ -163,12 +151,12 @@ void OpenExtractCommands::clearForNewWorkingSet() {
     openedAlbums_.clear();
     currentOpenedAlbum_ = -1;
     lblFJ_.clear();
-    window_.context().keyring().clear();
+    parts_.context.keyring().clear();
 }
 
 const album::AlbumKey* OpenExtractCommands::rememberedKey(const QString& albumPath,
                                                           const album::AlbumIndex& index) {
-    album::Keyring& keyring = window_.context().keyring();
+    album::Keyring& keyring = parts_.context.keyring();
     const album::AlbumKey* key = keyring.key(albumPath);
     if (!key)
         return nullptr;
@@ -192,7 +180,7 @@ AlbumAccess OpenExtractCommands::accessAlbum(const QString& albumPath) {
     Error refusal;
     switch (askPassword(path, index.value(), false, refusal)) {
     case PromptOutcome::Unlocked:
-        return {AlbumAccess::State::Unlocked, window_.context().keyring().key(path), {}};
+        return {AlbumAccess::State::Unlocked, parts_.context.keyring().key(path), {}};
     case PromptOutcome::Closed:
         return {AlbumAccess::State::Cancelled, nullptr, {}};
     case PromptOutcome::Refused:
@@ -211,7 +199,7 @@ OpenExtractCommands::PromptOutcome OpenExtractCommands::askPassword(const QStrin
     const auto check = [&](const album::SecureBytes& password) {
         auto key = album::unlockAlbum(index, password);
         if (key) {
-            window_.context().keyring().remember(albumPath, std::move(key).value(), password.clone());
+            parts_.context.keyring().remember(albumPath, std::move(key).value(), password.clone());
             return PasswordCheck::Accepted;
         }
         if (key.error().kind == ErrorKind::WrongPassword)
@@ -219,8 +207,8 @@ OpenExtractCommands::PromptOutcome OpenExtractCommands::askPassword(const QStrin
         refusal = key.error();
         return PasswordCheck::Refused;
     };
-    FrmPsd prompt(albumDisplayName(albumPath), check, window_.prompts(), window_.context().folders(),
-                  window_.desktop(), &window_);
+    FrmPsd prompt(albumDisplayName(albumPath), check, parts_.prompts, parts_.context.folders(),
+                  parts_.desktop, &parts_.window);
     prompt.setCloseHandler([this, commandLineAlbum] { return promptClosed(commandLineAlbum); });
     Q_EMIT passwordPromptShown(prompt);
     const int result = prompt.exec();
@@ -232,24 +220,23 @@ OpenExtractCommands::PromptOutcome OpenExtractCommands::askPassword(const QStrin
         return PromptOutcome::Refused;
     if (endRequested_ && !programEnded_) {
         programEnded_ = true;
-        if (programEnder_)
-            programEnder_();
+        Q_EMIT programEndRequested();
     }
     return PromptOutcome::Closed;
 }
 
 bool OpenExtractCommands::commandLineStillSet() const {
-    return !commandLineSpent_ && !window_.commandLine().isEmpty();
+    return !commandLineSpent_ && !commandLine_.isEmpty();
 }
 
 bool OpenExtractCommands::promptClosed(bool commandLineAlbum) {
     // While the program is exiting the prompt simply goes with the other windows.
-    if (window_.isExiting())
+    if (parts_.state.exiting())
         return true;
     if (commandLineStillSet()) {
         ++promptCloseCount_;
         commandLineSpent_ = true;
-        const auto albumCount = window_.commandLine().size();
+        const auto albumCount = commandLine_.size();
         if (commandLineAlbum && albumCount > 0 && promptCloseCount_ == albumCount)
             endRequested_ = true; // ended once the prompt is gone
     }

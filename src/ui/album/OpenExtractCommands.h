@@ -4,6 +4,8 @@
 // window knows about opened albums (list_OpenedAlb, lblFJ) and gives other commands an album's
 // key, asking for the password when this run has not unlocked the album yet.
 
+#include "AlbumCommandParts.h"
+
 #include "core/common/Result.h"
 
 #include <QObject>
@@ -23,7 +25,6 @@ class WorkingSet;
 
 namespace lyalbum::ui {
 
-class FrmMain;
 class FrmPsd;
 
 // What it takes to read an album's members.
@@ -43,7 +44,7 @@ struct AlbumAccess {
 class OpenExtractCommands : public QObject {
     Q_OBJECT
 public:
-    explicit OpenExtractCommands(FrmMain& window);
+    explicit OpenExtractCommands(const AlbumCommandParts& parts, QObject* parent = nullptr);
     ~OpenExtractCommands() override;
 
     // --- Opening ----------------------------------------------------------------------------
@@ -83,16 +84,16 @@ public:
     // extracted.
     void copySelected();
 
-    // --- Seams ------------------------------------------------------------------------------
-
-    // Ends the program when the prompt of the command line's only album is closed. The default
-    // clears the window (CSH), hides it and leaves the event loop.
-    void setProgramEnder(std::function<void()> ender) { programEnder_ = std::move(ender); }
+    // What the command line named (each argument one path; "0" alone counts as nothing): closing
+    // the password prompt of its only album ends the program.
+    void setCommandLine(const QStringList& paths) { commandLine_ = paths; }
     bool programEnded() const { return programEnded_; }
 
 Q_SIGNALS:
     // A password prompt is about to run modally.
     void passwordPromptShown(lyalbum::ui::FrmPsd& prompt);
+    // The prompt of the command line's only album was closed: the program ends.
+    void programEndRequested();
 
 private:
     enum class PromptOutcome { Unlocked, Closed, Refused };
@@ -117,7 +118,8 @@ private:
     // Starts the song of a row once the player exists; until then there is nothing to start.
     void startSongOncePlayerExists(int row);
 
-    FrmMain& window_;
+    AlbumCommandParts parts_;
+    QStringList commandLine_;
     QStringList openedAlbums_;
     int currentOpenedAlbum_ = -1;
     QString lblFJ_;
@@ -125,7 +127,6 @@ private:
     bool commandLineSpent_ = false;
     bool endRequested_ = false;
     bool programEnded_ = false;
-    std::function<void()> programEnder_;
 };
 
 // The first row of the list whose text ends in ".mp3" (any case), −1 when none does.

@@ -9,7 +9,7 @@
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
 #include "ui/shell/FrmJD.h"
 
 #include <QDir>
@@ -87,27 +87,26 @@ QString batchResizeFolder(const QString& dataFolder, const QString& runStamp, co
     return dataFolder + runStamp + u'_' + typedMaximum + QStringLiteral("像素/");
 }
 
-BatchResizeReport ChgPicSize(FrmMain& window, int maxSide, const QString& typedMaximum) {
-    shell::AppContext& context = window.context();
-    const workset::WorkingSet& items = window.workingSet();
+BatchResizeReport ChgPicSize(const BatchResizeParts& parts, int maxSide, const QString& typedMaximum) {
+    shell::AppContext& context = parts.context;
+    const workset::WorkingSet& items = parts.items;
     BatchResizeReport report;
 
     const QString folder = batchResizeFolder(context.folders().data(), context.runStamp(), typedMaximum);
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
-        window.prompts().message(PromptIcon::Critical,
-                                 QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(folder)),
-                                 QStringLiteral("出错了"));
+        parts.prompts.message(PromptIcon::Critical,
+                              QStringLiteral("无法创建文件夹：%1").arg(QDir::toNativeSeparators(folder)),
+                              QStringLiteral("出错了"));
         return report;
     }
     report.folder = folder;
     report.tickedCount = items.tickedCount();
 
-    FrmJD progress(&window);
+    FrmJD progress(&parts.window);
     progress.setJobName(QStringLiteral("批量调整尺寸"));
     progress.showCentred();
     // The window repaints between photos; the toolbar must not start a second operation meanwhile.
-    const bool wasBusy = window.isBusy();
-    window.setBusy(true);
+    std::optional<BusyGuard> busy(std::in_place, parts.busy);
 
     AlbumMembers members(context.keyring());
     for (int n = 1; n <= items.count(); ++n) {
@@ -121,24 +120,23 @@ BatchResizeReport ChgPicSize(FrmMain& window, int maxSide, const QString& typedM
             report.written << *written;
     }
 
-    window.setBusy(wasBusy);
+    busy.reset();
     progress.hide();
-    window.prompts().message(PromptIcon::Information,
-                             QStringLiteral("您勾选了【%1】张照片中的【%2】张照片尺寸已成功改变，位于：\n%3")
-                                 .arg(report.tickedCount)
-                                 .arg(report.written.size())
-                                 .arg(QDir::toNativeSeparators(folder)),
-                             QStringLiteral("完成"));
+    parts.prompts.message(PromptIcon::Information,
+                          QStringLiteral("您勾选了【%1】张照片中的【%2】张照片尺寸已成功改变，位于：\n%3")
+                              .arg(report.tickedCount)
+                              .arg(report.written.size())
+                              .arg(QDir::toNativeSeparators(folder)),
+                          QStringLiteral("完成"));
     return report;
 }
 
-void startBatchResize(FrmMain& window) {
-    auto* dialog = window.findChild<FrmBeforeHB*>(QString(), Qt::FindDirectChildrenOnly);
+void startBatchResize(const BatchResizeParts& parts) {
+    auto* dialog = parts.window.findChild<FrmBeforeHB*>(QString(), Qt::FindDirectChildrenOnly);
     if (!dialog) {
-        dialog = new FrmBeforeHB(window.prompts(), &window);
-        QObject::connect(
-            dialog, &FrmBeforeHB::startRequested, &window,
-            [&window](int maxSide, const QString& typed) { ChgPicSize(window, maxSide, typed); });
+        dialog = new FrmBeforeHB(parts.prompts, &parts.window);
+        QObject::connect(dialog, &FrmBeforeHB::startRequested, &parts.window,
+                         [parts](int maxSide, const QString& typed) { ChgPicSize(parts, maxSide, typed); });
         // Cancelled (or closed) it starts afresh next time; after a start it keeps its text.
         QObject::connect(dialog, &QDialog::rejected, dialog, &QObject::deleteLater);
     }

@@ -6,9 +6,29 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
+namespace lyalbum::shell {
+class AppContext;
+}
+namespace lyalbum::workset {
+class WorkingSet;
+}
+
 namespace lyalbum::ui {
 
-class FrmMain;
+class BusyState;
+class Prompts;
+
+// What batch resize works with: the window its dialogs stand over, the items, the folders and the
+// keyring, the prompts, and the busy flag it holds while it writes.
+struct BatchResizeParts {
+    QWidget& window;
+    const workset::WorkingSet& items;
+    shell::AppContext& context;
+    Prompts& prompts;
+    BusyState& busy;
+};
 
 // The data folder, the run stamp, "_", the maximum as typed and "像素/".
 QString batchResizeFolder(const QString& dataFolder, const QString& runStamp, const QString& typedMaximum);
@@ -25,10 +45,10 @@ struct BatchResizeReport {
 // written and where. Music, lyrics and other files are passed over, as is every item whose file
 // or album has gone, does not decode, or belongs to a password album not unlocked in this run.
 // A folder that cannot be made is reported with "出错了" and nothing else happens.
-BatchResizeReport ChgPicSize(FrmMain& window, int maxSide, const QString& typedMaximum);
+BatchResizeReport ChgPicSize(const BatchResizeParts& parts, int maxSide, const QString& typedMaximum);
 
 // The menu command once ticked rows exist: shows FrmBeforeHB, whose start runs ChgPicSize. The
 // dialog stays with the window after a start, so it keeps its text; cancelling it closes it.
-void startBatchResize(FrmMain& window);
+void startBatchResize(const BatchResizeParts& parts);
 
 } // namespace lyalbum::ui

@@ -6,23 +6,27 @@
 
 #include "core/shell/AppContext.h"
 #include "core/shell/CommandLine.h"
+#include "ui/album/AlbumCommandParts.h"
 #include "ui/album/MakeEditCommands.h"
 #include "ui/album/OpenExtractCommands.h"
-#include "ui/common/Canvas.h"
-#include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/PanelLook.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
+#include "ui/lyrics/LyricsPage.h"
+#include "ui/player/PlayerPanel.h"
 #include "ui/shell/TrayIcon.h"
+#include "ui/viewer/PictureArea.h"
 #include "ui/viewer/Viewer.h"
+#include "ui/workset/ListPanel.h"
+#include "ui/workset/ReorderButtons.h"
+#include "ui/workset/ThumbnailStrip.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -31,29 +35,15 @@ namespace lyalbum::ui {
 
 namespace {
 
-const QColor kListPink(255, 180, 255);
 const QColor kBorder(176, 96, 190);
-
-void paintBackground(QWidget* widget, const QColor& color) {
-    QPalette colours = widget->palette();
-    colours.setColor(QPalette::Window, color);
-    colours.setColor(QPalette::Base, color);
-    colours.setColor(QPalette::Button, color);
-    widget->setPalette(colours);
-}
-
-Canvas* makePanel(QWidget* parent, const QColor& color) {
-    auto* panel = new Canvas(parent);
-    panel->setBackColor(color);
-    panel->clear();
-    return panel;
-}
 
 } // namespace
 
-FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), menu(this), context_(context), prompts_(prompts),
-      desktop_(desktop), workingSet_(context.settings(), context.runSection()) {
+FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
+                 const TickerFactory& makeTicker, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), context_(context), prompts_(prompts),
+      desktop_(desktop), workingSet_(context.settings(), context.runSection()), menu_(this),
+      makeTicker_(makeTicker) {
     setWindowTitle(kProgramTitle);
     setWindowIcon(QIcon(QStringLiteral(":/lyalbum/lyalbum.ico")));
     setFont(heitiFont(7.5));
@@ -62,11 +52,9 @@ FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop
     placement_ = designPlacement();
     PicIcon = pictures::image(pictures::Picture::TitleIcon);
     createControls();
-    worksetView_ = new WorksetView(*this);
-    viewer_ = new Viewer(*this);
-    makeEditCommands_ = new MakeEditCommands(*this);
-    openExtractCommands_ = new OpenExtractCommands(*this);
+    createControllers(desktop, makeTicker);
     connectControls();
+    connectControllers();
 }
 
 bool FrmMain::slideshowRunning() const {
@@ -79,13 +67,16 @@ void FrmMain::createControls() {
     using pictures::Picture;
 
     PicBack = new PictureBox(this);
+    PicBack->setObjectName(QStringLiteral("PicBack"));
     PicBack->setPicture(pictures::pixmap(Picture::Toolbar));
     PicBack->resize(pictures::kToolbarSize);
     SP1 = new HighlightFrame(PicBack);
+    SP1->setObjectName(QStringLiteral("SP1"));
     SP1->resize(pictures::kToolbarHighlightSize);
     SP1->hide();
 
     auto* filler = new PictureBox(this);
+    filler->setObjectName(QStringLiteral("PicHouBu"));
     filler->setPicture(pictures::pixmap(Picture::ToolbarFiller));
     // The filler continues the toolbar's background: the window is dragged by it.
     filler->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -93,62 +84,29 @@ void FrmMain::createControls() {
     PicHouBu.push_back(filler);
 
     PicMM = new PictureBox(this);
+    PicMM->setObjectName(QStringLiteral("PicMM"));
     PicMM->setPicture(pictures::pixmap(Picture::WindowButtons));
     PicMM->resize(pictures::kWindowButtonsSize);
 
-    PicK_LST = makePanel(this, kListPink);
-    List_LST = new QListWidget(PicK_LST);
-    List_LST->setFrameShape(QFrame::NoFrame);
-    paintBackground(List_LST, kListPink);
-    PicMp3 = makePanel(PicK_LST, kListPink);
-
-    PicK_SLT = makePanel(this, kListPink);
-    PicK_SLT->hide();
-    CmdLeft = new QPushButton(QStringLiteral("<"), PicK_SLT);
-    CmdRight = new QPushButton(QStringLiteral(">"), PicK_SLT);
-    QFont arrows = heitiFont(10);
-    arrows.setBold(true);
-    for (QPushButton* button : {CmdLeft, CmdRight}) {
-        button->setFont(arrows);
-        button->setFlat(true);
-        button->setFocusPolicy(Qt::NoFocus);
-        paintBackground(button, kListPink);
-        button->setAutoFillBackground(true);
-    }
-    auto* thumbnailTemplate = makePanel(PicK_SLT, Qt::white);
-    thumbnailTemplate->resize(design::kThumbnailPixels, design::kThumbnailPixels);
-    thumbnailTemplate->hide();
-    PicSltA.push_back(thumbnailTemplate);
-
-    PicK_ShowMe = makePanel(this, kListPink);
-    PicShowMe = makePanel(PicK_ShowMe, kListPink);
-    PicShowMe->setFocusPolicy(Qt::ClickFocus);
-    lbl_playMp3 = new ClickableLabel(PicShowMe);
-    lbl_playMp3->setAlignment(Qt::AlignCenter);
-    lbl_playMp3->hide();
-
-    PicK_ShowLRC = makePanel(this, Qt::white);
-    PicK_ShowLRC->hide();
-    lblShowLrc_Top = new QLabel(PicK_ShowLRC);
-    lblShowLrc_Top->setAlignment(Qt::AlignCenter);
-    lblShowLrc.push_back(new QLabel(PicK_ShowLRC));
-    lblShowLrc.front()->setAlignment(Qt::AlignCenter);
-
+    listPanel_ = new ListPanel(this);
+    playerPanel_ = new PlayerPanel(listPanel_);
+    thumbnailStrip_ = new ThumbnailStrip(this);
+    thumbnailStrip_->setMeasures(placement_.cmdLeft.width(), twipsToPixels(placement_.picKSlt.height()));
+    pictureArea_ = new PictureArea(this);
+    lyricsPage_ = new LyricsPage(this);
     TxtMemo = new MemoBox(this);
-
-    const std::array<Picture, 4> moves = {Picture::MoveTop, Picture::MoveUp, Picture::MoveDown,
-                                          Picture::MoveBottom};
-    for (std::size_t i = 0; i < CmdUpDown.size(); ++i) {
-        CmdUpDown[i] = new PictureBox(this);
-        CmdUpDown[i]->setPicture(pictures::pixmap(moves[i]));
-        CmdUpDown[i]->setCursor(Qt::PointingHandCursor);
-    }
+    TxtMemo->setObjectName(QStringLiteral("TxtMemo"));
+    reorderButtons_ = new ReorderButtons(this);
 
     const QColor grey(212, 208, 216);
     OpA = new PictureOption(pictures::layoutButtonIcon('A'), this);
     OpB = new PictureOption(pictures::layoutButtonIcon('B'), this);
     OpC = new PictureOption(pictures::layoutButtonIcon('C'), this);
     OpD = new PictureOption(pictures::layoutButtonIcon('D'), this);
+    OpA->setObjectName(QStringLiteral("OpA"));
+    OpB->setObjectName(QStringLiteral("OpB"));
+    OpC->setObjectName(QStringLiteral("OpC"));
+    OpD->setObjectName(QStringLiteral("OpD"));
     OpA->setToolTip(QStringLiteral("左上下窗口"));
     OpB->setToolTip(QStringLiteral("左右窗口"));
     OpC->setToolTip(QStringLiteral("上下窗口"));
@@ -158,9 +116,23 @@ void FrmMain::createControls() {
     OpB->setChecked(true);
 
     PicRB = new PictureBox(this);
+    PicRB->setObjectName(QStringLiteral("PicRB"));
     PicRB->setPicture(pictures::pixmap(Picture::ResizeGrip));
     PicRB->setCursor(Qt::SizeAllCursor);
     PicRB->setToolTip(QStringLiteral("按住鼠标拖动可调整窗口大小"));
+}
+
+void FrmMain::createControllers(platform::Desktop& desktop, const TickerFactory& makeTicker) {
+    worksetView_ = new WorksetView(*listPanel_, *thumbnailStrip_, *reorderButtons_, workingSet_, context_,
+                                   prompts_, busy_, *this, *this, this);
+    viewer_ = new Viewer(ViewerPanels{*pictureArea_, *lyricsPage_, *listPanel_, *TxtMemo}, *worksetView_,
+                         workingSet_, context_, prompts_, desktop,
+                         ViewerServices{busy_, *this, *this, *this, *this, *this}, makeTicker, this);
+    const AlbumCommandParts albumParts{*this,   *worksetView_, workingSet_, context_, prompts_,
+                                       desktop, busy_,         *this,       *this};
+    openExtractCommands_ = new OpenExtractCommands(albumParts, this);
+    makeEditCommands_ = new MakeEditCommands(
+        albumParts, *openExtractCommands_, *TxtMemo, [this] { return viewer_->albumNameProposal(); }, this);
 }
 
 void FrmMain::connectControls() {
@@ -184,21 +156,42 @@ void FrmMain::connectControls() {
     connect(OpC, &QAbstractButton::clicked, this, [this] { chooseLayout(Layout::C); });
     connect(OpD, &QAbstractButton::clicked, this, [this] { chooseLayout(Layout::D); });
 
-    for (std::size_t i = 0; i < CmdUpDown.size(); ++i) {
-        connect(CmdUpDown[i], &PictureBox::released, this, [this, i](QMouseEvent* event) {
-            if (event->button() == Qt::LeftButton)
-                moveItems(static_cast<int>(i));
-        });
-    }
-    connect(CmdLeft, &QPushButton::clicked, this, [this] { pageThumbnails(-1); });
-    connect(CmdRight, &QPushButton::clicked, this, [this] { pageThumbnails(1); });
+    connect(TxtMemo, &QLineEdit::textChanged, this, &FrmMain::storeNote);
+    connect(TxtMemo, &QLineEdit::returnPressed, this, [this] {
+        storeNote();
+        pictureArea_->picture().setFocus();
+    });
+    connect(TxtMemo, &MemoBox::doubleClicked, this, &FrmMain::editNote);
 
+    connect(menu_.mExit, &QAction::triggered, this, [this] { pressStrip(StripZone::Exit); });
+    connect(menu_.mSelPic, &QAction::triggered, this, [this] {
+        pressToolbarZone(ZoneAddFiles);
+        show();
+    });
+    connect(menu_.mOpenXc, &QAction::triggered, this, [this] {
+        pressToolbarZone(ZoneOpenAlbum);
+        show();
+    });
+    connect(menu_.mReleaseFiles, &QAction::triggered, this, [this] { pressToolbarZone(ZoneExtractAll); });
+    connect(menu_.mDisLrc, &QAction::triggered, this, &FrmMain::toggleDesktopLyrics);
+    connect(menu_.mDisMain, &QAction::triggered, this, [this] { showWindowNormal(this); });
+    connect(menu_.mChgSize, &QAction::triggered, this, &FrmMain::guardBatchResize);
+    connect(menu_.mChgName, &QAction::triggered, this, &FrmMain::editNamesNotesAndPassword);
+    connect(menu_.mSavemp3list, &QAction::triggered, this, &FrmMain::savePlaylist);
+    connect(menu_.mLrcSet, &QAction::triggered, this, &FrmMain::showLyricsSettings);
+    connect(menu_.mSetFileRealiaty, &QAction::triggered, this, &FrmMain::setFileAssociation);
+    // The desktop lyrics can only be switched while a song plays.
+    connect(menu_.m_Main, &QMenu::aboutToShow, this, [this] { menu_.mDisLrc->setEnabled(musicPlaying_); });
+}
+
+// Who reacts to what: the controllers' requests go to the commands of the window or of another
+// controller here, so that no controller reaches another through the window.
+void FrmMain::connectControllers() {
     // The list's Click: a new selection, by the user or by code, shows the selected item.
-    connect(List_LST, &QListWidget::currentRowChanged, this, [this] {
+    connect(listPanel_, &ListPanel::currentRowChanged, this, [this] {
         if (startupComplete_ && !workingSet_.listClickSuppressed())
             showSelectedItem();
     });
-    // What the working-set view asks of the window's own commands.
     connect(worksetView_, &WorksetView::openAlbumRequested, this, &FrmMain::openAlbum);
     connect(worksetView_, &WorksetView::editRequested, this, &FrmMain::editNamesNotesAndPassword);
     connect(worksetView_, &WorksetView::showSelectedRequested, this, [this] {
@@ -206,33 +199,9 @@ void FrmMain::connectControls() {
             showSelectedItem();
     });
     connect(worksetView_, &WorksetView::openItemRequested, this, &FrmMain::openItem);
-
-    connect(TxtMemo, &QLineEdit::textChanged, this, &FrmMain::storeNote);
-    connect(TxtMemo, &QLineEdit::returnPressed, this, [this] {
-        storeNote();
-        PicShowMe->setFocus();
-    });
-    connect(TxtMemo, &MemoBox::doubleClicked, this, &FrmMain::editNote);
-
-    connect(menu.mExit, &QAction::triggered, this, [this] { pressStrip(StripZone::Exit); });
-    connect(menu.mSelPic, &QAction::triggered, this, [this] {
-        pressToolbarZone(ZoneAddFiles);
-        show();
-    });
-    connect(menu.mOpenXc, &QAction::triggered, this, [this] {
-        pressToolbarZone(ZoneOpenAlbum);
-        show();
-    });
-    connect(menu.mReleaseFiles, &QAction::triggered, this, [this] { pressToolbarZone(ZoneExtractAll); });
-    connect(menu.mDisLrc, &QAction::triggered, this, &FrmMain::toggleDesktopLyrics);
-    connect(menu.mDisMain, &QAction::triggered, this, [this] { showWindowNormal(this); });
-    connect(menu.mChgSize, &QAction::triggered, this, &FrmMain::guardBatchResize);
-    connect(menu.mChgName, &QAction::triggered, this, &FrmMain::editNamesNotesAndPassword);
-    connect(menu.mSavemp3list, &QAction::triggered, this, &FrmMain::savePlaylist);
-    connect(menu.mLrcSet, &QAction::triggered, this, &FrmMain::showLyricsSettings);
-    connect(menu.mSetFileRealiaty, &QAction::triggered, this, &FrmMain::setFileAssociation);
-    // The desktop lyrics can only be switched while a song plays.
-    connect(menu.m_Main, &QMenu::aboutToShow, this, [this] { menu.mDisLrc->setEnabled(musicPlaying_); });
+    connect(openExtractCommands_, &OpenExtractCommands::programEndRequested, this, &FrmMain::endProgram);
+    // The picture's keys work wherever the focus is in the window.
+    viewer_->watchKeys(this);
 }
 
 void FrmMain::load(const QStringList& arguments) {
@@ -242,9 +211,9 @@ void FrmMain::load(const QStringList& arguments) {
         move(screen->availableGeometry().center() - rect().center());
     drawPlayerPanel();
     followCommandLine(arguments);
-    trayIcon = new TrayIcon(
-        windowIcon(), kTrayToolTip, menu.m_Main, [this] { showWindowNormal(this); }, this);
-    trayIcon->show();
+    trayIcon_ = new TrayIcon(
+        windowIcon(), kTrayToolTip, menu_.m_Main, [this] { showWindowNormal(this); }, this);
+    trayIcon_->show();
     startupComplete_ = true;
 }
 
@@ -257,6 +226,7 @@ void FrmMain::followCommandLine(const QStringList& arguments) {
     if (paths == QStringList{QStringLiteral("0")})
         paths.clear();
     commandLine_ = paths;
+    openExtractCommands_->setCommandLine(paths);
     for (const QString& path : paths) {
         if (shell::isAlbumPath(path)) {
             openAlbum(path);
@@ -294,7 +264,7 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
     }
     layoutPass();
     // After the window-state switch the welcome panel starts lower in a maximised window.
-    if (welcomeAfterStateSwitch_ && List_LST->count() == 0)
+    if (welcomeAfterStateSwitch_ && listPanel_->rowCount() == 0)
         showWelcomePanel(*welcomeAfterStateSwitch_);
     welcomeAfterStateSwitch_.reset();
     refreshRandomPlayLabel();
@@ -307,21 +277,21 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 void FrmMain::firstResize() {
     // An album named on the command line starts its first song and shows its first photo.
     if (!commandLine_.isEmpty() && !musicPlaying_) {
-        for (int row = 0; row < List_LST->count(); ++row) {
-            if (List_LST->item(row)->text().toLower().endsWith(u".mp3")) {
+        for (int row = 0; row < listPanel_->rowCount(); ++row) {
+            if (listPanel_->rowText(row).toLower().endsWith(u".mp3")) {
                 openItem(row);
                 break;
             }
         }
-        for (int row = 0; row < List_LST->count(); ++row) {
-            const QString text = List_LST->item(row)->text().toLower();
+        for (int row = 0; row < listPanel_->rowCount(); ++row) {
+            const QString text = listPanel_->rowText(row).toLower();
             if (text.endsWith(u".jpg") || text.endsWith(u".bmp")) {
-                List_LST->setCurrentRow(row); // selecting shows it
+                listPanel_->setCurrentRow(row); // selecting shows it
                 break;
             }
         }
     }
-    PicK_ShowLRC->drawImage(backgroundPicture());
+    lyricsPage_->drawImage(backgroundPicture());
 }
 
 void FrmMain::paintEvent(QPaintEvent*) {
@@ -419,10 +389,9 @@ QRect FrmMain::screenRect() const {
 }
 
 std::optional<QString> FrmMain::selectedItemName() const {
-    const QListWidgetItem* item = List_LST->currentItem();
-    if (!item || List_LST->currentRow() < 0)
+    if (listPanel_->currentRow() < 0)
         return std::nullopt;
-    const QString text = item->text();
+    const QString text = listPanel_->currentRowText();
     return text.mid(text.indexOf(u')') + 1);
 }
 

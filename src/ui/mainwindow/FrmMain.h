@@ -1,7 +1,10 @@
 #pragma once
-// The main window FrmMain: borderless, its whole face drawn by the program. Its controls carry
-// the names the rest of the program knows them by. The work is split by concern:
-//   FrmMain.cpp          the form, start-up, mouse on the background, the grip, painting
+// The main window FrmMain: borderless, its whole face drawn by the program. It is the window and
+// the composer: it draws its own face (title band, toolbar, window-button strip, grip), lays out
+// the panels that own the other controls (the list column, the thumbnail strip, the picture area,
+// the lyrics page, the notes box, the reorder buttons), and wires the controllers that work in
+// them, in one place (connectControllers). The work is split by concern:
+//   FrmMain.cpp          the form, its panels and controllers, start-up, the mouse, the grip
 //   FrmMainLayout.cpp    the layout pass and the information panels it shows
 //   FrmMainToolbar.cpp   toolbar, window-button strip, menu, exit, floating tips, notes
 //   FrmMainClear.cpp     clearing the working set (CSH)
@@ -16,6 +19,8 @@
 #include "Toolbar.h"
 
 #include "core/workset/WorkingSet.h"
+#include "ui/common/Ticker.h"
+#include "ui/common/WindowServices.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -23,53 +28,55 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QLabel;
-class QListWidget;
-class QPushButton;
-
 namespace lyalbum::platform {
 class Desktop;
 }
-
 namespace lyalbum::shell {
 class AppContext;
 }
 
 namespace lyalbum::ui {
 
-class Canvas;
-class ClickableLabel;
 class HighlightFrame;
+class ListPanel;
+class LyricsPage;
+class MakeEditCommands;
 class MemoBox;
+class OpenExtractCommands;
+class PictureArea;
 class PictureBox;
 class PictureOption;
+class PlayerPanel;
 class Prompts;
-class MakeEditCommands;
-class OpenExtractCommands;
+class ReorderButtons;
+class ThumbnailStrip;
 class TrayIcon;
 class Viewer;
 class WorksetView;
 
-inline const QString kProgramTitle = QStringLiteral("岚影音乐电子相册");
-
-class FrmMain : public QWidget {
+class FrmMain : public QWidget,
+                private WindowTitle,
+                private FloatTips,
+                private InfoPanels,
+                private ToolbarHighlight,
+                private ProgramState {
     Q_OBJECT
 public:
+    // makeTicker makes the timers of the window and its controllers (tests step them by hand).
     FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-            QWidget* parent = nullptr);
+            const TickerFactory& makeTicker = timerTickers(), QWidget* parent = nullptr);
     ~FrmMain() override;
 
     // Start-up once the folders, files and run stamp are ready: the title, the player's first
     // state, the command line (each argument one path: albums are opened, other files added),
     // the tray icon, and the start-up complete flag. The window is centred on its screen.
     void load(const QStringList& arguments);
-    bool startupComplete() const { return startupComplete_; }
-    // What the command line named ("0" alone counts as nothing), for the album password prompt.
+    bool startupComplete() const override { return startupComplete_; }
+    // What the command line named ("0" alone counts as nothing).
     const QStringList& commandLine() const { return commandLine_; }
 
     // The title band across the top of the window.
@@ -83,13 +90,13 @@ public:
 
     // Information panels drawn into PicShowMe, and the last one drawn.
     void showWelcomePanel(int firstLineY);
-    void showMusicPanel(int firstLineY);
-    void showFilePanel(int firstLineY);
+    void showMusicPanel(int firstLineY) override;
+    void showFilePanel(int firstLineY) override;
     const PanelDrawing& shownPanel() const { return shownPanel_; }
 
     // Floating tips: shows the bubble unless zoom, an automatic song change or a hidden window
     // stands in the way, or the hint is switched off.
-    void showFloatTip(const QString& title, const QString& text, const QString& key);
+    void showFloatTip(const QString& title, const QString& text, const QString& key) override;
     FrmTip* floatTip() const { return frmTip_; }
 
     // Toolbar, window-button strip and their commands.
@@ -97,67 +104,32 @@ public:
     void pressToolbarZone(int zone);
     void pressStrip(StripZone zone);
     void switchWindowState();
-    // The exit command: asks, then clears, hides, removes the tray icon and closes.
+    // The exit command: asks, then ends the program.
     void exitProgram();
     void showAbout();
+    MainMenu& mainMenu() { return menu_; }
+    TrayIcon* trayIcon() const { return trayIcon_; }
 
     // Clearing the working set and the run's files (CSH), and its steps in order.
     ClearReport CSH();
     std::vector<ClearStep> clearSteps();
 
     // Shared flags.
-    bool isBusy() const { return busy_; }
-    void setBusy(bool busy) { busy_ = busy; }
-    bool slideshowRunning() const;
-    bool musicPlaying() const { return musicPlaying_; }
+    bool isBusy() const { return busy_.isBusy(); }
+    bool slideshowRunning() const override;
+    bool musicPlaying() const override { return musicPlaying_; }
     bool isExiting() const { return exiting_; }
 
-    // What the window works on and with; the list and the strip show the working set.
+    // What the window works on: the list and the strip show the working set.
     workset::WorkingSet& workingSet() { return workingSet_; }
-    WorksetView& worksetView() { return *worksetView_; }
-    Viewer& viewer() { return *viewer_; }
-    MakeEditCommands& makeEditCommands() { return *makeEditCommands_; }
-    OpenExtractCommands& openExtractCommands() { return *openExtractCommands_; }
-    shell::AppContext& context() { return context_; }
-    Prompts& prompts() { return prompts_; }
-    platform::Desktop& desktop() { return desktop_; }
 
     // The item name of the selected row (the text after its first ")"), nothing when none is selected.
     std::optional<QString> selectedItemName() const;
 
-    // Controls, named as the form names them.
-    PictureBox* PicBack = nullptr;
-    HighlightFrame* SP1 = nullptr;
-    std::vector<PictureBox*> PicHouBu;
-    PictureBox* PicMM = nullptr;
-    QImage PicIcon;
-    Canvas* PicK_LST = nullptr;
-    QListWidget* List_LST = nullptr;
-    Canvas* PicMp3 = nullptr;
-    Canvas* PicK_SLT = nullptr;
-    std::vector<Canvas*> PicSltA; // element 0 is the template, never an item
-    QPushButton* CmdLeft = nullptr;
-    QPushButton* CmdRight = nullptr;
-    Canvas* PicK_ShowMe = nullptr;
-    Canvas* PicShowMe = nullptr;
-    ClickableLabel* lbl_playMp3 = nullptr;
-    Canvas* PicK_ShowLRC = nullptr;
-    QLabel* lblShowLrc_Top = nullptr;
-    std::vector<QLabel*> lblShowLrc;
-    MemoBox* TxtMemo = nullptr;
-    std::array<PictureBox*, 4> CmdUpDown{};
-    PictureOption* OpA = nullptr;
-    PictureOption* OpB = nullptr;
-    PictureOption* OpC = nullptr;
-    PictureOption* OpD = nullptr;
-    PictureBox* PicRB = nullptr;
-    MainMenu menu;
-    TrayIcon* trayIcon = nullptr;
-
 Q_SIGNALS:
     // The window has been painted for the first time.
     void firstPainted();
-    // The exit command has run to its end.
+    // The program has ended: its window is cleared, hidden and closed.
     void exited();
 
 protected:
@@ -170,9 +142,19 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The window services the controllers are handed.
+    void showTitle(const QString& title) override { prtForm(title); }
+    bool floatTipShown() const override;
+    void hideFloatTip() override;
+    void showSlideshowHighlight(bool running) override;
+    void hideToolbarHighlight() override;
+    bool exiting() const override { return exiting_; }
+
     // FrmMain.cpp
     void createControls();
+    void createControllers(platform::Desktop& desktop, const TickerFactory& makeTicker);
     void connectControls();
+    void connectControllers();
     void followCommandLine(const QStringList& arguments);
     void firstResize();
     void pressGrip(QMouseEvent* event);
@@ -180,6 +162,9 @@ private:
     void releaseGrip(QMouseEvent* event);
     void chooseLayout(Layout layout);
     QRect screenRect() const;
+    // The one way the program ends: clears the working set, hides the window, removes the tray
+    // icon and closes (exit command, or the closed prompt of the command line's album).
+    void endProgram();
 
     // FrmMainLayout.cpp
     void applyPlacement(const LayoutPlacement& placement);
@@ -218,8 +203,6 @@ private:
     void toggleDesktopLyrics();
     void showSelectedItem();
     void openItem(int row);
-    void moveItems(int button);
-    void pageThumbnails(int direction);
     void drawPlayerPanel();
     void saveOneKeyPlaylist();
     void clearPlayer();
@@ -231,13 +214,40 @@ private:
     shell::AppContext& context_;
     Prompts& prompts_;
     platform::Desktop& desktop_;
+    BusyState busy_;
     workset::WorkingSet workingSet_;
-    WorksetView* worksetView_ = nullptr; // owned as QObject children
+    MainMenu menu_;
+
+    // The window's own face, named as the form names it.
+    PictureBox* PicBack = nullptr;
+    HighlightFrame* SP1 = nullptr;
+    std::vector<PictureBox*> PicHouBu;
+    PictureBox* PicMM = nullptr;
+    QImage PicIcon;
+    PictureOption* OpA = nullptr;
+    PictureOption* OpB = nullptr;
+    PictureOption* OpC = nullptr;
+    PictureOption* OpD = nullptr;
+    PictureBox* PicRB = nullptr;
+    TrayIcon* trayIcon_ = nullptr;
+
+    // The panels, owned as Qt children; each owns its controls.
+    ListPanel* listPanel_ = nullptr;
+    PlayerPanel* playerPanel_ = nullptr;
+    ThumbnailStrip* thumbnailStrip_ = nullptr;
+    PictureArea* pictureArea_ = nullptr;
+    LyricsPage* lyricsPage_ = nullptr;
+    MemoBox* TxtMemo = nullptr;
+    ReorderButtons* reorderButtons_ = nullptr;
+
+    // The controllers, owned as Qt children.
+    WorksetView* worksetView_ = nullptr;
     Viewer* viewer_ = nullptr;
-    MakeEditCommands* makeEditCommands_ = nullptr;
     OpenExtractCommands* openExtractCommands_ = nullptr;
+    MakeEditCommands* makeEditCommands_ = nullptr;
 
     QPointer<FrmTip> frmTip_;
+    TickerFactory makeTicker_;
     LayoutPlacement placement_;
     PanelDrawing shownPanel_;
     QImage titleBand_;
@@ -250,7 +260,6 @@ private:
     bool startupComplete_ = false;
     bool firstResizeDone_ = false;
     bool firstPaintDone_ = false;
-    bool busy_ = false;
     bool exiting_ = false;
     bool musicPlaying_ = false;
     bool autoAdvancing_ = false;

@@ -11,10 +11,11 @@
 #include "core/shell/AppContext.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Prompts.h"
+#include "ui/workset/ListPanel.h"
+#include "ui/workset/ThumbnailStrip.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QListWidget>
 #include <QScreen>
 #include <QSignalBlocker>
 
@@ -65,18 +66,13 @@ std::vector<ClearStep> FrmMain::clearSteps() {
          [this] {
              // The list and the strip follow the working set; the albums' keys go with it.
              workingSet_.clear();
-             List_LST->clear();
+             listPanel_->clearRows();
              openExtractCommands_->clearForNewWorkingSet(); // opened albums, lblFJ and the keyring
              return true;
          }},
         {QStringLiteral("清空缩略图"),
          [this] {
-             Canvas* first = PicSltA.front();
-             first->setGeometry(-first->width(), 5, PicK_SLT->height() - 10, first->height());
-             while (PicSltA.size() > 1) {
-                 delete PicSltA.back();
-                 PicSltA.pop_back();
-             }
+             thumbnailStrip_->removeThumbnails();
              return true;
          }},
         {QStringLiteral("清空备注"),
@@ -113,8 +109,8 @@ ClearReport FrmMain::CSH() {
 bool FrmMain::deleteRunTemporaries() {
     // Played album members leave their music and lyrics behind in the settings folder.
     const QString folder = context_.folders().settings();
-    for (int row = 0; row < List_LST->count(); ++row) {
-        QString name = List_LST->item(row)->text().mid(4);
+    for (int row = 0; row < listPanel_->rowCount(); ++row) {
+        QString name = listPanel_->rowText(row).mid(4);
         name.replace(u':', u'_');
         for (const char16_t* suffix : {u".mp3", u".lrc"}) {
             const QString path = folder + name + context_.runStamp() + QString::fromUtf16(suffix);

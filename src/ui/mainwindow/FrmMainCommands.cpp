@@ -56,7 +56,7 @@ void FrmMain::toggleSlideshow() {
 
 // "批量调整照片尺寸...", once ticked rows exist.
 void FrmMain::batchResize() {
-    startBatchResize(*this);
+    startBatchResize(BatchResizeParts{*this, workingSet_, context_, prompts_, busy_});
 }
 
 // "修改照片名称、文字说明和相册密码...".
@@ -81,16 +81,6 @@ void FrmMain::showSelectedItem() {
 // Open a row's item (a song starts playing).
 void FrmMain::openItem(int row) {
     viewer_->openItem(row);
-}
-
-// The four reorder buttons under the list.
-void FrmMain::moveItems(int button) {
-    worksetView_->moveSelected(button);
-}
-
-// The thumbnail strip's "<" and ">".
-void FrmMain::pageThumbnails(int direction) {
-    worksetView_->pageThumbnails(direction);
 }
 
 // The player panel's face and its first state from the settings file.

@@ -8,16 +8,18 @@
 
 #include "core/shell/AppContext.h"
 #include "ui/common/Canvas.h"
-#include "ui/common/ClickableLabel.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
+#include "ui/lyrics/LyricsPage.h"
+#include "ui/player/PlayerPanel.h"
+#include "ui/viewer/PictureArea.h"
+#include "ui/workset/ListPanel.h"
+#include "ui/workset/ReorderButtons.h"
+#include "ui/workset/ThumbnailStrip.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
 
 namespace lyalbum::ui {
 
@@ -43,27 +45,23 @@ void FrmMain::layoutPass() {
     placement_ = layOut(layout, QSize(width() * kTwipsPerPixel, height() * kTwipsPerPixel), placement_);
     applyPlacement(placement_);
 
-    PicK_LST->setVisible(placement_.listPanelVisible);
-    PicK_SLT->setVisible(placement_.stripVisible);
-    for (PictureBox* button : CmdUpDown)
-        button->setVisible(placement_.reorderVisible);
-    PicShowMe->show();
-    PicK_ShowMe->show();
-    if (List_LST->count() == 0)
+    listPanel_->setVisible(placement_.listPanelVisible);
+    thumbnailStrip_->setVisible(placement_.stripVisible);
+    reorderButtons_->setVisible(placement_.reorderVisible);
+    pictureArea_->picture().show();
+    pictureArea_->show();
+    if (listPanel_->rowCount() == 0)
         showWelcomePanel(placement_.welcomeFirstLine);
     if (placement_.closesTip && frmTip_ && frmTip_->isVisible())
         frmTip_->hide();
 
-    PicShowMe->setForeColor(Qt::white);
+    pictureArea_->picture().setForeColor(Qt::white);
     redrawLyricsPage();
-    for (std::size_t i = 1; i < lblShowLrc.size(); ++i)
-        lblShowLrc[i]->resize(placement_.lyricsLineWidth, lblShowLrc[i]->height());
     if (frmTip_)
         frmTip_->placeBeside(frameGeometry(), screenRect());
 
     // Show the selected item again at the new size.
-    const QListWidgetItem* selected = List_LST->currentItem();
-    if (selected && isMusicRow(selected->text())) {
+    if (isMusicRow(listPanel_->currentRowText())) {
         showMusicPanel(70);
         return;
     }
@@ -74,12 +72,15 @@ void FrmMain::layoutPass() {
 void FrmMain::applyPlacement(const LayoutPlacement& p) {
     placeTwips(PicMM, p.picMM);
     placeTwips(PicBack, p.picBack);
-    for (std::size_t i = 0; i < CmdUpDown.size(); ++i)
-        placeTwips(CmdUpDown[i], p.cmdUpDown[i]);
-    placeTwips(PicK_LST, p.picKLst);
-    placeTwips(PicK_SLT, p.picKSlt);
-    placeTwips(PicK_ShowMe, p.picKShowMe);
-    placeTwips(PicK_ShowLRC, p.picKShowLrc);
+    std::array<QRect, 4> reorder;
+    for (std::size_t i = 0; i < reorder.size(); ++i)
+        reorder[i] = twipsRect(p.cmdUpDown[i].x(), p.cmdUpDown[i].y(), p.cmdUpDown[i].width(),
+                               p.cmdUpDown[i].height());
+    reorderButtons_->place(reorder);
+    placeTwips(listPanel_, p.picKLst);
+    placeTwips(thumbnailStrip_, p.picKSlt);
+    placeTwips(pictureArea_, p.picKShowMe);
+    placeTwips(lyricsPage_, p.picKShowLrc);
     placeTwips(TxtMemo, p.txtMemo);
     const std::array<PictureOption*, 4> options = {OpA, OpB, OpC, OpD};
     for (std::size_t i = 0; i < options.size(); ++i)
@@ -92,38 +93,25 @@ void FrmMain::applyPlacement(const LayoutPlacement& p) {
         PicHouBu[i]->show();
     }
 
-    List_LST->setGeometry(p.listLst);
-    PicMp3->setGeometry(p.picMp3);
-    PicShowMe->setGeometry(p.picShowMe);
-    CmdLeft->setGeometry(p.cmdLeft);
-    CmdRight->setGeometry(p.cmdRight);
+    listPanel_->placeList(p.listLst);
+    playerPanel_->setGeometry(p.picMp3);
+    pictureArea_->picture().setGeometry(p.picShowMe);
+    thumbnailStrip_->placeButtons(p.cmdLeft, p.cmdRight);
+    thumbnailStrip_->setMeasures(p.cmdLeft.width(), twipsToPixels(p.picKSlt.height()));
 
     // The band behind the player panel: the middle half of the filler picture, stretched.
     const QImage filler = pictures::image(pictures::Picture::ToolbarFiller, devicePixelRatioF());
     if (!filler.isNull()) {
         const QImage middle = filler.copy(0, filler.height() / 4, filler.width(), filler.height() / 2);
-        PicK_LST->drawImage(middle, p.playerBand);
+        listPanel_->drawImage(middle, p.playerBand);
     }
-
-    QLabel* firstLine = lblShowLrc.front();
-    QFont lyricFont = firstLine->font();
-    lyricFont.setPointSize(12);
-    lyricFont.setBold(false);
-    firstLine->setFont(lyricFont);
-    QPalette lyricColour = firstLine->palette();
-    lyricColour.setColor(QPalette::WindowText, QColor(200, 90, 210));
-    firstLine->setPalette(lyricColour);
-    firstLine->clear();
-    firstLine->show();
-    const int lineHeight = firstLine->sizeHint().height();
-    firstLine->setGeometry(0, static_cast<int>(50 - 1.5 * lineHeight), p.lyricsLineWidth, lineHeight);
-    lblShowLrc_Top->setFont(lyricFont);
-    lblShowLrc_Top->setGeometry(0, lblShowLrc_Top->y(), p.lyricsLineWidth, lblShowLrc_Top->height());
+    lyricsPage_->placeLines(p.lyricsLineWidth);
 }
 
 void FrmMain::ensureFillers(std::size_t count) {
     while (PicHouBu.size() < count) {
         auto* copy = new PictureBox(this);
+        copy->setObjectName(PicHouBu.front()->objectName());
         copy->setPicture(PicHouBu.front()->picture());
         copy->setAttribute(Qt::WA_TransparentForMouseEvents);
         copy->lower();
@@ -147,18 +135,18 @@ QImage FrmMain::backgroundPicture() const {
 }
 
 PanelSurface FrmMain::panelSurface() const {
-    return {PicShowMe->size(), PicShowMe->devicePixelRatioF(), backgroundPicture()};
+    const Canvas& picture = pictureArea_->picture();
+    return {picture.size(), picture.devicePixelRatioF(), backgroundPicture()};
 }
 
 void FrmMain::showPanelDrawing(PanelDrawing drawing) {
-    PicShowMe->clear();
-    PicShowMe->drawImage(drawing.image);
+    pictureArea_->showPanelDrawing(drawing.image);
     shownPanel_ = std::move(drawing);
 }
 
 void FrmMain::showWelcomePanel(int firstLineY) {
-    PicShowMe->setGeometry(0, 0, PicK_ShowMe->width(), PicK_ShowMe->height());
-    lbl_playMp3->hide();
+    pictureArea_->fillWithPicture();
+    pictureArea_->hidePlayLine();
     showPanelDrawing(
         drawWelcomePanel(panelSurface(), firstLineY, welcomeContact(QCoreApplication::applicationVersion())));
 }
@@ -166,31 +154,24 @@ void FrmMain::showWelcomePanel(int firstLineY) {
 void FrmMain::showMusicPanel(int firstLineY) {
     if (const auto tip = dropTipForLayout(storedLayout()))
         showFloatTip(tip->title, tip->text, tip->key);
-    PicShowMe->setGeometry(0, 0, PicK_ShowMe->width(), PicK_ShowMe->height());
+    pictureArea_->fillWithPicture();
 
     MusicPanelInput input;
-    if (const QListWidgetItem* selected = List_LST->currentItem())
-        input.rowText = selected->text();
+    input.rowText = listPanel_->currentRowText();
     input.itemName = selectedItemName().value_or(QString());
     input.playing = musicPlaying_;
     input.lyricsLibrary = QDir::toNativeSeparators(context_.folders().lyricsLibrary());
     MusicPanelDrawing drawing = drawMusicPanel(panelSurface(), firstLineY, input);
 
-    lbl_playMp3->setFont(drawing.playLineFont);
-    QPalette red = lbl_playMp3->palette();
-    red.setColor(QPalette::WindowText, drawing.playLineColor);
-    lbl_playMp3->setPalette(red);
-    lbl_playMp3->setGeometry(drawing.playLineRect.toAlignedRect());
-    lbl_playMp3->setText(drawing.playLine);
-    lbl_playMp3->show();
+    pictureArea_->showPlayLine(drawing.playLine, drawing.playLineFont, drawing.playLineColor,
+                               drawing.playLineRect.toAlignedRect());
     showPanelDrawing(std::move(drawing.panel));
 }
 
 void FrmMain::showFilePanel(int firstLineY) {
-    PicShowMe->setGeometry(0, 0, PicK_ShowMe->width(), PicK_ShowMe->height());
-    lbl_playMp3->hide();
-    const QListWidgetItem* selected = List_LST->currentItem();
-    showPanelDrawing(drawFilePanel(panelSurface(), firstLineY, selected ? selected->text() : QString()));
+    pictureArea_->fillWithPicture();
+    pictureArea_->hidePlayLine();
+    showPanelDrawing(drawFilePanel(panelSurface(), firstLineY, listPanel_->currentRowText()));
     if (const auto tip = dropTipForLayout(storedLayout()))
         showFloatTip(tip->title, tip->text, tip->key);
 }

@@ -2,6 +2,7 @@
 #include "FrmMain.h"
 
 #include "ui/viewer/Viewer.h"
+#include "ui/workset/ListPanel.h"
 
 #include "FloatTip.h"
 #include "FrmAbout.h"
@@ -17,14 +18,13 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFileInfo>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QToolTip>
 
 namespace lyalbum::ui {
 
 void FrmMain::hoverToolbar(QPointF position) {
-    if (busy_)
+    if (busy_.isBusy())
         return;
     SP1->show();
     hideZoomBar();
@@ -44,7 +44,7 @@ void FrmMain::hoverToolbar(QPointF position) {
 }
 
 void FrmMain::pressToolbarZone(int zone) {
-    if (busy_)
+    if (busy_.isBusy())
         return;
     SP1->hide();
     if (!toolbarPressActs(zone, slideshowRunning()))
@@ -66,14 +66,14 @@ void FrmMain::pressToolbarZone(int zone) {
         extractAllFromAlbum();
         break;
     case ZoneExtractSelected:
-        if (List_LST->currentRow() < 0) {
+        if (listPanel_->currentRow() < 0) {
             prompts_.message(PromptIcon::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"));
             break;
         }
         extractSelectedItem();
         break;
     case ZoneSlideshow:
-        if (List_LST->count() == 0) {
+        if (listPanel_->rowCount() == 0) {
             prompts_.message(PromptIcon::Exclamation,
                              QStringLiteral("您还没有打开相册，或选取照片(音乐)～～"));
             break;
@@ -81,7 +81,7 @@ void FrmMain::pressToolbarZone(int zone) {
         toggleSlideshow();
         break;
     case ZoneSettings:
-        menu.mMenu->popup(QCursor::pos());
+        menu_.mMenu->popup(QCursor::pos());
         break;
     case ZoneHelp:
         SP1->hide();
@@ -100,14 +100,11 @@ void FrmMain::askAndClear() {
 }
 
 void FrmMain::guardBatchResize() {
-    if (List_LST->count() == 0) {
+    if (listPanel_->rowCount() == 0) {
         prompts_.message(PromptIcon::Exclamation, QStringLiteral("还木有任何照片（音乐）"));
         return;
     }
-    bool anyTicked = false;
-    for (int row = 0; row < List_LST->count() && !anyTicked; ++row)
-        anyTicked = List_LST->item(row)->checkState() == Qt::Checked;
-    if (!anyTicked) {
+    if (!listPanel_->anyRowTicked()) {
         prompts_.message(PromptIcon::Exclamation, QStringLiteral("尚未选中任何照片"));
         return;
     }
@@ -127,7 +124,7 @@ void FrmMain::pressStrip(StripZone zone) {
         if (frmTip_ && frmTip_->isVisible())
             frmTip_->hide();
         // Without a notification area the window could not be brought back: minimise instead.
-        if (TrayIcon::isAvailable() && trayIcon && trayIcon->isShown())
+        if (TrayIcon::isAvailable() && trayIcon_ && trayIcon_->isShown())
             hide();
         else
             showMinimized();
@@ -145,13 +142,13 @@ void FrmMain::pressStrip(StripZone zone) {
 
 void FrmMain::switchWindowState() {
     const bool maximise = !isMaximized();
-    if (List_LST->count() == 0)
+    if (listPanel_->rowCount() == 0)
         welcomeAfterStateSwitch_ = maximise ? 170 : 70;
     if (maximise)
         showMaximized();
     else
         showNormal();
-    if (welcomeAfterStateSwitch_ && List_LST->count() == 0)
+    if (welcomeAfterStateSwitch_ && listPanel_->rowCount() == 0)
         showWelcomePanel(*welcomeAfterStateSwitch_);
 }
 
@@ -164,11 +161,17 @@ void FrmMain::exitProgram() {
         return;
     if (!prompts_.question(QStringLiteral("结束这一段 Happy Time？"), exitTitle()))
         return;
+    endProgram();
+}
+
+void FrmMain::endProgram() {
+    if (exiting_)
+        return;
     exiting_ = true;
     CSH();
     hide();
-    if (trayIcon)
-        trayIcon->remove();
+    if (trayIcon_)
+        trayIcon_->remove();
     close();
     Q_EMIT exited();
 }
@@ -182,12 +185,35 @@ void FrmMain::showFloatTip(const QString& title, const QString& text, const QStr
     if (viewer_->zoom().keepZoom || viewer_->zoom().actualSize || autoAdvancing_ || !isVisible())
         return;
     if (!frmTip_)
-        frmTip_ = new FrmTip(context_.settings(), this);
+        frmTip_ = new FrmTip(context_.settings(), this, makeTicker_);
     frmTip_->present(title, text, key, frameGeometry(), screenRect());
 }
 
+bool FrmMain::floatTipShown() const {
+    return frmTip_ && frmTip_->isVisible();
+}
+
+void FrmMain::hideFloatTip() {
+    if (frmTip_)
+        frmTip_->hide();
+}
+
+void FrmMain::showSlideshowHighlight(bool running) {
+    static const QColor kHighlightRunning(20, 20, 0);
+    static const QColor kHighlightStopped(240, 240, 240);
+    SP1->setBorderColor(running ? kHighlightRunning : kHighlightStopped);
+    const ToolbarHover hover = toolbarHover(ZoneSlideshow, PicBack->width(), true, std::nullopt);
+    if (hover.highlightAt)
+        SP1->move(*hover.highlightAt);
+    SP1->setVisible(running);
+}
+
+void FrmMain::hideToolbarHighlight() {
+    SP1->hide();
+}
+
 void FrmMain::storeNote() {
-    const QString key = u'P' + QString::number(List_LST->currentRow() + 1) + u"_Memo";
+    const QString key = u'P' + QString::number(listPanel_->currentRow() + 1) + u"_Memo";
     context_.settings().write(context_.runSection(), key, TxtMemo->text());
 }
 

@@ -41,6 +41,7 @@ private:
 
 // SP1: a square frame laid over the toolbar; the mouse passes through it.
 class HighlightFrame : public QWidget {
+    Q_OBJECT
 public:
     explicit HighlightFrame(QWidget* parent = nullptr);
     void setBorderColor(const QColor& color);
@@ -55,6 +56,7 @@ private:
 
 // A graphical option button: one picture when off, another when chosen, on grey.
 class PictureOption : public QAbstractButton {
+    Q_OBJECT
 public:
     PictureOption(const QIcon& icon, QWidget* parent = nullptr);
 

@@ -1,7 +1,7 @@
 #include "DisplayText.h"
 
 #include "core/album/GbkText.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
 
 #include <QStringDecoder>
 

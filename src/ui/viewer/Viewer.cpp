@@ -4,23 +4,25 @@
 #include "FrmQuanPin.h"
 #include "ZoomBar.h"
 
+#include "PictureArea.h"
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/WorkingSet.h"
 #include "platform/Desktop.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
+#include "ui/lyrics/LyricsPage.h"
 #include "ui/mainwindow/NotesBox.h"
+#include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QListWidget>
 
 namespace lyalbum::ui {
 
@@ -29,35 +31,43 @@ namespace {
 using workset::ItemKind;
 using workset::Record;
 
-const QColor kLyricsInk(200, 90, 210);
+constexpr int kSlideshowInterval = 1000;
+constexpr int kZoomBarInterval = 40;
 
 } // namespace
 
-Viewer::Viewer(FrmMain& window) : QObject(&window), window_(window) {
-    PicShowMe2 = new Canvas(window_.PicK_ShowMe);
-    PicShowMe2->setBackColor(window_.PicShowMe->backColor());
-    PicShowMe2->hide();
-    PicZoom = new ZoomBar(window_.PicK_ShowMe);
-    PicZoom->hide();
-    connect(PicZoom, &ZoomBar::commandChosen, this, &Viewer::zoomCommand);
-    replaceTimers(timerTickers());
+Viewer::Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::WorkingSet& set,
+               shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
+               const ViewerServices& services, const TickerFactory& makeTicker, QObject* parent)
+    : QObject(parent), area_(panels.area), lyrics_(panels.lyrics), list_(panels.list), notes_(panels.notes),
+      worksetView_(worksetView), set_(set), context_(context), prompts_(prompts), desktop_(desktop),
+      services_(services) {
+    connect(&area_.zoomBar(), &ZoomBar::commandChosen, this, &Viewer::zoomCommand);
+    timer1_ = makeTicker(kSlideshowInterval);
+    timer1_->onTick = [this] { slideshowTick(); };
+    timerZoom_ = makeTicker(kZoomBarInterval);
+    timerZoom_->onTick = [this] { slideZoomBar(); };
 
-    window_.PicShowMe->setMouseTracking(true);
-    window_.PicShowMe->installEventFilter(this);
-    window_.PicK_ShowMe->setMouseTracking(true);
-    window_.PicK_ShowMe->installEventFilter(this);
-    window_.List_LST->viewport()->setMouseTracking(true);
-    window_.List_LST->viewport()->installEventFilter(this);
-    connect(window_.List_LST, &QListWidget::itemDoubleClicked, this, [this] { openSelectedItem(); });
-    connect(&window_.workingSet(), &workset::WorkingSet::cleared, this, &Viewer::resetZoom);
+    area_.picture().setMouseTracking(true);
+    area_.picture().installEventFilter(this);
+    area_.setMouseTracking(true);
+    area_.installEventFilter(this);
+    connect(&list_, &ListPanel::rowDoubleClicked, this, [this] { openSelectedItem(); });
+    connect(&list_, &ListPanel::pointerMovedOverList, this, [this] {
+        if (!slideshowRunning())
+            services_.highlight.hideToolbarHighlight();
+        list_.setListToolTip(list_.rowCount() > 0
+                                 ? QStringLiteral("双击mp3音乐即可播放")
+                                 : QStringLiteral("点击上面第一个按钮选取或拖放图片、音乐及歌词来这里"));
+    });
+    connect(&set_, &workset::WorkingSet::cleared, this, &Viewer::resetZoom);
 
     // The notes box takes the keyboard only when clicked (or when a click picked an item), so that
     // in the layouts without the list the keys reach the picture instead of typing into the note.
-    window_.TxtMemo->setFocusPolicy(Qt::ClickFocus);
-    watchKeys(&window_);
-    watchKeys(window_.List_LST);
-    watchKeys(window_.PicShowMe);
-    watchKeys(window_.TxtMemo);
+    notes_.setFocusPolicy(Qt::ClickFocus);
+    list_.watchListKeys(this);
+    watchKeys(&area_.picture());
+    watchKeys(&notes_);
 }
 
 Viewer::~Viewer() = default;
@@ -67,47 +77,47 @@ FrmQuanPin* Viewer::fullScreenWindow() const {
 }
 
 void Viewer::showSelectedItem() {
-    workset::WorkingSet& set = window_.workingSet();
-    if (set.listClickSuppressed() || !window_.startupComplete())
+    workset::WorkingSet& set = set_;
+    if (set.listClickSuppressed() || !services_.state.startupComplete())
         return;
-    window_.lbl_playMp3->hide();
+    area_.hidePlayLine();
     if (set.isEmpty())
         return;
-    const int row = window_.List_LST->currentRow();
+    const int row = list_.currentRow();
     if (row < 0 || row >= set.count())
         return;
     const int n = row + 1;
-    window_.worksetView().showThumbnailFirst(n);
+    worksetView_.showThumbnailFirst(n);
     if (set.isAlbumMember(n))
         showAlbumItem(n);
     else
         showDiskItem(n);
-    window_.PicShowMe->show();
+    area_.picture().show();
 }
 
 void Viewer::showDiskItem(int n) {
-    workset::WorkingSet& set = window_.workingSet();
+    workset::WorkingSet& set = set_;
     const QString source = set.item(n).source;
     const QString name = set.itemName(n);
     const QString path = source + name;
     if (!QFileInfo::exists(path)) {
-        window_.prompts().message(PromptIcon::Exclamation, missingFileMessage(path));
+        prompts_.message(PromptIcon::Exclamation, missingFileMessage(path));
         return;
     }
     if (const std::optional<FolderTitle> title = folderTitle(source)) {
-        window_.prtForm(title->title);
+        services_.title.showTitle(title->title);
         albumNameProposal_ = title->albumName;
     }
-    window_.worksetView().drawPendingThumbnails(10, [n](int item) { return item >= n; });
+    worksetView_.drawPendingThumbnails(10, [n](int item) { return item >= n; });
 
     switch (set.kind(n)) {
     case ItemKind::Music:
-        window_.showMusicPanel(60);
+        services_.infoPanels.showMusicPanel(60);
         showLyricsPictureForMusic();
         break;
     case ItemKind::Lyrics:
         // While a song plays the lyrics picture shows that song's lyrics (the player's part).
-        if (!window_.musicPlaying()) {
+        if (!services_.state.musicPlaying()) {
             QFile file(path);
             showLyricsText(file.open(QIODevice::ReadOnly) ? decodeLyricsText(file.readAll()) : QString());
         }
@@ -116,39 +126,39 @@ void Viewer::showDiskItem(int n) {
         showDiskPhoto(n, path);
         break;
     case ItemKind::Other:
-        window_.PicK_ShowLRC->hide();
-        window_.showFilePanel(100);
+        lyrics_.hide();
+        services_.infoPanels.showFilePanel(100);
         break;
     }
     setNotes(n, noteInvitation(name));
 }
 
 void Viewer::showAlbumItem(int n) {
-    workset::WorkingSet& set = window_.workingSet();
+    workset::WorkingSet& set = set_;
     const std::optional<workset::AlbumReference> reference = set.albumReference(n);
     if (!reference)
         return;
     if (!QFileInfo::exists(reference->albumPath)) {
-        window_.prompts().message(PromptIcon::Exclamation, missingAlbumMessage(reference->albumPath));
+        prompts_.message(PromptIcon::Exclamation, missingAlbumMessage(reference->albumPath));
         return;
     }
-    window_.prtForm(albumTitle(reference->albumPath));
+    services_.title.showTitle(albumTitle(reference->albumPath));
 
     switch (set.kind(n)) {
     case ItemKind::Music:
-        window_.showMusicPanel(60);
+        services_.infoPanels.showMusicPanel(60);
         showLyricsPictureForMusic();
         break;
     case ItemKind::Lyrics:
         // Read in memory: a lyrics member is shown without leaving a copy behind.
-        if (!window_.musicPlaying()) {
-            const album::AlbumKey* key = window_.context().keyring().key(reference->albumPath);
+        if (!services_.state.musicPlaying()) {
+            const album::AlbumKey* key = context_.keyring().key(reference->albumPath);
             const Result<QByteArray> bytes = album::readMember(reference->albumPath, reference->ordinal, key);
             showLyricsText(bytes ? decodeLyricsText(bytes.value()) : QString());
         }
         break;
     case ItemKind::Photo:
-        window_.PicK_ShowLRC->hide();
+        lyrics_.hide();
         if (const std::optional<OpenedAlbum> album = openAlbumOrSay(reference->albumPath)) {
             // Measured before the zoom is prepared, so that the actual size is this photo's.
             const QByteArray member = readAlbumPhoto(n, *album);
@@ -157,26 +167,26 @@ void Viewer::showAlbumItem(int n) {
             drawPendingOfAlbum(set.item(n).source);
             captionPicSize();
             if (zoom_.keepZoom || zoom_.actualSize) {
-                window_.PicShowMe->show();
-                PicShowMe2->hide();
+                area_.picture().show();
+                area_.transitionCopy().hide();
             }
             if (!slideshowRunning())
                 showLayoutTip();
         }
         break;
     case ItemKind::Other:
-        window_.PicK_ShowLRC->hide();
-        window_.showFilePanel(100);
+        lyrics_.hide();
+        services_.infoPanels.showFilePanel(100);
         break;
     }
     setNotes(n, QString());
 }
 
 std::optional<Viewer::OpenedAlbum> Viewer::openAlbumOrSay(const QString& albumPath) {
-    const album::AlbumKey* key = window_.context().keyring().key(albumPath);
+    const album::AlbumKey* key = context_.keyring().key(albumPath);
     Result<album::AlbumIndex> index = album::openAlbum(albumPath, key);
     if (!index) {
-        window_.prompts().message(PromptIcon::Exclamation, unreadableAlbumMessage(index.error()));
+        prompts_.message(PromptIcon::Exclamation, unreadableAlbumMessage(index.error()));
         return std::nullopt;
     }
     return OpenedAlbum{albumPath, std::move(index).value(), key};
@@ -189,91 +199,71 @@ void Viewer::showAlbumMember(const QString& source, double ratio) {
     const std::optional<OpenedAlbum> album = openAlbumOrSay(reference->albumPath);
     if (!album)
         return;
-    workset::WorkingSet& set = window_.workingSet();
-    const int selected = window_.List_LST->currentRow() + 1;
+    workset::WorkingSet& set = set_;
+    const int selected = list_.currentRow() + 1;
     if (selected >= 1 && set.item(selected).source == source && set.kind(selected) == ItemKind::Photo)
         drawAlbumPhoto(selected, *album, readAlbumPhoto(selected, *album), ratio);
     drawPendingOfAlbum(source);
 }
 
 void Viewer::setNotes(int n, const QString& fallback) {
-    const QString note = window_.workingSet().record(n, Record::Note);
+    const QString note = set_.record(n, Record::Note);
     if (slideshowRunning()) {
-        window_.TxtMemo->setText(note);
-        window_.TxtMemo->setPlaceholderText(QString());
+        notes_.setText(note);
+        notes_.setPlaceholderText(QString());
         return;
     }
     // The invitation is a hint in the empty box, never text: stored, it would become the item's
     // note and travel into the album.
-    window_.TxtMemo->setText(note);
-    window_.TxtMemo->setPlaceholderText(note.isEmpty() ? fallback : QString());
+    notes_.setText(note);
+    notes_.setPlaceholderText(note.isEmpty() ? fallback : QString());
     if (fallback.isEmpty())
         return;
     // The box invites typing when the user picked the item with the mouse; keys that walk the
     // list keep the focus where they are.
     if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-        window_.TxtMemo->setFocus();
-        window_.TxtMemo->selectAll();
+        notes_.setFocus();
+        notes_.selectAll();
     }
 }
 
 void Viewer::showLyricsText(const QString& text) {
-    Canvas& sheet = *window_.PicK_ShowLRC;
-    for (std::size_t i = window_.lblShowLrc.size(); i > 1; --i)
-        window_.lblShowLrc[i - 1]->deleteLater();
-    window_.lblShowLrc.resize(std::min<std::size_t>(window_.lblShowLrc.size(), 1));
-    sheet.setPicture(QImage());
-    sheet.setGeometry(window_.PicK_ShowMe->geometry());
-    sheet.clear();
-    const QString background = window_.context().folders().settings() + QStringLiteral("LYXC_background.jpg");
-    if (QFileInfo::exists(background))
-        sheet.drawImage(QImage(background));
-
-    QFont font = window_.lblShowLrc.empty() ? sheet.font() : window_.lblShowLrc.front()->font();
-    font.setPointSize(12);
-    font.setBold(false);
-    sheet.setPrintFont(font);
-    sheet.setForeColor(kLyricsInk);
-    qreal y = 10;
-    const qreal halfLine = sheet.textSize(QStringLiteral("A")).height() / 2;
-    for (const QString& line : lyricsDisplayLines(text)) {
-        y += halfLine;
-        sheet.setPrintPosition(QPointF((sheet.width() - sheet.textSize(line).width()) / 2, y));
-        sheet.printText(line);
-        y = sheet.printPosition().y();
-    }
-    window_.lblShowLrc_Top->hide();
+    lyrics_.setGeometry(area_.geometry());
+    const QString background = context_.folders().settings() + QStringLiteral("LYXC_background.jpg");
+    lyrics_.showText(lyricsDisplayLines(text), QFileInfo::exists(background) ? QImage(background) : QImage());
     if (!lyricsFolded()) {
-        sheet.show();
-        sheet.raise();
+        lyrics_.show();
+        lyrics_.raise();
     }
 }
 
 void Viewer::showLyricsPictureForMusic() {
     // Without a song playing there are no lyrics to follow: the music panel stays in view.
-    if (window_.musicPlaying() && !lyricsFolded())
-        window_.PicK_ShowLRC->show();
+    if (services_.state.musicPlaying() && !lyricsFolded())
+        lyrics_.show();
     else
-        window_.PicK_ShowLRC->hide();
+        lyrics_.hide();
 }
 
 bool Viewer::lyricsFolded() const {
     // The panel-lyrics switch keeps its caption in the settings file: "+" means folded away.
-    return window_.context().settings().read(u"歌词窗口", u"Dis") == u"+";
+    return context_.settings().read(u"歌词窗口", u"Dis") == u"+";
 }
 
 void Viewer::showLayoutTip() {
-    const QString layout = window_.context().settings().read(u"Default", u"上次窗口");
+    const QString layout = context_.settings().read(u"Default", u"上次窗口");
     if (layout == u"A" || layout == u"C")
-        window_.showFloatTip(QStringLiteral("文件拖放:"),
-                             QStringLiteral("  拖拉任一个文件到小图上可快速替换哦"), QStringLiteral("SLT"));
+        services_.tips.showFloatTip(QStringLiteral("文件拖放:"),
+                                    QStringLiteral("  拖拉任一个文件到小图上可快速替换哦"),
+                                    QStringLiteral("SLT"));
     else if (layout == u"B")
-        window_.showFloatTip(QStringLiteral("文件拖放:"),
-                             QStringLiteral("  拖拉一或多个文件来这里即可快速添加"), QStringLiteral("LST"));
+        services_.tips.showFloatTip(QStringLiteral("文件拖放:"),
+                                    QStringLiteral("  拖拉一或多个文件来这里即可快速添加"),
+                                    QStringLiteral("LST"));
 }
 
 void Viewer::openItem(int row) {
-    workset::WorkingSet& set = window_.workingSet();
+    workset::WorkingSet& set = set_;
     const int n = row + 1;
     if (n < 1 || n > set.count())
         return;
@@ -291,28 +281,28 @@ void Viewer::openItem(int row) {
 }
 
 void Viewer::openSelectedItem() {
-    const int row = window_.List_LST->currentRow();
-    if (row < 0 || row >= window_.workingSet().count())
+    const int row = list_.currentRow();
+    if (row < 0 || row >= set_.count())
         return;
-    const bool ticked = window_.workingSet().item(row + 1).ticked;
+    const bool ticked = set_.item(row + 1).ticked;
     openItem(row);
-    window_.workingSet().setTicked(row + 1, !ticked);
+    set_.setTicked(row + 1, !ticked);
 }
 
 void Viewer::handSongToPlayer(int) {}
 
 void Viewer::openAlbumMemberCopy(int n) {
-    const std::optional<workset::AlbumReference> reference = window_.workingSet().albumReference(n);
+    const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
     if (!reference)
         return;
-    const album::AlbumKey* key = window_.context().keyring().key(reference->albumPath);
-    const Result<QString> extracted = album::extractMember(reference->albumPath, reference->ordinal,
-                                                           window_.context().folders().settings(), key);
+    const album::AlbumKey* key = context_.keyring().key(reference->albumPath);
+    const Result<QString> extracted =
+        album::extractMember(reference->albumPath, reference->ordinal, context_.folders().settings(), key);
     if (!extracted) {
-        window_.prompts().message(PromptIcon::Critical, kOpenFailedMessage);
+        prompts_.message(PromptIcon::Critical, kOpenFailedMessage);
         return;
     }
-    const QString copy = runCopyName(extracted.value(), window_.context().runStamp());
+    const QString copy = runCopyName(extracted.value(), context_.runStamp());
     if (QFileInfo::exists(copy))
         QFile::remove(extracted.value());
     else
@@ -322,8 +312,8 @@ void Viewer::openAlbumMemberCopy(int n) {
 }
 
 void Viewer::openWithDesktop(const QString& path) {
-    if (!QFileInfo::exists(path) || !window_.desktop().openPath(path))
-        window_.prompts().message(PromptIcon::Critical, kOpenFailedMessage);
+    if (!QFileInfo::exists(path) || !desktop_.openPath(path))
+        prompts_.message(PromptIcon::Critical, kOpenFailedMessage);
 }
 
 } // namespace lyalbum::ui

@@ -3,6 +3,8 @@
 // zoom and pan, the slideshow and the full-screen view, and the panels of the other kinds.
 // It also owns the keys of the picture (Space, F11, Enter, Esc, + − 0 1), caught by an event
 // filter on the window and its list, so that typing in the notes box is never taken away.
+// It works in the picture area, the lyrics page and the notes box, follows the list's selection,
+// and reaches the rest of the window only through the window services it is handed.
 //
 // The work is split by concern:
 //   Viewer.cpp           the list's Click handling by kind and source, opening items
@@ -20,7 +22,6 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -29,17 +30,59 @@
 class QImage;
 class QKeyEvent;
 
+namespace lyalbum::platform {
+class Desktop;
+}
+namespace lyalbum::shell {
+class AppContext;
+}
+namespace lyalbum::workset {
+class WorkingSet;
+}
+
 namespace lyalbum::ui {
 
+class BusyState;
 class Canvas;
-class FrmMain;
+class FloatTips;
 class FrmQuanPin;
+class InfoPanels;
+class ListPanel;
+class LyricsPage;
+class MemoBox;
+class PictureArea;
+class ProgramState;
+class Prompts;
+class ToolbarHighlight;
+class WindowTitle;
+class WorksetView;
 class ZoomBar;
+
+// The panels the viewer works in.
+struct ViewerPanels {
+    PictureArea& area;
+    LyricsPage& lyrics;
+    ListPanel& list;
+    MemoBox& notes;
+};
+
+// What the window lends the viewer.
+struct ViewerServices {
+    const BusyState& busy;
+    WindowTitle& title;
+    FloatTips& tips;
+    InfoPanels& infoPanels;
+    ToolbarHighlight& highlight;
+    const ProgramState& state;
+};
 
 class Viewer : public QObject {
     Q_OBJECT
 public:
-    explicit Viewer(FrmMain& window);
+    Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::WorkingSet& set,
+           shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
+           const ViewerServices& services, const TickerFactory& makeTicker = timerTickers(),
+           QObject* parent = nullptr);
     ~Viewer() override;
 
     // The list's Click handling: shows the selected item by its kind, moves the strip so that its
@@ -92,14 +135,11 @@ public:
     void leaveFullScreen();
     FrmQuanPin* fullScreenWindow() const;
 
-    // Seam for tests: the timers.
-    void replaceTimers(const TickerFactory& makeTicker);
+    // The keys of the picture typed in widget (the window, the full-screen window) come here first.
+    void watchKeys(QObject* widget);
+
     Ticker& Timer1() { return *timer1_; }
     Ticker& Timer_Zoom() { return *timerZoom_; }
-
-    // Controls of the picture area this part adds.
-    Canvas* PicShowMe2 = nullptr; // the transition copy while a zoomed picture is redrawn
-    ZoomBar* PicZoom = nullptr;
 
 Q_SIGNALS:
     // Timer1 was started or stopped (the toolbar, Space, a click in the full-screen window).
@@ -154,9 +194,17 @@ private:
     void leaveFullScreenByDoubleClick();
     void closeFullScreen();
     bool keyEvent(QObject* watched, QKeyEvent* event);
-    void watchKeys(QObject* widget);
 
-    FrmMain& window_;
+    PictureArea& area_;
+    LyricsPage& lyrics_;
+    ListPanel& list_;
+    MemoBox& notes_;
+    WorksetView& worksetView_;
+    workset::WorkingSet& set_;
+    shell::AppContext& context_;
+    Prompts& prompts_;
+    platform::Desktop& desktop_;
+    ViewerServices services_;
     ZoomState zoom_;
     bool fullScreen_ = false;
     bool dragging_ = false;

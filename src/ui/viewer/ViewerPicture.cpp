@@ -5,17 +5,20 @@
 #include "FrmQuanPin.h"
 #include "ZoomBar.h"
 
+#include "PictureArea.h"
 #include "core/album/AlbumReader.h"
 #include "core/imaging/PictureDecode.h"
 #include "core/workset/PictureFit.h"
+#include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
+#include "ui/common/WindowServices.h"
+#include "ui/lyrics/LyricsPage.h"
 #include "ui/mainwindow/FloatTip.h"
-#include "ui/mainwindow/FrmMain.h"
 #include "ui/mainwindow/NotesBox.h"
+#include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QLabel>
-#include <QListWidget>
 
 namespace lyalbum::ui {
 
@@ -36,16 +39,16 @@ void printCentred(Canvas& box, const QString& text, qreal y) {
 } // namespace
 
 double Viewer::prepareZoom() {
-    Canvas& picture = *window_.PicShowMe;
-    const QSize area = window_.PicK_ShowMe->size();
+    Canvas& picture = area_.picture();
+    const QSize area = area_.size();
     if (zoom_.keepZoom || zoom_.actualSize) {
         // The old picture stays in view while the new one is drawn.
-        PicShowMe2->setGeometry(picture.geometry());
-        PicShowMe2->clear();
-        PicShowMe2->drawImage(picture.image());
-        PicShowMe2->show();
-        PicShowMe2->raise();
-        PicZoom->raise();
+        area_.transitionCopy().setGeometry(picture.geometry());
+        area_.transitionCopy().clear();
+        area_.transitionCopy().drawImage(picture.image());
+        area_.transitionCopy().show();
+        area_.transitionCopy().raise();
+        area_.zoomBar().raise();
         picture.hide();
     } else {
         zoom_.step = 0;
@@ -53,47 +56,47 @@ double Viewer::prepareZoom() {
     }
     const double ratio = zoomRatio(zoom_.step);
     if (zoom_.actualSize) {
-        PicZoom->lbl_Zoom->setText(kActualSizeCaption);
-        picture.setGeometry(actualSizeBox(area, window_.workingSet().lastPictureSize()));
+        area_.zoomBar().lbl_Zoom->setText(kActualSizeCaption);
+        picture.setGeometry(actualSizeBox(area, set_.lastPictureSize()));
     } else {
-        PicZoom->lbl_Zoom->setText(zoomCaption(ratio));
+        area_.zoomBar().lbl_Zoom->setText(zoomCaption(ratio));
         picture.setGeometry(displayBox(area, ratio));
     }
     return ratio;
 }
 
 void Viewer::captionPicSize() {
-    PicZoom->lblPicSize->setText(QString::number(window_.PicShowMe->width()) + u'*' +
-                                 QString::number(window_.PicShowMe->height()));
+    area_.zoomBar().lblPicSize->setText(QString::number(area_.picture().width()) + u'*' +
+                                        QString::number(area_.picture().height()));
 }
 
 void Viewer::showDiskPhoto(int n, const QString& path) {
-    window_.PicK_ShowLRC->hide();
+    lyrics_.hide();
     // Measured first (the header alone), so that the actual size is this photo's.
     const Result<QSize> size = imaging::readPictureSize(path);
-    window_.workingSet().setLastPictureSize(size ? size.value() : QSize(0, 0));
+    set_.setLastPictureSize(size ? size.value() : QSize(0, 0));
     shownPhoto_ = n;
-    shownPhotoSize_ = window_.workingSet().lastPictureSize();
+    shownPhotoSize_ = set_.lastPictureSize();
     prepareZoom();
     captionPicSize();
-    const QString name = window_.workingSet().itemName(n);
+    const QString name = set_.itemName(n);
     if (fullScreen_) {
         showInFullScreen(name, [this, &path](Canvas& box) { drawFilePicture(path, box); });
     } else {
-        Canvas& picture = *window_.PicShowMe;
+        Canvas& picture = area_.picture();
         drawFilePicture(path, picture);
         printCentred(picture, name, 10);
         if (!slideshowRunning())
             showLayoutTip();
     }
     if (zoom_.keepZoom || zoom_.actualSize) {
-        window_.PicShowMe->show();
-        PicShowMe2->hide();
+        area_.picture().show();
+        area_.transitionCopy().hide();
     }
 }
 
 QByteArray Viewer::readAlbumPhoto(int n, const OpenedAlbum& album) {
-    workset::WorkingSet& set = window_.workingSet();
+    workset::WorkingSet& set = set_;
     const std::optional<workset::AlbumReference> reference = set.albumReference(n);
     if (!reference)
         return {};
@@ -109,7 +112,7 @@ QByteArray Viewer::readAlbumPhoto(int n, const OpenedAlbum& album) {
 }
 
 void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& member, double ratio) {
-    workset::WorkingSet& set = window_.workingSet();
+    workset::WorkingSet& set = set_;
     const QString name = set.itemName(n);
     if (fullScreen_) {
         showInFullScreen(name, [this, &member](Canvas& box) { drawFitted(member, box, QString()); });
@@ -117,14 +120,14 @@ void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& m
         if (ratio == 0.0)
             ratio = 1.0;
         if (!zoom_.actualSize)
-            window_.PicShowMe->setGeometry(displayBox(window_.PicK_ShowMe->size(), ratio));
-        drawFitted(member, *window_.PicShowMe, name);
+            area_.picture().setGeometry(displayBox(area_.size(), ratio));
+        drawFitted(member, area_.picture(), name);
     }
     const QString note = set.record(n, workset::Record::Note);
     const std::optional<workset::AlbumReference> reference = set.albumReference(n);
     const int ordinal = reference ? reference->ordinal : 0;
     const bool memberNote = note.isEmpty() && ordinal >= 1 && ordinal <= album.index.members.size();
-    window_.TxtMemo->setText(memberNote ? album.index.members[ordinal - 1].note : note);
+    notes_.setText(memberNote ? album.index.members[ordinal - 1].note : note);
 }
 
 void Viewer::drawFilePicture(const QString& path, Canvas& box) {
@@ -136,10 +139,10 @@ void Viewer::drawFilePicture(const QString& path, Canvas& box) {
         return devicePixels(target.size(), box);
     });
     if (!decoded) {
-        window_.workingSet().setLastPictureSize(QSize(0, 0));
+        set_.setLastPictureSize(QSize(0, 0));
         return;
     }
-    window_.workingSet().setLastPictureSize(decoded->fullSize);
+    set_.setLastPictureSize(decoded->fullSize);
     box.drawImage(decoded->image, target);
 }
 
@@ -158,28 +161,28 @@ void Viewer::drawFitted(const QByteArray& bytes, Canvas& box, const QString& cap
 
 void Viewer::showInFullScreen(const QString& name, const std::function<void(Canvas&)>& draw) {
     if (!frmQuanPin_) {
-        frmQuanPin_ = new FrmQuanPin(&window_);
+        frmQuanPin_ = new FrmQuanPin(area_.window());
         connect(frmQuanPin_, &FrmQuanPin::pictureClicked, this,
                 [this] { setSlideshowTimer(!slideshowRunning()); });
         connect(frmQuanPin_, &FrmQuanPin::pictureDoubleClicked, this, &Viewer::leaveFullScreenByDoubleClick);
         watchKeys(frmQuanPin_);
-        frmQuanPin_->coverScreen(window_.screen());
+        frmQuanPin_->coverScreen(area_.window()->screen());
     }
     frmQuanPin_->lblName->setText(name);
     draw(*frmQuanPin_->PicShowMe);
     frmQuanPin_->show();
     frmQuanPin_->raise();
     frmQuanPin_->activateWindow();
-    if (!window_.floatTip() || !window_.floatTip()->isVisible()) {
+    if (!services_.tips.floatTipShown()) {
         const TipRequest tip = fullScreenTip();
-        window_.showFloatTip(tip.title, tip.text, tip.key);
+        services_.tips.showFloatTip(tip.title, tip.text, tip.key);
     }
 }
 
 void Viewer::drawPendingOfAlbum(const QString& source) {
-    workset::WorkingSet& set = window_.workingSet();
-    window_.worksetView().drawPendingThumbnails(
-        10, [&set, &source](int item) { return set.item(item).source == source; });
+    workset::WorkingSet& set = set_;
+    worksetView_.drawPendingThumbnails(10,
+                                       [&set, &source](int item) { return set.item(item).source == source; });
 }
 
 } // namespace lyalbum::ui

@@ -5,60 +5,43 @@
 #include "FrmQuanPin.h"
 #include "ZoomBar.h"
 
+#include "PictureArea.h"
+#include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Prompts.h"
+#include "ui/common/WindowServices.h"
+#include "ui/lyrics/LyricsPage.h"
 #include "ui/mainwindow/FloatTip.h"
-#include "ui/mainwindow/FrmMain.h"
 #include "ui/mainwindow/NotesBox.h"
-#include "ui/mainwindow/PictureControls.h"
-#include "ui/mainwindow/Toolbar.h"
+#include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QKeyEvent>
-#include <QListWidget>
 
 namespace lyalbum::ui {
 
-namespace {
-
-constexpr int kSlideshowInterval = 1000;
-constexpr int kZoomBarInterval = 40;
-const QColor kHighlightRunning(20, 20, 0);
-const QColor kHighlightStopped(240, 240, 240);
-
-} // namespace
-
-void Viewer::replaceTimers(const TickerFactory& makeTicker) {
-    const bool running = timer1_ && timer1_->isActive();
-    timer1_ = makeTicker(kSlideshowInterval);
-    timer1_->onTick = [this] { slideshowTick(); };
-    timerZoom_ = makeTicker(kZoomBarInterval);
-    timerZoom_->onTick = [this] { slideZoomBar(); };
-    if (running)
-        timer1_->start();
-}
+namespace {} // namespace
 
 bool Viewer::slideshowRunning() const {
     return timer1_->isActive();
 }
 
 void Viewer::toggleSlideshow() {
-    if (window_.workingSet().isEmpty()) {
-        window_.prompts().message(PromptIcon::Exclamation,
-                                  QStringLiteral("您还没有打开相册，或选取照片(音乐)～～"));
+    if (set_.isEmpty()) {
+        prompts_.message(PromptIcon::Exclamation, QStringLiteral("您还没有打开相册，或选取照片(音乐)～～"));
         return;
     }
     const bool starting = !slideshowRunning();
     if (starting) {
         const TipRequest tip = slideshowTip();
-        window_.showFloatTip(tip.title, tip.text, tip.key);
+        services_.tips.showFloatTip(tip.title, tip.text, tip.key);
     }
     // The lyrics give the picture area back to the photos.
-    if (window_.PicK_ShowLRC->isVisible()) {
-        window_.PicK_ShowLRC->hide();
-        window_.PicK_ShowMe->show();
+    if (lyrics_.isVisible()) {
+        lyrics_.hide();
+        area_.show();
     }
-    window_.PicShowMe->setForeColor(QColor(255, 0, 0));
+    area_.picture().setForeColor(QColor(255, 0, 0));
     setSlideshowTimer(starting);
 }
 
@@ -76,17 +59,12 @@ void Viewer::setSlideshowTimer(bool running) {
 }
 
 void Viewer::showSlideshowHighlight(bool running) {
-    HighlightFrame& highlight = *window_.SP1;
-    highlight.setBorderColor(running ? kHighlightRunning : kHighlightStopped);
-    const ToolbarHover hover = toolbarHover(ZoneSlideshow, window_.PicBack->width(), true, std::nullopt);
-    if (hover.highlightAt)
-        highlight.move(*hover.highlightAt);
-    highlight.setVisible(running);
+    services_.highlight.showSlideshowHighlight(running);
 }
 
 void Viewer::slideshowTick() {
-    workset::WorkingSet& set = window_.workingSet();
-    const int selectedRow = window_.List_LST->currentRow();
+    workset::WorkingSet& set = set_;
+    const int selectedRow = list_.currentRow();
     const std::optional<int> row =
         nextSlideshowRow(set.count(), selectedRow, [&set](int r) { return set.item(r + 1).rowText; });
     if (!row) {
@@ -98,7 +76,7 @@ void Viewer::slideshowTick() {
         if (fullScreen_ && (!frmQuanPin_ || frmQuanPin_->isHidden()))
             showSelectedItem();
     } else {
-        window_.worksetView().selectItem(*row + 1);
+        worksetView_.selectItem(*row + 1);
     }
     showSlideshowHighlight(true);
 }
@@ -124,14 +102,14 @@ void Viewer::leaveFullScreenByDoubleClick() {
 }
 
 void Viewer::closeFullScreen() {
-    if (FrmTip* tip = window_.floatTip(); tip && tip->isVisible())
-        tip->hide();
+    if (services_.tips.floatTipShown())
+        services_.tips.hideFloatTip();
     if (frmQuanPin_)
         frmQuanPin_->close();
     // The main picture has not seen the photos shown in full screen.
     if (selectedIsPhoto())
         showSelectedItem();
-    window_.activateWindow();
+    area_.window()->activateWindow();
 }
 
 void Viewer::watchKeys(QObject* widget) {
@@ -144,10 +122,10 @@ bool Viewer::keyEvent(QObject* watched, QKeyEvent* event) {
     const int key = event->key();
     const bool fullScreenShown = frmQuanPin_ && frmQuanPin_->isVisible();
     // In the notes box every printable key is text.
-    if (watched == window_.TxtMemo && key != Qt::Key_F11 && key != Qt::Key_Escape)
+    if (watched == &notes_ && key != Qt::Key_F11 && key != Qt::Key_Escape)
         return false;
     if (event->isAutoRepeat() && key != Qt::Key_Plus && key != Qt::Key_Equal && key != Qt::Key_Minus)
-        return fullScreenShown || watched != window_.TxtMemo;
+        return fullScreenShown || watched != &notes_;
 
     switch (key) {
     case Qt::Key_Escape:
@@ -170,12 +148,12 @@ bool Viewer::keyEvent(QObject* watched, QKeyEvent* event) {
     case Qt::Key_Left:
     case Qt::Key_Right:
         // Wherever the focus is (but the notes box), as the arrows do in the list.
-        if (fullScreenShown || watched == window_.List_LST)
+        if (fullScreenShown || list_.isList(watched))
             return false;
-        window_.worksetView().stepSelection(key == Qt::Key_Left ? -1 : +1);
+        worksetView_.stepSelection(key == Qt::Key_Left ? -1 : +1);
         return true;
     case Qt::Key_Space:
-        if (window_.isBusy())
+        if (services_.busy.isBusy())
             return true;
         if (fullScreenShown)
             setSlideshowTimer(!slideshowRunning()); // as a click on the full-screen picture
@@ -211,18 +189,10 @@ bool Viewer::keyEvent(QObject* watched, QKeyEvent* event) {
 bool Viewer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
         return keyEvent(watched, static_cast<QKeyEvent*>(event));
-    if (watched == window_.PicShowMe)
+    if (watched == &area_.picture())
         return pictureEvent(event);
-    if (watched == window_.PicK_ShowMe)
+    if (watched == &area_)
         return areaEvent(event);
-    if (watched == window_.List_LST->viewport() && event->type() == QEvent::MouseMove) {
-        if (!slideshowRunning())
-            window_.SP1->hide();
-        window_.List_LST->setToolTip(
-            window_.List_LST->count() > 0
-                ? QStringLiteral("双击mp3音乐即可播放")
-                : QStringLiteral("点击上面第一个按钮选取或拖放图片、音乐及歌词来这里"));
-    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -6,12 +6,14 @@
 #include "FrmQuanPin.h"
 #include "ZoomBar.h"
 
+#include "PictureArea.h"
+#include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
-#include "ui/common/ClickableLabel.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
+#include "ui/lyrics/LyricsPage.h"
 #include "ui/mainwindow/PictureControls.h"
+#include "ui/workset/ListPanel.h"
 
-#include <QListWidget>
 #include <QMouseEvent>
 
 namespace lyalbum::ui {
@@ -38,9 +40,9 @@ void Viewer::zoomIn() {
 
 void Viewer::zoomCommand(ZoomCommand command) {
     // The actual size is the selected photo's own, whatever was measured since it was shown.
-    const int selected = window_.List_LST->currentRow() + 1;
-    const QSize picture = selected == shownPhoto_ ? shownPhotoSize_ : window_.workingSet().lastPictureSize();
-    const ZoomPlan plan = planZoom(zoom_, command, picture, window_.PicK_ShowMe->size());
+    const int selected = list_.currentRow() + 1;
+    const QSize picture = selected == shownPhoto_ ? shownPhotoSize_ : set_.lastPictureSize();
+    const ZoomPlan plan = planZoom(zoom_, command, picture, area_.size());
     zoom_ = plan.during;
     if (plan.redisplay)
         showSelectedItem();
@@ -57,43 +59,43 @@ void Viewer::resetZoom() {
 }
 
 void Viewer::parkZoomBar() {
-    PicZoom->move((window_.PicK_ShowMe->width() - PicZoom->width()) / 2, -PicZoom->height());
+    area_.zoomBar().move((area_.width() - area_.zoomBar().width()) / 2, -area_.zoomBar().height());
 }
 
 void Viewer::hideZoomBar() {
-    PicZoom->hide();
+    area_.zoomBar().hide();
     parkZoomBar();
 }
 
 void Viewer::slideZoomBar() {
-    int top = PicZoom->y() + kZoomBarStep;
+    int top = area_.zoomBar().y() + kZoomBarStep;
     if (top > 0) {
         top = 0;
         timerZoom_->stop();
     }
-    PicZoom->move(PicZoom->x(), top);
+    area_.zoomBar().move(area_.zoomBar().x(), top);
 }
 
 bool Viewer::selectedIsPhoto() const {
-    const QListWidgetItem* selected = window_.List_LST->currentItem();
-    return selected && isPhotoRow(selected->text());
+    const QString selected = list_.currentRowText();
+    return !selected.isEmpty() && isPhotoRow(selected);
 }
 
 void Viewer::pointerOverArea(int y) {
     if (slideshowRunning() || !selectedIsPhoto())
         return;
-    if (y >= PicZoom->height()) {
+    if (y >= area_.zoomBar().height()) {
         hideZoomBar();
-    } else if (PicZoom->isHidden()) {
+    } else if (area_.zoomBar().isHidden()) {
         timerZoom_->start();
-        PicZoom->show();
-        PicZoom->SP2->hide();
+        area_.zoomBar().show();
+        area_.zoomBar().SP2->hide();
     }
-    PicZoom->raise();
+    area_.zoomBar().raise();
 }
 
 bool Viewer::pictureEvent(QEvent* event) {
-    Canvas& picture = *window_.PicShowMe;
+    Canvas& picture = area_.picture();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -105,15 +107,13 @@ bool Viewer::pictureEvent(QEvent* event) {
     }
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        QPalette red = window_.lbl_playMp3->palette();
-        red.setColor(QPalette::WindowText, kPlayLineRed);
-        window_.lbl_playMp3->setPalette(red);
+        area_.setPlayLineColour(kPlayLineRed);
         if (dragging_) {
             const QPointF moved = mouse->position() - anchor_;
             picture.move(picture.pos() + moved.toPoint());
         }
         if (!slideshowRunning()) {
-            window_.SP1->hide();
+            services_.highlight.hideToolbarHighlight();
             pointerOverArea(picture.y() + qRound(mouse->position().y()));
         }
         break;
@@ -134,7 +134,7 @@ bool Viewer::pictureEvent(QEvent* event) {
 
 bool Viewer::areaEvent(QEvent* event) {
     if (event->type() == QEvent::MouseMove && !slideshowRunning()) {
-        window_.SP1->hide();
+        services_.highlight.hideToolbarHighlight();
         pointerOverArea(qRound(static_cast<QMouseEvent*>(event)->position().y()));
     }
     return false;

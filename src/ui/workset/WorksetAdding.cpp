@@ -8,10 +8,9 @@
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
 
 #include <QFileInfo>
-#include <QListWidget>
 
 #include <optional>
 
@@ -44,9 +43,9 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
     request.title = QStringLiteral("请选一或者多个照片(音乐)...");
     request.startFolder = startFolder;
     if (request.startFolder.isEmpty())
-        request.startFolder = window_.context().settings().read(u"Default", kLastFolderKey);
+        request.startFolder = context_.settings().read(u"Default", kLastFolderKey);
     if (request.startFolder.isEmpty())
-        request.startFolder = window_.context().folders().documents();
+        request.startFolder = context_.folders().documents();
     if (filter.isEmpty()) {
         request.filterName = QStringLiteral("支持的音画文件");
         request.pattern = QStringLiteral("*.mp3;*.lrc;*.jpg;*.bmp");
@@ -54,7 +53,7 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
         request.pattern = filter;
     }
     request.multiple = true;
-    const QStringList chosen = window_.prompts().openFiles(request);
+    const QStringList chosen = prompts_.openFiles(request);
     if (chosen.isEmpty())
         return {};
     return addChosenFiles(chosen);
@@ -63,7 +62,7 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
 QString WorksetView::addChosenFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return {};
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     if (paths.size() == 1) {
         set.setListClickSuppressed(false);
         const int before = set.count();
@@ -73,7 +72,7 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
         return {};
     }
 
-    window_.setBusy(true);
+    const BusyGuard busy(busy_);
     QString folder;
     {
         const workset::ListClickSuppression quiet(set);
@@ -85,12 +84,11 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
                 addDialogFile(parts->first, parts->second);
         }
     }
-    window_.setBusy(false);
     return folder;
 }
 
 void WorksetView::addDialogFile(const QString& folder, const QString& name) {
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     const int t = set.append({QString(), true, folder, set.count()});
     Canvas* box = thumbnail(t);
     set.setRecord(t, Record::Folder, folder);
@@ -120,7 +118,7 @@ void WorksetView::addPath(const QString& path) {
     if (!parts)
         return;
     const auto& [folder, name] = *parts;
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     const shell::SettingsFile::Batch batch(set.settings());
     set.settings().write(u"Default", kLastFolderKey, folder);
     const int t = set.append({name, true, folder, set.count()});
@@ -142,7 +140,7 @@ void WorksetView::addPath(const QString& path) {
 }
 
 void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     const shell::SettingsFile::Batch batch(set.settings());
     const int t = set.append({QStringLiteral("(音乐)") + name, true, folder, set.count()});
     Canvas* box = thumbnail(t);
@@ -167,7 +165,7 @@ void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
 }
 
 void WorksetView::dropOnList(const QStringList& paths) {
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     // Files dropped together write the settings file once; an album's opener gets it as it is.
     std::optional<shell::SettingsFile::Batch> batch;
     for (const QString& path : paths) {

@@ -4,6 +4,7 @@
 
 #include "ThumbnailPainter.h"
 
+#include "ListPanel.h"
 #include "core/album/AlbumReader.h"
 #include "core/imaging/PictureDecode.h"
 #include "core/shell/AppContext.h"
@@ -11,7 +12,7 @@
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
 #include "ui/shell/FrmJD.h"
 
 #include <QElapsedTimer>
@@ -55,25 +56,24 @@ std::optional<QSize> memberPictureSize(workset::AlbumShelf& albums, const QStrin
 } // namespace
 
 void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key) {
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     const auto opened = album::openAlbum(albumPath, key);
     if (!opened) {
         const Error& error = opened.error();
         if (error.kind == ErrorKind::Damaged)
-            window_.prompts().message(PromptIcon::Exclamation, album::damagedMessage(),
-                                      QStringLiteral("错误"));
+            prompts_.message(PromptIcon::Exclamation, album::damagedMessage(), QStringLiteral("错误"));
         else if (error.kind == ErrorKind::NotRecognised)
-            window_.prompts().message(PromptIcon::Exclamation, album::notRecognisedMessage());
+            prompts_.message(PromptIcon::Exclamation, album::notRecognisedMessage());
         else
-            window_.prompts().message(PromptIcon::Exclamation, error.message);
+            prompts_.message(PromptIcon::Exclamation, error.message);
         return;
     }
     const album::AlbumIndex& index = opened.value();
     const QString fileName = QFileInfo(albumPath).fileName();
-    window_.prtForm(kProgramTitle + u" - " + fileName);
+    title_.showTitle(kProgramTitle + u" - " + fileName);
 
     const int base = set.count();
-    FrmJD progress(&window_);
+    FrmJD progress(list_.window());
     progress.setCaption(QStringLiteral("正在准备装入照片(音乐)..."));
     progress.setJobName(fileName);
     progress.showCentred();
@@ -81,7 +81,7 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
     sincePaint.start();
 
     loading_ = true;
-    workset::AlbumShelf albums(window_.context().keyring());
+    workset::AlbumShelf albums(context_.keyring());
     const shell::SettingsFile::Batch batch(set.settings());
     const int members = int(index.members.size());
     for (int b = 1; b <= members; ++b) {

@@ -1,21 +1,18 @@
-// The thumbnail strip: making and placing thumbnails, drawing pending ones, paging, the selected
-// thumbnail first and raised, and a file dropped on a thumbnail taking its item's place.
+// The thumbnail strip: drawing pending thumbnails, paging, and a file dropped on a thumbnail taking its
+// item's place.
 #include "WorksetView.h"
 
 #include "ThumbnailPainter.h"
+#include "ThumbnailStrip.h"
 
 #include "core/shell/AppContext.h"
 #include "core/workset/AlbumShelf.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Prompts.h"
-#include "ui/common/Twips.h"
-#include "ui/mainwindow/FrmMain.h"
+#include "ui/common/WindowServices.h"
 
 #include <QFile>
-#include <QFrame>
-#include <QListWidget>
-#include <QPushButton>
 
 namespace lyalbum::ui {
 
@@ -30,88 +27,24 @@ const QString kDrawn = QStringLiteral("Y");
 } // namespace
 
 Canvas* WorksetView::thumbnail(int n) const {
-    const auto& strip = window_.PicSltA;
-    return n >= 1 && n < int(strip.size()) ? strip[std::size_t(n)] : nullptr;
-}
-
-// The strip's measures come from the window's placement, which holds them before the first layout
-// pass has sized the controls (files named on the command line are added before it).
-int WorksetView::gap() const {
-    return window_.placement().cmdLeft.width();
-}
-
-Canvas* WorksetView::newThumbnail(int n) {
-    Canvas* pattern = window_.PicSltA.front();
-    auto* box = new Canvas(window_.PicK_SLT);
-    box->setBackColor(pattern->backColor());
-    box->setForeColor(pattern->foreColor());
-    box->setPrintFont(pattern->printFont());
-    box->setAcceptDrops(true);
-    const int side = twipsToPixels(window_.placement().picKSlt.height()); // the strip's inner height
-    box->resize(side, side);
-    box->clear();
-    box->installEventFilter(this);
-    window_.PicSltA.push_back(box);
-    Q_ASSERT(int(window_.PicSltA.size()) == n + 1);
-    placeThumbnail(n);
-    box->show();
-    // The paging buttons stay above the thumbnails that slide under them.
-    window_.CmdLeft->raise();
-    window_.CmdRight->raise();
-    return box;
-}
-
-void WorksetView::placeThumbnail(int n) {
-    Canvas* box = thumbnail(n);
-    const Canvas* before = thumbnail(n - 1);
-    box->move(before ? before->x() + before->width() + gap() : gap(), 0);
-}
-
-void WorksetView::layOutStripAfter(int first) {
-    if (first <= 1 && thumbnail(1))
-        thumbnail(1)->move(gap(), 0);
-    for (int i = std::max(first, 2); i <= window_.workingSet().count(); ++i)
-        placeThumbnail(i);
-}
-
-void WorksetView::layOutStripFromEnd() {
-    const int count = window_.workingSet().count();
-    if (!thumbnail(count))
-        return;
-    thumbnail(count)->move(gap(), 0);
-    for (int i = count - 1; i >= 1; --i)
-        thumbnail(i)->move(thumbnail(i + 1)->x() - thumbnail(i)->width() - gap(), 0);
+    return strip_.thumbnail(n);
 }
 
 void WorksetView::showThumbnailFirst(int n) {
-    Canvas* selected = thumbnail(n);
-    if (!selected)
-        return;
-    selected->move(gap(), 0);
-    for (int i = n - 1; i >= 1; --i)
-        thumbnail(i)->move(thumbnail(i + 1)->x() - thumbnail(i)->width() - gap(), 0);
-    for (int i = n + 1; i <= window_.workingSet().count(); ++i)
-        thumbnail(i)->move(thumbnail(i - 1)->x() + thumbnail(i)->width() + gap(), 0);
-    raised_->setParent(selected);
-    raised_->setGeometry(selected->rect());
-    raised_->show();
-    raisedItem_ = n;
+    strip_.showFirst(n);
 }
 
 int WorksetView::raisedThumbnail() const {
-    return raisedItem_;
+    return strip_.raisedThumbnail();
 }
 
 void WorksetView::pageThumbnails(int direction) {
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     if (set.isEmpty()) {
-        window_.prompts().message(PromptIcon::Exclamation, QStringLiteral("还没有选择欲添加的照片(音乐)"));
+        prompts_.message(PromptIcon::Exclamation, QStringLiteral("还没有选择欲添加的照片(音乐)"));
         return;
     }
-    for (int i = 1; i <= set.count(); ++i) {
-        Canvas* box = thumbnail(i);
-        box->move(box->x() + (direction < 0 ? box->width() : -box->width()), box->y());
-    }
+    strip_.slide(direction);
     const shell::SettingsFile::Batch batch(set.settings());
     int first = 0;
     for (int i = 1; i <= set.count() && first == 0; ++i) {
@@ -130,9 +63,9 @@ void WorksetView::pageThumbnails(int direction) {
 }
 
 int WorksetView::drawPendingThumbnails(int maxCount, const std::function<bool(int item)>& which) {
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     const shell::SettingsFile::Batch batch(set.settings());
-    workset::AlbumShelf albums(window_.context().keyring());
+    workset::AlbumShelf albums(context_.keyring());
     int taken = 0;
     for (int m = 1; m <= set.count() && taken < maxCount; ++m) {
         if ((which && !which(m)) || set.record(m, Record::Thumbnail) == kDrawn)
@@ -144,13 +77,13 @@ int WorksetView::drawPendingThumbnails(int maxCount, const std::function<bool(in
 }
 
 void WorksetView::drawThumbnail(int n) {
-    const shell::SettingsFile::Batch batch(window_.workingSet().settings());
-    workset::AlbumShelf albums(window_.context().keyring());
+    const shell::SettingsFile::Batch batch(set_.settings());
+    workset::AlbumShelf albums(context_.keyring());
     drawThumbnailWith(n, albums);
 }
 
 bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     Canvas* box = thumbnail(n);
     if (!box)
         return false;
@@ -192,13 +125,13 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
 }
 
 void WorksetView::replaceByDrop(int k, const QString& path) {
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     if (k < 1 || k > set.count())
         return;
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0)
         return;
-    const bool replacingSong = set.count() > 1 && window_.musicPlaying() &&
+    const bool replacingSong = set.count() > 1 && state_.musicPlaying() &&
                                set.item(k).rowText.endsWith(u".mp3") && k == set.currentSongRow();
     if (replacingSong)
         Q_EMIT stopSongRequested();

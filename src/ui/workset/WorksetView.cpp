@@ -1,22 +1,16 @@
 // The working set in the main window: the list and the strip follow the working set, the list's
-// ticks go back into it, and the events of the list, the thumbnails and the reorder buttons.
-// Adding is in WorksetAdding.cpp, the strip in WorksetStrip.cpp, albums in WorksetAlbum.cpp.
+// ticks go back into it, and what the user does in the list, the thumbnails and the reorder
+// buttons. Adding is in WorksetAdding.cpp, the strip in WorksetStrip.cpp, albums in WorksetAlbum.cpp.
 #include "WorksetView.h"
+
+#include "ListPanel.h"
+#include "ReorderButtons.h"
+#include "ThumbnailStrip.h"
 
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmMain.h"
-#include "ui/mainwindow/PictureControls.h"
-
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QFrame>
-#include <QKeyEvent>
-#include <QListWidget>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPushButton>
+#include "ui/common/WindowServices.h"
 
 #include <array>
 
@@ -24,57 +18,29 @@ namespace lyalbum::ui {
 
 using workset::WorkingSet;
 
-namespace {
+WorksetView::WorksetView(ListPanel& list, ThumbnailStrip& strip, ReorderButtons& reorder, WorkingSet& set,
+                         shell::AppContext& context, Prompts& prompts, BusyState& busy, WindowTitle& title,
+                         const ProgramState& state, QObject* parent)
+    : QObject(parent), list_(list), strip_(strip), set_(set), context_(context), prompts_(prompts),
+      busy_(busy), title_(title), state_(state) {
+    connect(&set_, &WorkingSet::itemAppended, this, &WorksetView::itemAppended);
+    connect(&set_, &WorkingSet::itemChanged, this, &WorksetView::itemChanged);
+    connect(&set_, &WorkingSet::itemMoved, this, &WorksetView::itemMoved);
+    connect(&set_, &WorkingSet::cleared, this, &WorksetView::cleared);
 
-// Local files in dragged data, in order; nothing when it holds no file list.
-QStringList localFiles(const QMimeData* data) {
-    QStringList files;
-    if (!data || !data->hasUrls())
-        return files;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            files.append(url.toLocalFile());
-    }
-    return files;
-}
+    connect(&list_, &ListPanel::rowTickChanged, this,
+            [this](int row, bool ticked) { set_.setTicked(row + 1, ticked); });
+    connect(&list_, &ListPanel::filesDropped, this, &WorksetView::dropOnList);
+    connect(&list_, &ListPanel::arrowPressed, this, &WorksetView::stepSelection);
 
-// Dragging over a target that takes files: a copy when the data holds files, else no drop.
-void answerDrag(QDragMoveEvent* event) {
-    if (localFiles(event->mimeData()).isEmpty()) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-}
+    connect(&strip_, &ThumbnailStrip::pageRequested, this, &WorksetView::pageThumbnails);
+    connect(&strip_, &ThumbnailStrip::thumbnailPressed, this, &WorksetView::thumbnailPressed);
+    connect(&strip_, &ThumbnailStrip::thumbnailDoubleClicked, this, &WorksetView::thumbnailDoubleClicked);
+    connect(&strip_, &ThumbnailStrip::filesDropped, this,
+            [this](int n, const QStringList& files) { replaceByDrop(n, files.front()); });
 
-} // namespace
-
-WorksetView::WorksetView(FrmMain& window) : QObject(&window), window_(window) {
-    WorkingSet& set = window_.workingSet();
-    connect(&set, &WorkingSet::itemAppended, this, &WorksetView::itemAppended);
-    connect(&set, &WorkingSet::itemChanged, this, &WorksetView::itemChanged);
-    connect(&set, &WorkingSet::itemMoved, this, &WorksetView::itemMoved);
-    connect(&set, &WorkingSet::cleared, this, &WorksetView::cleared);
-
-    QListWidget* list = window_.List_LST;
-    connect(list, &QListWidget::itemChanged, this,
-            [this, list](QListWidgetItem* item) { listItemChanged(list->row(item)); });
-    list->installEventFilter(this);
-    list->setAcceptDrops(true);
-    list->viewport()->setAcceptDrops(true);
-    list->viewport()->installEventFilter(this);
-
-    // The template accepts dropped files; thumbnails are made like it.
-    window_.PicSltA.front()->setAcceptDrops(true);
-    raised_ = new QFrame(window_.PicK_SLT);
-    raised_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    raised_->setLineWidth(2);
-    raised_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    raised_->hide();
-
-    for (PictureBox* button : window_.CmdUpDown)
-        button->installEventFilter(this);
+    connect(&reorder, &ReorderButtons::pressed, this, &WorksetView::moveSelected);
+    reorder.setToolTipSource([this](int button) { return moveToolTip(button); });
 }
 
 WorksetView::~WorksetView() = default;
@@ -82,28 +48,16 @@ WorksetView::~WorksetView() = default;
 // --- Following the working set ------------------------------------------------------------------
 
 void WorksetView::itemAppended(int n) {
-    const workset::Item& item = window_.workingSet().item(n);
-    auto* row = new QListWidgetItem(item.rowText);
-    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-    row->setCheckState(item.ticked ? Qt::Checked : Qt::Unchecked);
-    updatingList_ = true;
-    window_.List_LST->addItem(row);
-    updatingList_ = false;
-    newThumbnail(n);
+    const workset::Item& item = set_.item(n);
+    list_.appendRow(item.rowText, item.ticked);
+    strip_.appendThumbnail();
 }
 
 void WorksetView::itemChanged(int n) {
-    QListWidgetItem* row = window_.List_LST->item(n - 1);
-    if (!row)
+    if (n < 1 || n > list_.rowCount())
         return;
-    const workset::Item& item = window_.workingSet().item(n);
-    updatingList_ = true;
-    if (row->text() != item.rowText)
-        row->setText(item.rowText);
-    const Qt::CheckState tick = item.ticked ? Qt::Checked : Qt::Unchecked;
-    if (row->checkState() != tick)
-        row->setCheckState(tick);
-    updatingList_ = false;
+    const workset::Item& item = set_.item(n);
+    list_.setRow(n - 1, item.rowText, item.ticked);
 }
 
 void WorksetView::itemMoved(int from, int to) {
@@ -128,37 +82,23 @@ void WorksetView::itemMoved(int from, int to) {
 }
 
 void WorksetView::cleared() {
-    window_.List_LST->clear();
-    raised_->setParent(window_.PicK_SLT);
-    raised_->hide();
-    raisedItem_ = 0;
-    std::vector<Canvas*>& strip = window_.PicSltA;
-    while (strip.size() > 1) {
-        delete strip.back();
-        strip.pop_back();
-    }
-}
-
-void WorksetView::listItemChanged(int row) {
-    if (updatingList_ || row < 0)
-        return;
-    const QListWidgetItem* item = window_.List_LST->item(row);
-    window_.workingSet().setTicked(row + 1, item->checkState() == Qt::Checked);
+    list_.clearRows();
+    strip_.removeThumbnails();
 }
 
 // --- Selection ----------------------------------------------------------------------------------
 
 void WorksetView::selectItem(int n) {
-    window_.List_LST->setCurrentRow(n - 1);
+    list_.setCurrentRow(n - 1);
 }
 
 void WorksetView::selectItemQuietly(int n) {
-    const workset::ListClickSuppression quiet(window_.workingSet());
-    window_.List_LST->setCurrentRow(n - 1);
+    const workset::ListClickSuppression quiet(set_);
+    list_.setCurrentRow(n - 1);
 }
 
 int WorksetView::selectedItem() const {
-    return std::max(window_.List_LST->currentRow() + 1, 0);
+    return std::max(list_.currentRow() + 1, 0);
 }
 
 // --- Reordering ---------------------------------------------------------------------------------
@@ -167,22 +107,19 @@ QString WorksetView::moveToolTip(int button) const {
     static const std::array<QString, 4> actions = {
         QStringLiteral("上移至最前"), QStringLiteral("上移一个位置"), QStringLiteral("下移一个位置"),
         QStringLiteral("下移至最后")};
-    const QListWidgetItem* selected = window_.List_LST->currentItem();
-    const QString rowText = selected && window_.List_LST->currentRow() >= 0 ? selected->text() : QString();
-    return u"将" + rowText + actions.at(std::clamp(button, 0, 3));
+    return u"将" + list_.currentRowText() + actions.at(std::clamp(button, 0, 3));
 }
 
 void WorksetView::moveSelected(int button) {
-    const int s = window_.List_LST->currentRow();
+    const int s = list_.currentRow();
     if (s < 0) {
-        window_.prompts().message(PromptIcon::Exclamation, QStringLiteral("还没有任何照片"),
-                                  QStringLiteral("嘿嘿"));
+        prompts_.message(PromptIcon::Exclamation, QStringLiteral("还没有任何照片"), QStringLiteral("嘿嘿"));
         return;
     }
     // Items arriving from an album must keep the numbers they were given.
     if (loading_)
         return;
-    WorkingSet& set = window_.workingSet();
+    WorkingSet& set = set_;
     const int n = s + 1;
     const int count = set.count();
     const bool up = button == 0 || button == 1;
@@ -191,72 +128,28 @@ void WorksetView::moveSelected(int button) {
     const workset::ListClickSuppression quiet(set);
     switch (button) {
     case 0:
-        window_.List_LST->setCurrentRow(set.moveToTop(n) - 1);
-        layOutStripAfter(1);
+        list_.setCurrentRow(set.moveToTop(n) - 1);
+        strip_.layOutAfter(1);
         break;
     case 1:
-        window_.List_LST->setCurrentRow(set.moveUp(n) - 1);
-        layOutStripAfter(2);
+        list_.setCurrentRow(set.moveUp(n) - 1);
+        strip_.layOutAfter(2);
         break;
     case 2:
-        window_.List_LST->setCurrentRow(set.moveDown(n) - 1);
-        layOutStripAfter(2);
+        list_.setCurrentRow(set.moveDown(n) - 1);
+        strip_.layOutAfter(2);
         break;
     case 3:
-        window_.List_LST->setCurrentRow(set.moveToBottom(n) - 1);
-        layOutStripFromEnd();
+        list_.setCurrentRow(set.moveToBottom(n) - 1);
+        strip_.layOutFromEnd();
         break;
     }
 }
 
 // --- Events -------------------------------------------------------------------------------------
 
-bool WorksetView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_.List_LST)
-        return listEvent(event);
-    if (watched == window_.List_LST->viewport())
-        return listViewportEvent(event);
-    if (event->type() == QEvent::ToolTip) {
-        const auto& buttons = window_.CmdUpDown;
-        for (std::size_t i = 0; i < buttons.size(); ++i) {
-            if (watched == buttons[i])
-                buttons[i]->setToolTip(moveToolTip(int(i)));
-        }
-        return false;
-    }
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop: {
-        const auto& strip = window_.PicSltA;
-        const auto found = std::find(strip.begin() + 1, strip.end(), watched);
-        if (found != strip.end())
-            return thumbnailEvent(int(found - strip.begin()), event);
-        break;
-    }
-    default:
-        break;
-    }
-    return false;
-}
-
-bool WorksetView::listEvent(QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & ~Qt::KeypadModifier)
-        return false;
-    if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
-        stepSelection(key->key() == Qt::Key_Left ? -1 : +1);
-        return true;
-    }
-    return false;
-}
-
 void WorksetView::stepSelection(int direction) {
-    const int count = window_.workingSet().count();
+    const int count = set_.count();
     const int selected = selectedItem();
     if (count == 0)
         return;
@@ -266,61 +159,17 @@ void WorksetView::stepSelection(int direction) {
         selectItem(selected + 1);
 }
 
-// The local files of a drop, which is accepted as a copy when it carries any.
-static QStringList acceptDroppedFiles(QDropEvent* drop) {
-    const QStringList files = localFiles(drop->mimeData());
-    if (!files.isEmpty()) {
-        drop->setDropAction(Qt::CopyAction);
-        drop->accept();
-    }
-    return files;
+void WorksetView::thumbnailPressed(int n, Qt::KeyboardModifiers modifiers) {
+    selectItem(n);
+    if (modifiers & Qt::ControlModifier)
+        Q_EMIT editRequested();
 }
 
-bool WorksetView::listViewportEvent(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        answerDrag(static_cast<QDragMoveEvent*>(event));
-        return true;
-    case QEvent::Drop:
-        if (const QStringList files = acceptDroppedFiles(static_cast<QDropEvent*>(event)); !files.isEmpty())
-            dropOnList(files);
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool WorksetView::thumbnailEvent(int n, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        selectItem(n);
-        if (press->modifiers() & Qt::ControlModifier)
-            Q_EMIT editRequested();
-        return false;
-    }
-    case QEvent::MouseButtonDblClick: {
-        selectItem(n);
-        const int selected = selectedItem();
-        if (selected > 0) {
-            WorkingSet& set = window_.workingSet();
-            set.setTicked(selected, !set.item(selected).ticked);
-        }
-        return false;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-        answerDrag(static_cast<QDragMoveEvent*>(event));
-        return true;
-    case QEvent::Drop: {
-        if (const QStringList files = acceptDroppedFiles(static_cast<QDropEvent*>(event)); !files.isEmpty())
-            replaceByDrop(n, files.front());
-        return true;
-    }
-    default:
-        return false;
-    }
+void WorksetView::thumbnailDoubleClicked(int n) {
+    selectItem(n);
+    const int selected = selectedItem();
+    if (selected > 0)
+        set_.setTicked(selected, !set_.item(selected).ticked);
 }
 
 } // namespace lyalbum::ui

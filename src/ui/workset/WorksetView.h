@@ -1,7 +1,6 @@
 #pragma once
-// Keeps the list List_LST and the thumbnail strip PicSltA of the main window in step with its
-// working set, and carries out adding files, paging the strip, reordering and loading an album's
-// members into the set.
+// Keeps the list panel and the thumbnail strip of the main window in step with its working set, and carries
+// out adding files, paging the strip, reordering and loading an album's members into the set.
 //
 // The working set is the truth: the view follows its signals, so a row, its tick, its thumbnail
 // picture and its records always stay together. A tick changed by the user in the list goes back
@@ -13,25 +12,34 @@
 
 #include <functional>
 
-class QEvent;
-class QFrame;
-
 namespace lyalbum::album {
 struct AlbumKey;
 }
+namespace lyalbum::shell {
+class AppContext;
+}
 namespace lyalbum::workset {
 class AlbumShelf;
-}
+class WorkingSet;
+} // namespace lyalbum::workset
 
 namespace lyalbum::ui {
 
+class BusyState;
 class Canvas;
-class FrmMain;
+class ListPanel;
+class ProgramState;
+class Prompts;
+class ReorderButtons;
+class ThumbnailStrip;
+class WindowTitle;
 
 class WorksetView : public QObject {
     Q_OBJECT
 public:
-    explicit WorksetView(FrmMain& window);
+    WorksetView(ListPanel& list, ThumbnailStrip& strip, ReorderButtons& reorder, workset::WorkingSet& set,
+                shell::AppContext& context, Prompts& prompts, BusyState& busy, WindowTitle& title,
+                const ProgramState& state, QObject* parent = nullptr);
     ~WorksetView() override;
 
     // --- Adding files ---------------------------------------------------------------------------
@@ -119,9 +127,6 @@ Q_SIGNALS:
     // The player's stop: the song playing is being replaced.
     void stopSongRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Following the working set.
     void itemAppended(int n);
@@ -134,22 +139,18 @@ private:
     void addDialogFile(const QString& folder, const QString& name);
 
     // The strip.
-    int gap() const; // the width of CmdLeft, between neighbouring thumbnails
-    Canvas* newThumbnail(int n);
-    void placeThumbnail(int n); // right of its predecessor, or at the start for item 1
-    void layOutStripAfter(int first);
-    void layOutStripFromEnd();
     bool drawThumbnailWith(int n, workset::AlbumShelf& albums);
+    void thumbnailPressed(int n, Qt::KeyboardModifiers modifiers);
+    void thumbnailDoubleClicked(int n);
 
-    // Events of the list, its viewport and the thumbnails.
-    bool listEvent(QEvent* event);
-    bool listViewportEvent(QEvent* event);
-    bool thumbnailEvent(int n, QEvent* event);
-
-    FrmMain& window_;
-    QFrame* raised_ = nullptr; // the raised look, laid over the thumbnail it belongs to
-    int raisedItem_ = 0;
-    bool updatingList_ = false; // the list follows the working set: its own signals are echoes
+    ListPanel& list_;
+    ThumbnailStrip& strip_;
+    workset::WorkingSet& set_;
+    shell::AppContext& context_;
+    Prompts& prompts_;
+    BusyState& busy_;
+    WindowTitle& title_;
+    const ProgramState& state_;
     bool loading_ = false;
 };
 

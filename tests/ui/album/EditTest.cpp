@@ -55,7 +55,7 @@ protected:
         QDir().mkpath(folder());
     }
 
-    ui::MakeEditCommands& commands() { return window_->makeEditCommands(); }
+    ui::MakeEditCommands& commands() { return controller<ui::MakeEditCommands>(*window_); }
     workset::WorkingSet& set() { return window_->workingSet(); }
     QString folder() const { return documents_.filePath("照片"); }
 
@@ -103,7 +103,7 @@ protected:
                           workset::albumSource(base, albumPath), base + m - 1});
     }
 
-    void select(int n) { window_->worksetView().selectItemQuietly(n); }
+    void select(int n) { controller<ui::WorksetView>(*window_).selectItemQuietly(n); }
 
     // Runs the edit command; the script fills the dialog and presses its buttons.
     void edit(const std::function<void(ui::FrmChgName&)>& script) {
@@ -161,7 +161,7 @@ TEST_F(EditNames, ADiskFileTakesItsNewNameAndNote) {
     EXPECT_EQ(readAll(folder() + "/海滩.jpg"), "photo bytes");
     EXPECT_EQ(set().item(n).rowText, "(640*480)海滩.jpg");
     EXPECT_EQ(set().record(n, workset::Record::Note), "新的说明");
-    EXPECT_EQ(window_->TxtMemo->text(), "新的说明");
+    EXPECT_EQ(control<ui::MemoBox>(*window_, "TxtMemo")->text(), "新的说明");
     EXPECT_EQ(prompts_.entries(),
               (std::vector<FakePrompts::Entry>{
                   {Kind::Information, "名称更改为：海滩.jpg\n\n文字说明为：新的说明", ""}}));

@@ -100,7 +100,7 @@ protected:
     }
 
     ui::FrmMain& window() { return *window_; }
-    ui::OpenExtractCommands& commands() { return window_->openExtractCommands(); }
+    ui::OpenExtractCommands& commands() { return controller<ui::OpenExtractCommands>(*window_); }
     workset::WorkingSet& set() { return window_->workingSet(); }
     QString albums() const { return documents_.filePath(QStringLiteral("相册")); }
     QString target() const { return documents_.filePath(QStringLiteral("备份")); }
@@ -138,7 +138,7 @@ protected:
     }
 
     // Selects row n − 1 as the user does.
-    void select(int n) { window().List_LST->setCurrentRow(n - 1); }
+    void select(int n) { control<QListWidget>(window(), "List_LST")->setCurrentRow(n - 1); }
 
     WatchingPrompts script_;
     std::deque<PromptAction> actions_;
@@ -260,7 +260,7 @@ TEST_F(Extracting, CopySelectedWritesTheItemsBytesIntoTheExtractionFolder) {
     commands().openAlbum(plain);
     actions_.push_back(type(kPassword));
     commands().openAlbum(locked);
-    window().worksetView().addPath(disk);
+    controller<ui::WorksetView>(window()).addPath(disk);
     ASSERT_EQ(set().count(), 11);
     EXPECT_EQ(prompts_shown_, 1);
 
@@ -323,7 +323,7 @@ TEST_F(Extracting, ACopyThatCannotBeWrittenIsReportedNotAnnounced) {
     const QString disk = documents_.filePath(QStringLiteral("歌.mp3"));
     writeAll(disk, patternBytes(500, 2));
     const QString plain = makeAlbum(albums(), QStringLiteral("旅行.alb"), members());
-    window().worksetView().addPath(disk);
+    controller<ui::WorksetView>(window()).addPath(disk);
     commands().openAlbum(plain);
     // A file where the extraction folder should be: nothing can go into it.
     QDir(extraction()).removeRecursively();

@@ -95,7 +95,7 @@ protected:
         QDir().mkpath(sources());
     }
 
-    ui::MakeEditCommands& commands() { return window_->makeEditCommands(); }
+    ui::MakeEditCommands& commands() { return controller<ui::MakeEditCommands>(*window_); }
     workset::WorkingSet& set() { return window_->workingSet(); }
     QString sources() const { return documents_.filePath("来源"); }
     QString desktopAlbum(const QString& name) const {

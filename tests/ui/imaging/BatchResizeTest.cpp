@@ -4,6 +4,7 @@
 #include "core/album/AlbumWriter.h"
 #include "core/album/Keyring.h"
 #include "core/workset/WorkingSet.h"
+#include "ui/common/WindowServices.h"
 #include "ui/imaging/BatchResize.h"
 #include "ui/imaging/FrmBeforeHB.h"
 #include "ui/mainwindow/MainMenu.h"
@@ -96,6 +97,8 @@ protected:
     }
 
     workset::WorkingSet& items() { return window_->workingSet(); }
+    // Batch resize works on the window's items; the busy flag is the test's own.
+    ui::BatchResizeParts parts() { return {*window_, items(), *context_, prompts_, busy_}; }
 
     QString writeFile(const QString& relative, const QByteArray& bytes) {
         const QString path = files_.filePath(relative);
@@ -159,6 +162,7 @@ protected:
     }
 
     QTemporaryDir files_;
+    ui::BusyState busy_;
 };
 
 } // namespace
@@ -183,7 +187,7 @@ TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
     const QByteArray redBytes = test::readAll(red);
     const QByteArray albumBytes = test::readAll(albumPath);
 
-    const ui::BatchResizeReport report = ui::ChgPicSize(*window_, 200, QStringLiteral("200"));
+    const ui::BatchResizeReport report = ui::ChgPicSize(parts(), 200, QStringLiteral("200"));
 
     const QString folder = outputFolder(QStringLiteral("200"));
     EXPECT_EQ(report.folder, folder);
@@ -207,7 +211,7 @@ TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
     // The sources are as they were.
     EXPECT_EQ(test::readAll(red), redBytes);
     EXPECT_EQ(test::readAll(albumPath), albumBytes);
-    EXPECT_FALSE(window_->isBusy());
+    EXPECT_FALSE(busy_.isBusy());
 }
 
 TEST_F(BatchResizeTest, SameNamesAreNumberedAcrossFoldersAlbumsAndRuns) {
@@ -216,8 +220,8 @@ TEST_F(BatchResizeTest, SameNamesAreNumberedAcrossFoldersAlbumsAndRuns) {
     const QList<MemberPicture> members{{QStringLiteral("photo.jpg"), {300, 200}, kBlue}};
     addAlbum(makeAlbum(QStringLiteral("same.alb"), members), members);
 
-    ui::ChgPicSize(*window_, 100, QStringLiteral("100"));
-    const ui::BatchResizeReport again = ui::ChgPicSize(*window_, 100, QStringLiteral("100"));
+    ui::ChgPicSize(parts(), 100, QStringLiteral("100"));
+    const ui::BatchResizeReport again = ui::ChgPicSize(parts(), 100, QStringLiteral("100"));
 
     const QString folder = outputFolder(QStringLiteral("100"));
     EXPECT_EQ(again.written,
@@ -234,7 +238,7 @@ TEST_F(BatchResizeTest, SameNamesAreNumberedAcrossFoldersAlbumsAndRuns) {
 
     // The folder carries the maximum as it was typed.
     prompts_.clear();
-    const ui::BatchResizeReport typed = ui::ChgPicSize(*window_, 100, QStringLiteral("0100"));
+    const ui::BatchResizeReport typed = ui::ChgPicSize(parts(), 100, QStringLiteral("0100"));
     EXPECT_EQ(typed.folder, outputFolder(QStringLiteral("0100")));
     EXPECT_EQ(filesUnder(typed.folder), lines({"photo(1).jpg", "photo(2).jpg", "photo.jpg"}));
 }
@@ -254,7 +258,7 @@ TEST_F(BatchResizeTest, PasswordAlbumsAreDecryptedInMemoryAndOnlyTheCopyIsWritte
     const std::string filesBefore = filesUnder(files_.path());
     const std::string documentsBefore = filesUnder(documents_.path());
 
-    const ui::BatchResizeReport report = ui::ChgPicSize(*window_, 320, QStringLiteral("320"));
+    const ui::BatchResizeReport report = ui::ChgPicSize(parts(), 320, QStringLiteral("320"));
 
     const QString folder = outputFolder(QStringLiteral("320"));
     // The member's name cannot lead out of the folder.
@@ -286,7 +290,7 @@ TEST_F(BatchResizeTest, MovedMembersAreReadFromTheirOwnMember) {
     ASSERT_EQ(items().itemName(1), QStringLiteral("m3.jpg"));
     ASSERT_EQ(items().itemName(4), QStringLiteral("m1.jpg"));
 
-    ui::ChgPicSize(*window_, 500, QStringLiteral("500"));
+    ui::ChgPicSize(parts(), 500, QStringLiteral("500"));
 
     const QString folder = outputFolder();
     EXPECT_TRUE(sameColour(readCopy(folder + "m1.jpg").centre, kRed));
@@ -316,7 +320,7 @@ TEST_F(BatchResizeTest, TheProgressWindowCountsRowsWhilePhotosAreChanged) {
         lastFraction = progress->fraction();
     });
     watcher.start();
-    ui::ChgPicSize(*window_, 100, QStringLiteral("100"));
+    ui::ChgPicSize(parts(), 100, QStringLiteral("100"));
     watcher.stop();
 
     EXPECT_EQ(seen, (QStringList{QStringLiteral("批量调整尺寸|正在更改照片(1/4)..."),
@@ -334,7 +338,7 @@ TEST_F(BatchResizeTest, AFolderThatCannotBeMadeEndsTheOperation) {
     const QString folder = outputFolder();
     test::writeAll(folder.chopped(1), "in the way");
 
-    const ui::BatchResizeReport report = ui::ChgPicSize(*window_, 500, QStringLiteral("500"));
+    const ui::BatchResizeReport report = ui::ChgPicSize(parts(), 500, QStringLiteral("500"));
 
     EXPECT_TRUE(report.folder.isEmpty());
     EXPECT_TRUE(report.written.isEmpty());
@@ -345,9 +349,9 @@ TEST_F(BatchResizeTest, AFolderThatCannotBeMadeEndsTheOperation) {
 
 TEST_F(BatchResizeTest, TheMenuCommandAsksForTheMaximumFirst) {
     // With nothing, or nothing ticked, the command refuses before any dialog.
-    window_->menu.mChgSize->trigger();
+    window_->mainMenu().mChgSize->trigger();
     addFile(writePhoto("p.jpg", {300, 200}, kRed), {}, false);
-    window_->menu.mChgSize->trigger();
+    window_->mainMenu().mChgSize->trigger();
     EXPECT_EQ(prompts_.entries(),
               (std::vector<FakePrompts::Entry>{
                   {FakePrompts::Kind::Exclamation, QStringLiteral("还木有任何照片（音乐）"), QString()},
@@ -356,7 +360,7 @@ TEST_F(BatchResizeTest, TheMenuCommandAsksForTheMaximumFirst) {
     prompts_.clear();
 
     items().setTicked(1, true);
-    window_->menu.mChgSize->trigger();
+    window_->mainMenu().mChgSize->trigger();
     auto* dialog = window_->findChild<ui::FrmBeforeHB*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->isVisible());
@@ -371,13 +375,13 @@ TEST_F(BatchResizeTest, TheMenuCommandAsksForTheMaximumFirst) {
     EXPECT_EQ(readCopy(outputFolder("150") + "p.jpg").size, QSize(150, 100));
 
     // Started once, the dialog comes back with the last maximum; cancelled, it starts afresh.
-    window_->menu.mChgSize->trigger();
+    window_->mainMenu().mChgSize->trigger();
     ASSERT_EQ(window_->findChild<ui::FrmBeforeHB*>(), dialog);
     EXPECT_EQ(dialog->TxtSX_max->text(), QStringLiteral("150"));
     QTest::mouseClick(dialog->Command2, Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window_->findChild<ui::FrmBeforeHB*>(), nullptr);
-    window_->menu.mChgSize->trigger();
+    window_->mainMenu().mChgSize->trigger();
     dialog = window_->findChild<ui::FrmBeforeHB*>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->TxtSX_max->text(), QStringLiteral("500"));

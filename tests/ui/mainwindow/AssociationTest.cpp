@@ -19,7 +19,7 @@ TEST_F(MainWindowTest, SettingTheAssociationRegistersThisProgramAndSaysSo) {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
     desktop_.associationDataHome = data.path();
-    window.menu.mSetFileRealiaty->trigger();
+    window.mainMenu().mSetFileRealiaty->trigger();
     EXPECT_EQ(desktop_.registeredExecutables, QStringList{shell::currentExecutable()});
     const QByteArray entry = readAll(data.filePath("applications/lyalbum.desktop"));
     EXPECT_TRUE(
@@ -34,7 +34,7 @@ TEST_F(MainWindowTest, AFailedAssociationShowsTheDesktopsReason) {
     ui::FrmMain& window = start();
     const QString reason = QStringLiteral("无法写入文件：/data/applications/lyalbum.desktop");
     desktop_.registerAnswer = Error{ErrorKind::Io, reason};
-    window.menu.mSetFileRealiaty->trigger();
+    window.mainMenu().mSetFileRealiaty->trigger();
     EXPECT_EQ(desktop_.registeredExecutables, QStringList{shell::currentExecutable()});
     ASSERT_FALSE(prompts_.messages().empty());
     EXPECT_EQ(prompts_.messages().back(), (FakePrompts::Entry{Kind::Critical, reason, {}}));

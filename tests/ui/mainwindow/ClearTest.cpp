@@ -65,8 +65,8 @@ TEST_F(Clearing, ClearsTheRunAndItsTemporaryFiles) {
     touch(temporary(QStringLiteral("c.doc"), ".mp3"));
     const QString unrelated = settingsFolder() + u"夜曲.mp3";
     touch(unrelated);
-    window.List_LST->setCurrentRow(0);
-    window.TxtMemo->setText(QStringLiteral("海边/夏天"));
+    control<QListWidget>(window, "List_LST")->setCurrentRow(0);
+    control<ui::MemoBox>(window, "TxtMemo")->setText(QStringLiteral("海边/夏天"));
     ASSERT_EQ(runValue(QStringLiteral("P1_Memo")), QStringLiteral("海边/夏天"));
     settings().write(u"歌词窗口", u"Center", u"左边");
     settings().write(u"歌词窗口", u"Top", u"900");
@@ -97,10 +97,10 @@ TEST_F(Clearing, ClearsTheRunAndItsTemporaryFiles) {
               QString::number(screen->geometry().width() * 15 / 2.0));
     EXPECT_EQ(settings().read(u"歌词窗口", u"Top"), QStringLiteral("900"));
 
-    EXPECT_EQ(window.List_LST->count(), 0);
-    EXPECT_TRUE(window.TxtMemo->text().isEmpty());
+    EXPECT_EQ(control<QListWidget>(window, "List_LST")->count(), 0);
+    EXPECT_TRUE(control<ui::MemoBox>(window, "TxtMemo")->text().isEmpty());
     EXPECT_EQ(window.titleText(), QStringLiteral("岚影音乐电子相册"));
-    EXPECT_EQ(window.SP1->borderColor(), QColor(240, 240, 240));
+    EXPECT_EQ(control<ui::HighlightFrame>(window, "SP1")->borderColor(), QColor(240, 240, 240));
     EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("欢迎使用《岚影音乐电子相册》"));
     EXPECT_FALSE(window.floatTip()->isVisible());
     EXPECT_FALSE(other.isVisible());
@@ -144,7 +144,7 @@ TEST_F(FullDisk, RunRecordsThatCannotBeClearedEndTheClearingWithAMessage) {
               (std::vector<FakePrompts::Entry>{
                   {Kind::Critical, QStringLiteral("清空没有完成：清除本次运行的记录时出错。"), {}}}));
     // Nothing after the failing step ran.
-    EXPECT_EQ(window.List_LST->count(), 1);
+    EXPECT_EQ(control<QListWidget>(window, "List_LST")->count(), 1);
     EXPECT_TRUE(QFileInfo::exists(song));
     EXPECT_EQ(runValue(QStringLiteral("P1_Memo")), QStringLiteral("留着"));
 }
@@ -168,7 +168,7 @@ TEST_F(FullDisk, LaterFailuresDoNotKeepTheRestFromBeingCleared) {
     EXPECT_EQ(report.failed, std::vector<int>{11});
     EXPECT_TRUE(settings().read(u"歌词窗口", u"Center").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(song));
-    EXPECT_EQ(window.List_LST->count(), 0);
+    EXPECT_EQ(control<QListWidget>(window, "List_LST")->count(), 0);
     EXPECT_FALSE(other.isVisible()); // the steps after the failing one ran
     EXPECT_TRUE(prompts_.entries().empty());
 }

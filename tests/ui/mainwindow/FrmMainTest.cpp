@@ -32,19 +32,25 @@ TEST_P(MainWindowLayouts, EmptyListShowsTheWelcomePanelWhereTheLayoutPutsIt) {
     EXPECT_EQ(panel.lines.front().text, QStringLiteral("欢迎使用《岚影音乐电子相册》"));
     EXPECT_DOUBLE_EQ(panel.lines.front().rect.top(), e.welcomeLine);
     // What the panel printed is what the picture shows.
-    const QImage shown = window.PicShowMe->image().scaled(window.PicShowMe->size());
-    EXPECT_EQ(shown.pixelColor(2, 2), panel.image.scaled(window.PicShowMe->size()).pixelColor(2, 2));
+    const QImage shown = control<ui::Canvas>(window, "PicShowMe")
+                             ->image()
+                             .scaled(control<ui::Canvas>(window, "PicShowMe")->size());
+    EXPECT_EQ(shown.pixelColor(2, 2),
+              panel.image.scaled(control<ui::Canvas>(window, "PicShowMe")->size()).pixelColor(2, 2));
 
-    const std::map<char, ui::PictureOption*> buttons = {
-        {'A', window.OpA}, {'B', window.OpB}, {'C', window.OpC}, {'D', window.OpD}};
+    const std::map<char, ui::PictureOption*> buttons = {{'A', control<ui::PictureOption>(window, "OpA")},
+                                                        {'B', control<ui::PictureOption>(window, "OpB")},
+                                                        {'C', control<ui::PictureOption>(window, "OpC")},
+                                                        {'D', control<ui::PictureOption>(window, "OpD")}};
     for (const auto& [letter, button] : buttons)
         EXPECT_EQ(button->isChecked(), letter == e.button) << letter;
-    EXPECT_EQ(window.PicK_LST->isVisible(), e.list);
-    EXPECT_EQ(window.PicMp3->isVisible(), e.list);
-    EXPECT_EQ(window.PicK_SLT->isVisible(), e.strip);
-    EXPECT_EQ(window.CmdUpDown[0]->isVisible(), e.list);
-    EXPECT_TRUE(window.PicShowMe->isVisible());
-    EXPECT_EQ(window.PicShowMe->size(), window.PicK_ShowMe->size());
+    EXPECT_EQ(control<ui::Canvas>(window, "PicK_LST")->isVisible(), e.list);
+    EXPECT_EQ(control<ui::Canvas>(window, "PicMp3")->isVisible(), e.list);
+    EXPECT_EQ(control<ui::Canvas>(window, "PicK_SLT")->isVisible(), e.strip);
+    EXPECT_EQ(controls<ui::PictureBox>(window, "CmdUpDown")[0]->isVisible(), e.list);
+    EXPECT_TRUE(control<ui::Canvas>(window, "PicShowMe")->isVisible());
+    EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->size(),
+              control<ui::Canvas>(window, "PicK_ShowMe")->size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, MainWindowLayouts,
@@ -58,12 +64,12 @@ INSTANTIATE_TEST_SUITE_P(Stored, MainWindowLayouts,
 TEST_F(MainWindowTest, DesignSizeWindowPlacesThePanelsInPixels) {
     ui::FrmMain& window = start(QStringLiteral("B"));
     ASSERT_EQ(window.size(), QSize(753, 587));
-    EXPECT_EQ(window.PicBack->geometry(), QRect(1, 29, 751, 50));
-    EXPECT_EQ(window.PicMM->geometry(), QRect(689, 5, 59, 19));
-    EXPECT_EQ(window.PicK_LST->geometry(), QRect(1, 80, 180, 482));
-    EXPECT_EQ(window.PicK_ShowMe->geometry(), QRect(182, 80, 568, 486));
-    EXPECT_EQ(window.TxtMemo->geometry(), QRect(182, 566, 457, 17));
-    EXPECT_EQ(window.PicRB->geometry(), QRect(737, 566, 12, 18));
+    EXPECT_EQ(control<ui::PictureBox>(window, "PicBack")->geometry(), QRect(1, 29, 751, 50));
+    EXPECT_EQ(control<ui::PictureBox>(window, "PicMM")->geometry(), QRect(689, 5, 59, 19));
+    EXPECT_EQ(control<ui::Canvas>(window, "PicK_LST")->geometry(), QRect(1, 80, 180, 482));
+    EXPECT_EQ(control<ui::Canvas>(window, "PicK_ShowMe")->geometry(), QRect(182, 80, 568, 486));
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->geometry(), QRect(182, 566, 457, 17));
+    EXPECT_EQ(control<ui::PictureBox>(window, "PicRB")->geometry(), QRect(737, 566, 12, 18));
     EXPECT_EQ(window.titleText(), QStringLiteral("岚影音乐电子相册"));
 }
 
@@ -72,61 +78,78 @@ TEST_F(MainWindowTest, LayoutButtonsStoreTheLayoutOnceStartUpIsComplete) {
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     EXPECT_FALSE(window_->startupComplete());
-    window_->OpC->click();
+    control<ui::PictureOption>(*window_, "OpC")->click();
     EXPECT_TRUE(settings().read(u"Default", u"上次窗口").isEmpty());
 
     window_->load({});
     ASSERT_TRUE(window_->startupComplete());
-    window_->OpA->click();
+    control<ui::PictureOption>(*window_, "OpA")->click();
     EXPECT_EQ(settings().read(u"Default", u"上次窗口"), QStringLiteral("A"));
-    EXPECT_TRUE(window_->PicK_SLT->isVisible());
+    EXPECT_TRUE(control<ui::Canvas>(*window_, "PicK_SLT")->isVisible());
     EXPECT_DOUBLE_EQ(window_->shownPanel().lines.front().rect.top(), 25);
-    window_->OpD->click();
+    control<ui::PictureOption>(*window_, "OpD")->click();
     EXPECT_EQ(settings().read(u"Default", u"上次窗口"), QStringLiteral("D"));
-    EXPECT_FALSE(window_->PicK_LST->isVisible());
+    EXPECT_FALSE(control<ui::Canvas>(*window_, "PicK_LST")->isVisible());
 }
 
 TEST_F(MainWindowTest, WiderWindowShowsEnoughFillersAndKeepsThem) {
     ui::FrmMain& window = start();
     window.resize(2000, 587); // 30000 twips: seven fillers pass the right edge
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 2000; }));
-    ASSERT_EQ(window.PicHouBu.size(), 7u);
-    EXPECT_GT(window.PicHouBu.back()->geometry().right(), 1999);
-    EXPECT_TRUE(window.PicHouBu.back()->isVisible());
+    const QList<ui::PictureBox*> fillers = controls<ui::PictureBox>(window, "PicHouBu");
+    ASSERT_EQ(fillers.size(), 7u);
+    // Each filler lies under the others it was made after, so find the last one by its place.
+    const ui::PictureBox* last = *std::max_element(fillers.begin(), fillers.end(), [](auto* a, auto* b) {
+        return a->geometry().right() < b->geometry().right();
+    });
+    EXPECT_GT(last->geometry().right(), 1999);
+    EXPECT_TRUE(last->isVisible());
     window.resize(753, 587);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.width() == 753; }));
-    EXPECT_EQ(window.PicHouBu.size(), 7u);
+    EXPECT_EQ(controls<ui::PictureBox>(window, "PicHouBu").size(), 7u);
 }
 
 TEST_F(MainWindowTest, GripResizesTheWindowByThePointersMove) {
     ui::FrmMain& window = start();
     const QSize before = window.size();
-    QTest::mousePress(window.PicRB, Qt::LeftButton, {}, QPoint(4, 4));
-    QTest::mouseMove(window.PicRB, QPoint(44, 24));
-    QTest::mouseRelease(window.PicRB, Qt::LeftButton, {}, QPoint(44, 24));
+    QTest::mousePress(control<ui::PictureBox>(window, "PicRB"), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseMove(control<ui::PictureBox>(window, "PicRB"), QPoint(44, 24));
+    QTest::mouseRelease(control<ui::PictureBox>(window, "PicRB"), Qt::LeftButton, {}, QPoint(44, 24));
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == before + QSize(40, 20); }));
     // Laid out again for the new size.
-    EXPECT_EQ(window.PicRB->geometry().right(), window.width() - 5);
+    EXPECT_EQ(control<ui::PictureBox>(window, "PicRB")->geometry().right(), window.width() - 5);
 }
 
 TEST_F(MainWindowTest, HoveringTheToolbarExplainsTheZoneAndTheBackgroundClearsIt) {
     ui::FrmMain& window = start();
-    QTest::mouseMove(window.PicBack, QPoint(175, 20)); // zone 3
-    EXPECT_EQ(window.PicBack->toolTip(), QStringLiteral("清空所有的照片(音乐等)..."));
-    EXPECT_TRUE(window.SP1->isVisible());
-    EXPECT_EQ(window.SP1->pos(), QPoint(157, 5));
-    QTest::mouseMove(window.PicBack, QPoint(420, 20)); // zone 8: nothing there
-    EXPECT_TRUE(window.PicBack->toolTip().isEmpty());
-    EXPECT_FALSE(window.SP1->isVisible());
+    auto* toolbar = control<ui::PictureBox>(window, "PicBack");
+    auto* highlight = control<ui::HighlightFrame>(window, "SP1");
+    QTest::mouseMove(toolbar, QPoint(175, 20)); // zone 3
+    EXPECT_EQ(toolbar->toolTip(), QStringLiteral("清空所有的照片(音乐等)..."));
+    EXPECT_TRUE(highlight->isVisible());
+    EXPECT_EQ(highlight->pos(), QPoint(157, 5));
+    QTest::mouseMove(toolbar, QPoint(420, 20)); // zone 8: nothing there
+    EXPECT_TRUE(toolbar->toolTip().isEmpty());
+    EXPECT_FALSE(highlight->isVisible());
 
-    QTest::mouseMove(window.PicBack, QPoint(175, 20));
+    QTest::mouseMove(toolbar, QPoint(175, 20));
     QTest::mouseMove(&window, QPoint(400, 585)); // the background under the note box
-    EXPECT_TRUE(window.PicBack->toolTip().isEmpty());
-    EXPECT_FALSE(window.SP1->isVisible());
+    EXPECT_TRUE(toolbar->toolTip().isEmpty());
+    EXPECT_FALSE(highlight->isVisible());
 
-    window.setBusy(true);
-    QTest::mouseMove(window.PicBack, QPoint(175, 20));
-    EXPECT_FALSE(window.SP1->isVisible());
+    // While the open-album dialog is up the window is busy: the toolbar does not light up.
+    bool busyMeanwhile = false;
+    bool highlightedMeanwhile = true;
+    prompts_.whileNextFilesShown([&] {
+        busyMeanwhile = window.isBusy();
+        QTest::mouseMove(toolbar, QPoint(175, 20));
+        highlightedMeanwhile = highlight->isVisible();
+    });
+    prompts_.cancelNextFiles();
+    window.pressToolbarZone(ui::ZoneOpenAlbum);
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_FALSE(highlightedMeanwhile);
+    EXPECT_FALSE(window.isBusy());
 }
 
 TEST_F(MainWindowTest, ExitAsksWithTheProgramsNameAndNoKeepsEverything) {
@@ -146,12 +169,12 @@ TEST_F(MainWindowTest, ExitAsksWithTheProgramsNameAndNoKeepsEverything) {
 
     // The menu entry is the same command.
     prompts_.answerNext(true);
-    window.menu.mExit->trigger();
+    window.mainMenu().mExit->trigger();
     EXPECT_EQ(exited.count(), 1);
     EXPECT_TRUE(window.isExiting());
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(runValue(QStringLiteral("P1_Memo")).isEmpty());
-    EXPECT_FALSE(window.trayIcon->isShown());
+    EXPECT_FALSE(window.trayIcon()->isShown());
 }
 
 TEST_F(MainWindowTest, ClearAsksFirstAndClearsOnlyOnYes) {
@@ -164,11 +187,11 @@ TEST_F(MainWindowTest, ClearAsksFirstAndClearsOnlyOnYes) {
     EXPECT_EQ(prompts_.entries()[0],
               (FakePrompts::Entry{Kind::Question, QStringLiteral("确实要清空所有的照片(音乐)吗？"),
                                   QStringLiteral("请确认")}));
-    EXPECT_EQ(window.List_LST->count(), 1);
+    EXPECT_EQ(control<QListWidget>(window, "List_LST")->count(), 1);
 
     prompts_.answerNext(true);
     window.pressToolbarZone(ui::ZoneClear);
-    EXPECT_EQ(window.List_LST->count(), 0);
+    EXPECT_EQ(control<QListWidget>(window, "List_LST")->count(), 0);
     EXPECT_DOUBLE_EQ(window.shownPanel().lines.front().rect.top(), 70); // the welcome panel again
 }
 
@@ -178,15 +201,16 @@ TEST_F(MainWindowTest, GuardsSayWhatIsMissingAndLaterCommandsStayQuiet) {
     // zones without a command stay quiet: no message, no dialog.
     for (int zone : {8, 12})
         window.pressToolbarZone(zone);
-    for (QAction* action : {window.menu.mSavemp3list, window.menu.mLrcSet, window.menu.mDisLrc})
+    for (QAction* action :
+         {window.mainMenu().mSavemp3list, window.mainMenu().mLrcSet, window.mainMenu().mDisLrc})
         action->trigger();
     EXPECT_TRUE(prompts_.entries().empty());
 
     window.pressToolbarZone(ui::ZoneExtractSelected);
     window.pressToolbarZone(ui::ZoneSlideshow);
-    window.menu.mChgSize->trigger();
+    window.mainMenu().mChgSize->trigger();
     addRow(window, QStringLiteral("(文件)合同.doc"), false);
-    window.menu.mChgSize->trigger();
+    window.mainMenu().mChgSize->trigger();
     const std::vector<FakePrompts::Entry> expected = {
         {Kind::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"), {}},
         {Kind::Exclamation, QStringLiteral("您还没有打开相册，或选取照片(音乐)～～"), {}},
@@ -195,30 +219,32 @@ TEST_F(MainWindowTest, GuardsSayWhatIsMissingAndLaterCommandsStayQuiet) {
     };
     EXPECT_EQ(prompts_.entries(), expected);
 
-    // While busy the toolbar ignores presses.
+    // While busy (a dialog of the open command is up) the toolbar ignores presses.
     prompts_.clear();
-    window.setBusy(true);
-    window.pressToolbarZone(ui::ZoneClear);
-    EXPECT_TRUE(prompts_.entries().empty());
+    prompts_.whileNextFilesShown([&window] { window.pressToolbarZone(ui::ZoneClear); });
+    prompts_.cancelNextFiles();
+    window.pressToolbarZone(ui::ZoneOpenAlbum);
+    ASSERT_EQ(prompts_.entries().size(), 1u);
+    EXPECT_EQ(prompts_.entries().front().kind, Kind::OpenFiles);
 }
 
 TEST_F(MainWindowTest, MenuHoldsItsEntriesInOrder) {
     ui::FrmMain& window = start();
     QStringList captions;
-    for (QAction* action : window.menu.m_Main->actions())
+    for (QAction* action : window.mainMenu().m_Main->actions())
         captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(captions, (QStringList{"退出", "-", "选照片(音乐等)放入相册...", "打开电子相册...",
                                      "从相册中抽出所有照片(音乐)...", "-", "设置", "-", "显示/隐藏浮动歌词",
                                      "显示主窗口"}));
     QStringList settingsCaptions;
-    for (QAction* action : window.menu.mMenu->actions())
+    for (QAction* action : window.mainMenu().mMenu->actions())
         settingsCaptions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(settingsCaptions,
               (QStringList{"批量调整照片尺寸...", "修改照片名称、文字说明和相册密码...", "-",
                            "保存音乐播放清单...", "设置桌面歌词...", "-", "设定alb文件关联!"}));
     // Nothing plays, so the desktop lyrics cannot be switched from the menu.
-    Q_EMIT window.menu.m_Main->aboutToShow();
-    EXPECT_FALSE(window.menu.mDisLrc->isEnabled());
+    Q_EMIT window.mainMenu().m_Main->aboutToShow();
+    EXPECT_FALSE(window.mainMenu().mDisLrc->isEnabled());
 }
 
 TEST_F(MainWindowTest, CommandLineKeepsEachArgumentAsAPath) {

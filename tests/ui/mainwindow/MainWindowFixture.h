@@ -2,17 +2,23 @@
 // A main window on its own temporary documents folder, settings file, scripted prompts and strict
 // fake desktop.
 
+#include "Controls.h"
 #include "FakeDesktop.h"
 #include "FakePrompts.h"
 
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
+#include "ui/common/Canvas.h"
+#include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
 #include "ui/mainwindow/FrmMain.h"
+#include "ui/mainwindow/NotesBox.h"
+#include "ui/mainwindow/PictureControls.h"
 
 #include <QDate>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
@@ -35,11 +41,13 @@ protected:
 
     void TearDown() override { window_.reset(); }
 
-    // A window after start-up, shown; layout is stored first unless it is null.
-    ui::FrmMain& start(const QString& layout = QString()) {
+    // A window after start-up, shown; layout is stored first unless it is null. Its timers come
+    // from makeTicker.
+    ui::FrmMain& start(const QString& layout = QString(),
+                       const ui::TickerFactory& makeTicker = ui::timerTickers()) {
         if (!layout.isNull())
             settings().write(u"Default", u"上次窗口", layout);
-        window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_);
+        window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, makeTicker);
         window_->load({});
         window_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -55,7 +63,7 @@ protected:
     }
 
     static void addRow(ui::FrmMain& window, const QString& text, bool ticked = true) {
-        auto* item = new QListWidgetItem(text, window.List_LST);
+        auto* item = new QListWidgetItem(text, control<QListWidget>(window, "List_LST"));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }

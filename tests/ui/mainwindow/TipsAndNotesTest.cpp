@@ -139,9 +139,9 @@ TEST_F(Tips, NoHintOverAHiddenWindowAndLayoutsBAndDCloseIt) {
     window.show();
     showHint(window, *ui::dropTipForLayout(ui::Layout::A));
     ASSERT_TRUE(tipShown(window));
-    window.OpC->click();
+    control<ui::PictureOption>(window, "OpC")->click();
     EXPECT_TRUE(tipShown(window));
-    window.OpD->click();
+    control<ui::PictureOption>(window, "OpD")->click();
     EXPECT_FALSE(tipShown(window));
 }
 
@@ -156,33 +156,33 @@ protected:
             reached = true;
             act(*editor);
         });
-        QTest::mouseDClick(window.TxtMemo, Qt::LeftButton);
+        QTest::mouseDClick(control<ui::MemoBox>(window, "TxtMemo"), Qt::LeftButton);
         EXPECT_TRUE(reached);
     }
 };
 
 TEST_F(Notes, TypingStoresTheNoteOfTheSelectedItem) {
     ui::FrmMain& window = start();
-    QTest::keyClicks(window.TxtMemo, QStringLiteral("a/b"));
+    QTest::keyClicks(control<ui::MemoBox>(window, "TxtMemo"), QStringLiteral("a/b"));
     EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), QStringLiteral("a/b"));
 
     addRow(window, QStringLiteral("(文件)合同.doc"));
     addRow(window, QStringLiteral("(文件)发票.doc"));
-    window.List_LST->setCurrentRow(1);
-    window.TxtMemo->setText(QStringLiteral("已付"));
+    control<QListWidget>(window, "List_LST")->setCurrentRow(1);
+    control<ui::MemoBox>(window, "TxtMemo")->setText(QStringLiteral("已付"));
     EXPECT_EQ(runValue(QStringLiteral("P2_Memo")), QStringLiteral("已付"));
 }
 
 TEST_F(Notes, EditorShowsSlashesAsLineBreaksAndGivesThemBack) {
     ui::FrmMain& window = start();
-    window.TxtMemo->setText(QStringLiteral("第一行/第二行"));
+    control<ui::MemoBox>(window, "TxtMemo")->setText(QStringLiteral("第一行/第二行"));
     withEditor(window, [](ui::FrmMemo& editor) {
         EXPECT_EQ(editor.windowTitle(), QStringLiteral("备注信息添加"));
         EXPECT_EQ(editor.txtMemo->toPlainText(), QStringLiteral("第一行\n第二行"));
         editor.txtMemo->setPlainText(QStringLiteral("海边\n夏天/2012\n"));
         editor.Command1->click();
     });
-    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("海边/夏天/2012/"));
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QStringLiteral("海边/夏天/2012/"));
     EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), QStringLiteral("海边/夏天/2012/"));
 
     withEditor(window, [](ui::FrmMemo& editor) {
@@ -190,29 +190,29 @@ TEST_F(Notes, EditorShowsSlashesAsLineBreaksAndGivesThemBack) {
         editor.txtMemo->setPlainText(QStringLiteral("改了"));
         editor.Command2->click();
     });
-    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("海边/夏天/2012/"));
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QStringLiteral("海边/夏天/2012/"));
     EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), QStringLiteral("海边/夏天/2012/"));
 }
 
 TEST_F(Notes, BoxTakesNoMoreThanTheSettingsFileGivesBack) {
     ui::FrmMain& window = start();
-    window.TxtMemo->setText(QString(84, u'汉')); // 252 bytes
-    QTest::keyClicks(window.TxtMemo, QStringLiteral("abc"));
-    EXPECT_EQ(window.TxtMemo->text(), QString(84, u'汉') + u"ab");
-    EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), window.TxtMemo->text());
+    control<ui::MemoBox>(window, "TxtMemo")->setText(QString(84, u'汉')); // 252 bytes
+    QTest::keyClicks(control<ui::MemoBox>(window, "TxtMemo"), QStringLiteral("abc"));
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QString(84, u'汉') + u"ab");
+    EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), control<ui::MemoBox>(window, "TxtMemo")->text());
 
     // A Chinese character from the input method is refused where a letter still fits.
-    window.TxtMemo->setText(QString(84, u'汉') + u'a');
-    window.TxtMemo->setFocus();
+    control<ui::MemoBox>(window, "TxtMemo")->setText(QString(84, u'汉') + u'a');
+    control<ui::MemoBox>(window, "TxtMemo")->setFocus();
     QInputMethodEvent typed;
     typed.setCommitString(QStringLiteral("汉"));
-    QApplication::sendEvent(window.TxtMemo, &typed);
-    EXPECT_EQ(window.TxtMemo->text(), QString(84, u'汉') + u'a');
-    EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), window.TxtMemo->text());
+    QApplication::sendEvent(control<ui::MemoBox>(window, "TxtMemo"), &typed);
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QString(84, u'汉') + u'a');
+    EXPECT_EQ(runValue(QStringLiteral("P0_Memo")), control<ui::MemoBox>(window, "TxtMemo")->text());
     // Where it fits, it is taken.
-    window.TxtMemo->setText(QString(83, u'汉'));
-    QApplication::sendEvent(window.TxtMemo, &typed);
-    EXPECT_EQ(window.TxtMemo->text(), QString(84, u'汉'));
+    control<ui::MemoBox>(window, "TxtMemo")->setText(QString(83, u'汉'));
+    QApplication::sendEvent(control<ui::MemoBox>(window, "TxtMemo"), &typed);
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QString(84, u'汉'));
 }
 
 TEST_F(Notes, EditorRefusesANoteThatCannotBeStoredWhole) {

@@ -1,5 +1,7 @@
 #include "FakePrompts.h"
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -72,6 +74,8 @@ bool FakePrompts::question(const QString& text, const QString& title) {
 QStringList FakePrompts::openFiles(const ui::FileDialogRequest& request) {
     entries_.push_back({Kind::OpenFiles, request.title, request.title});
     fileRequests_.push_back(request);
+    if (whileFilesShown_)
+        std::exchange(whileFilesShown_, {})();
     if (files_.empty()) {
         unscripted("open-file dialog (cancelled)", request.title);
         return {};

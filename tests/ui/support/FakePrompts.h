@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace lyalbum::test {
@@ -42,6 +43,9 @@ public:
     void chooseColorNext(QColor color) { colors_.push_back(color); }
     // An empty answer is how the user cancels a dialog.
     void cancelNextFiles() { chooseFilesNext({}); }
+    // Runs while the next open-file dialog is shown, before it answers (what the user does
+    // meanwhile in the window behind it).
+    void whileNextFilesShown(std::function<void()> action) { whileFilesShown_ = std::move(action); }
 
     // Everything asked or shown, in order.
     const std::vector<Entry>& entries() const { return entries_; }
@@ -68,6 +72,7 @@ private:
     std::vector<Entry> entries_;
     std::deque<bool> answers_;
     std::deque<QStringList> files_;
+    std::function<void()> whileFilesShown_;
     std::deque<QString> saves_;
     std::deque<QString> folders_;
     std::deque<QColor> colors_;

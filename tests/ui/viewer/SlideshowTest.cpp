@@ -35,28 +35,29 @@ TEST_F(ViewerTest, SlideshowStepsThroughThePhotosOnly) {
     ASSERT_TRUE(viewer().slideshowRunning());
     EXPECT_EQ(timer1().interval(), 1000);
     EXPECT_EQ(toggled.size(), 1);
-    EXPECT_TRUE(window.SP1->isVisible());
-    EXPECT_EQ(window.SP1->borderColor(), QColor(20, 20, 0));
+    EXPECT_TRUE(control<ui::HighlightFrame>(window, "SP1")->isVisible());
+    EXPECT_EQ(control<ui::HighlightFrame>(window, "SP1")->borderColor(), QColor(20, 20, 0));
 
     std::vector<int> shown;
     for (int i = 0; i < 4; ++i) {
-        window.SP1->hide(); // a press elsewhere; every tick shows the highlight again
+        control<ui::HighlightFrame>(window, "SP1")
+            ->hide(); // a press elsewhere; every tick shows the highlight again
         ASSERT_TRUE(timer1().tick());
-        shown.push_back(window.List_LST->currentRow() + 1);
-        EXPECT_TRUE(window.SP1->isVisible());
+        shown.push_back(control<QListWidget>(window, "List_LST")->currentRow() + 1);
+        EXPECT_TRUE(control<ui::HighlightFrame>(window, "SP1")->isVisible());
     }
     EXPECT_EQ(shown, (std::vector<int>{1, 3, 1, 3}));
     // The picture shows them: the bmp's halves are there.
     EXPECT_TRUE(near(picture().pixelColor(picture().width() / 4, picture().height() / 2), kLeftColour));
 
     // During the slideshow the zoom bar is not offered.
-    QTest::mouseMove(window.PicK_ShowMe, QPoint(30, 3));
-    EXPECT_TRUE(viewer().PicZoom->isHidden());
+    QTest::mouseMove(control<ui::Canvas>(window, "PicK_ShowMe"), QPoint(30, 3));
+    EXPECT_TRUE(zoomBar()->isHidden());
 
     viewer().toggleSlideshow();
     EXPECT_FALSE(viewer().slideshowRunning());
-    EXPECT_FALSE(window.SP1->isVisible());
-    EXPECT_EQ(window.SP1->borderColor(), QColor(240, 240, 240));
+    EXPECT_FALSE(control<ui::HighlightFrame>(window, "SP1")->isVisible());
+    EXPECT_EQ(control<ui::HighlightFrame>(window, "SP1")->borderColor(), QColor(240, 240, 240));
 }
 
 TEST_F(ViewerTest, SlideshowWithoutPhotosStopsItself) {
@@ -67,8 +68,8 @@ TEST_F(ViewerTest, SlideshowWithoutPhotosStopsItself) {
     ASSERT_TRUE(viewer().slideshowRunning());
     EXPECT_TRUE(timer1().tick());
     EXPECT_FALSE(viewer().slideshowRunning());
-    EXPECT_EQ(window.List_LST->currentRow(), 1);
-    EXPECT_FALSE(window.SP1->isVisible());
+    EXPECT_EQ(control<QListWidget>(window, "List_LST")->currentRow(), 1);
+    EXPECT_FALSE(control<ui::HighlightFrame>(window, "SP1")->isVisible());
 
     // An empty list is refused.
     set().clear();
@@ -86,11 +87,11 @@ TEST_F(ViewerTest, DoubleClickDuringTheSlideshowGoesFullScreen) {
     select(1);
 
     // Without a slideshow a double-click does nothing.
-    QTest::mouseDClick(window.PicShowMe, Qt::LeftButton);
+    QTest::mouseDClick(control<ui::Canvas>(window, "PicShowMe"), Qt::LeftButton);
     EXPECT_FALSE(viewer().fullScreen());
 
     viewer().toggleSlideshow();
-    QTest::mouseDClick(window.PicShowMe, Qt::LeftButton);
+    QTest::mouseDClick(control<ui::Canvas>(window, "PicShowMe"), Qt::LeftButton);
     EXPECT_TRUE(viewer().fullScreen());
     EXPECT_EQ(viewer().fullScreenWindow(), nullptr);
 
@@ -118,7 +119,7 @@ TEST_F(ViewerTest, DoubleClickDuringTheSlideshowGoesFullScreen) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(viewer().fullScreenWindow(), nullptr);
     // The double-click's last release went to the window that closed: the button is let go here.
-    QTest::mouseRelease(window.PicShowMe, Qt::LeftButton);
+    QTest::mouseRelease(control<ui::Canvas>(window, "PicShowMe"), Qt::LeftButton);
 }
 
 TEST_F(ViewerTest, AlbumPhotosGoFullScreenToo) {
@@ -126,7 +127,7 @@ TEST_F(ViewerTest, AlbumPhotosGoFullScreenToo) {
     const QString album =
         makeAlbum(QStringLiteral("册.alb"), {writePhoto(QStringLiteral("甲.jpg"), QSize(64, 48)),
                                              writePhoto(QStringLiteral("乙.jpg"), QSize(64, 48))});
-    window_->worksetView().loadAlbum(album, nullptr);
+    controller<ui::WorksetView>(*window_).loadAlbum(album, nullptr);
     select(1);
     viewer().showFullScreen();
     ui::FrmQuanPin* full = viewer().fullScreenWindow();
@@ -146,7 +147,7 @@ TEST_F(ViewerTest, KeysDoWhatTheCommandsDo) {
     ui::FrmMain& window = startViewer();
     add({writePhoto(QStringLiteral("a.jpg"), QSize(300, 200)), writeFile(QStringLiteral("b.doc"), "doc")});
     select(1);
-    QWidget* list = window.List_LST;
+    QWidget* list = control<QListWidget>(window, "List_LST");
 
     struct Case {
         int key;
@@ -161,15 +162,15 @@ TEST_F(ViewerTest, KeysDoWhatTheCommandsDo) {
     for (const Case& c : zoomKeys) {
         SCOPED_TRACE(c.text);
         press(list, c.key, QString::fromLatin1(c.text));
-        EXPECT_EQ(viewer().PicZoom->lbl_Zoom->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(zoomBar()->lbl_Zoom->text(), QString::fromUtf8(c.caption));
     }
-    EXPECT_EQ(window.PicShowMe->size(), QSize(300, 200));
+    EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->size(), QSize(300, 200));
 
     // The arrows walk the items from the window and the picture too, not only from the list.
     press(&window, Qt::Key_Right);
-    EXPECT_EQ(window.worksetView().selectedItem(), 2);
-    press(window.PicShowMe, Qt::Key_Left);
-    EXPECT_EQ(window.worksetView().selectedItem(), 1);
+    EXPECT_EQ(controller<ui::WorksetView>(window).selectedItem(), 2);
+    press(control<ui::Canvas>(window, "PicShowMe"), Qt::Key_Left);
+    EXPECT_EQ(controller<ui::WorksetView>(window).selectedItem(), 1);
 
     press(list, Qt::Key_Space, QStringLiteral(" "));
     EXPECT_TRUE(viewer().slideshowRunning());
@@ -190,10 +191,10 @@ TEST_F(ViewerTest, KeysDoWhatTheCommandsDo) {
     EXPECT_FALSE(viewer().fullScreen());
 
     // Typing in the notes box is text, not commands.
-    window.TxtMemo->clear();
-    window.TxtMemo->setFocus();
-    QTest::keyClicks(window.TxtMemo, QStringLiteral("1 +0"));
-    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("1 +0"));
+    control<ui::MemoBox>(window, "TxtMemo")->clear();
+    control<ui::MemoBox>(window, "TxtMemo")->setFocus();
+    QTest::keyClicks(control<ui::MemoBox>(window, "TxtMemo"), QStringLiteral("1 +0"));
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QStringLiteral("1 +0"));
     EXPECT_FALSE(viewer().slideshowRunning());
 
     // Zoom keys need a selected photo; Enter on another kind does not go full screen.

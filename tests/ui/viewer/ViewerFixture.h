@@ -10,6 +10,7 @@
 #include "core/album/AlbumWriter.h"
 #include "ui/common/Canvas.h"
 #include "ui/viewer/Viewer.h"
+#include "ui/viewer/ZoomBar.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QImageWriter>
@@ -43,13 +44,12 @@ protected:
     }
 
     ui::FrmMain& startViewer(const QString& layout = QStringLiteral("B")) {
-        ui::FrmMain& window = start(layout);
-        viewer().replaceTimers(ui::manualTickers());
+        ui::FrmMain& window = start(layout, ui::manualTickers());
         desktop_.allowOpen = true;
         return window;
     }
 
-    ui::Viewer& viewer() { return window_->viewer(); }
+    ui::Viewer& viewer() { return controller<ui::Viewer>(*window_); }
     workset::WorkingSet& set() { return window_->workingSet(); }
     ui::ManualTicker& timer1() { return static_cast<ui::ManualTicker&>(viewer().Timer1()); }
     ui::ManualTicker& timerZoom() { return static_cast<ui::ManualTicker&>(viewer().Timer_Zoom()); }
@@ -72,7 +72,7 @@ protected:
     // Adds files in order (each drawn at once) and returns how many items there are.
     int add(const QStringList& paths) {
         for (const QString& path : paths)
-            window_->worksetView().addPath(path);
+            controller<ui::WorksetView>(*window_).addPath(path);
         return set().count();
     }
 
@@ -99,12 +99,14 @@ protected:
 
     // Selects item n as a click on its row does; selecting the selected row shows it again.
     void select(int n) {
-        if (window_->List_LST->currentRow() == n - 1)
+        if (control<QListWidget>(*window_, "List_LST")->currentRow() == n - 1)
             viewer().showSelectedItem();
         else
-            window_->List_LST->setCurrentRow(n - 1);
+            control<QListWidget>(*window_, "List_LST")->setCurrentRow(n - 1);
     }
-    QImage picture() const { return window_->PicShowMe->image(); }
+    ui::ZoomBar* zoomBar() const { return control<ui::ZoomBar>(*window_, "PicZoom"); }
+    ui::Canvas* transitionCopy() const { return control<ui::Canvas>(*window_, "PicShowMe2"); }
+    QImage picture() const { return control<ui::Canvas>(*window_, "PicShowMe")->image(); }
 
     QTemporaryDir files_;
     // What the desktop was asked to open, and whether it manages.

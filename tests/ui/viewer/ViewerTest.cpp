@@ -59,18 +59,20 @@ TEST_F(ViewerTest, DiskItemsAreShownByTheirKind) {
     ASSERT_EQ(set().count(), 4);
 
     select(1);
-    EXPECT_EQ(window.worksetView().raisedThumbnail(), 1);
+    EXPECT_EQ(controller<ui::WorksetView>(window).raisedThumbnail(), 1);
     EXPECT_EQ(window.titleText(), QStringLiteral("岚影音乐电子相册 - /照片/"));
     EXPECT_EQ(viewer().albumNameProposal(), QStringLiteral("照片"));
     // The invitation is a hint in the empty box: it never becomes the item's note.
-    EXPECT_EQ(window.TxtMemo->text(), QString());
-    EXPECT_EQ(window.TxtMemo->placeholderText(),
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QString());
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->placeholderText(),
               QStringLiteral("在这里为照片(音乐)“海边.jpg”添加文字说明吧～～"));
     EXPECT_EQ(window.workingSet().record(1, workset::Record::Note), QString());
-    EXPECT_EQ(viewer().PicZoom->lbl_Zoom->text(), QStringLiteral("100%,"));
-    EXPECT_EQ(window.PicShowMe->geometry(), QRect(QPoint(0, 0), window.PicK_ShowMe->size()));
-    EXPECT_EQ(viewer().PicZoom->lblPicSize->text(),
-              QStringLiteral("%1*%2").arg(window.PicShowMe->width()).arg(window.PicShowMe->height()));
+    EXPECT_EQ(zoomBar()->lbl_Zoom->text(), QStringLiteral("100%,"));
+    EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->geometry(),
+              QRect(QPoint(0, 0), control<ui::Canvas>(window, "PicK_ShowMe")->size()));
+    EXPECT_EQ(zoomBar()->lblPicSize->text(), QStringLiteral("%1*%2")
+                                                 .arg(control<ui::Canvas>(window, "PicShowMe")->width())
+                                                 .arg(control<ui::Canvas>(window, "PicShowMe")->height()));
     // Filling the width: red on the left, blue on the right.
     const QImage photo = picture();
     EXPECT_TRUE(near(photo.pixelColor(photo.width() / 4, photo.height() / 2), kLeftColour));
@@ -80,24 +82,26 @@ TEST_F(ViewerTest, DiskItemsAreShownByTheirKind) {
     select(2);
     ASSERT_FALSE(window.shownPanel().lines.empty());
     EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(音乐)夜曲.mp3"));
-    EXPECT_FALSE(window.PicK_ShowLRC->isVisible());
+    EXPECT_FALSE(control<ui::Canvas>(window, "PicK_ShowLRC")->isVisible());
 
     select(3);
     EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(文件)合同.doc"));
-    EXPECT_EQ(window.TxtMemo->placeholderText(),
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->placeholderText(),
               QStringLiteral("在这里为照片(音乐)“合同.doc”添加文字说明吧～～"));
 
     select(4);
-    EXPECT_TRUE(window.PicK_ShowLRC->isVisible());
-    EXPECT_EQ(window.PicK_ShowLRC->geometry(), window.PicK_ShowMe->geometry());
-    EXPECT_GT(countColour(window.PicK_ShowLRC->image(), QColor(200, 90, 210), 90), 10);
+    EXPECT_TRUE(control<ui::Canvas>(window, "PicK_ShowLRC")->isVisible());
+    EXPECT_EQ(control<ui::Canvas>(window, "PicK_ShowLRC")->geometry(),
+              control<ui::Canvas>(window, "PicK_ShowMe")->geometry());
+    EXPECT_GT(countColour(control<ui::Canvas>(window, "PicK_ShowLRC")->image(), QColor(200, 90, 210), 90),
+              10);
 
     // A photo again puts the lyrics away; a note typed for an item is shown instead of the
     // invitation.
     set().setRecord(1, workset::Record::Note, QStringLiteral("海边的日落"));
     select(1);
-    EXPECT_FALSE(window.PicK_ShowLRC->isVisible());
-    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("海边的日落"));
+    EXPECT_FALSE(control<ui::Canvas>(window, "PicK_ShowLRC")->isVisible());
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QStringLiteral("海边的日落"));
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
@@ -106,22 +110,24 @@ TEST_F(ViewerTest, TheNotesBoxTakesTheFocusOnlyForAMouseChoice) {
     add({writeFile(QStringLiteral("a.doc"), "a"), writeFile(QStringLiteral("b.doc"), "b"),
          writeFile(QStringLiteral("c.doc"), "c")});
     window.activateWindow();
-    window.List_LST->setFocus();
+    control<QListWidget>(window, "List_LST")->setFocus();
 
     // Walking the list with the keys leaves the keyboard in the list.
-    QTest::keyClick(window.List_LST, Qt::Key_Down);
-    EXPECT_EQ(window.List_LST->currentRow(), 0);
-    EXPECT_EQ(window.TxtMemo->placeholderText(),
+    QTest::keyClick(control<QListWidget>(window, "List_LST"), Qt::Key_Down);
+    EXPECT_EQ(control<QListWidget>(window, "List_LST")->currentRow(), 0);
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->placeholderText(),
               QStringLiteral("在这里为照片(音乐)“a.doc”添加文字说明吧～～"));
-    EXPECT_FALSE(window.TxtMemo->hasFocus());
+    EXPECT_FALSE(control<ui::MemoBox>(window, "TxtMemo")->hasFocus());
 
     // A click on a row invites typing: the box takes the focus, its hint showing.
-    QWidget* rows = window.List_LST->viewport();
+    QWidget* rows = control<QListWidget>(window, "List_LST")->viewport();
     QTest::mouseClick(rows, Qt::LeftButton, {},
-                      window.List_LST->visualItemRect(window.List_LST->item(2)).center());
-    EXPECT_EQ(window.List_LST->currentRow(), 2);
-    EXPECT_TRUE(window.TxtMemo->hasFocus());
-    EXPECT_EQ(window.TxtMemo->placeholderText(),
+                      control<QListWidget>(window, "List_LST")
+                          ->visualItemRect(control<QListWidget>(window, "List_LST")->item(2))
+                          .center());
+    EXPECT_EQ(control<QListWidget>(window, "List_LST")->currentRow(), 2);
+    EXPECT_TRUE(control<ui::MemoBox>(window, "TxtMemo")->hasFocus());
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->placeholderText(),
               QStringLiteral("在这里为照片(音乐)“c.doc”添加文字说明吧～～"));
 }
 
@@ -157,7 +163,7 @@ TEST_F(ViewerTest, SelectingDrawsTenPendingThumbnailsFromTheSelectedOn) {
     QStringList paths;
     for (int i = 1; i <= 30; ++i)
         paths.append(writePhoto(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QSize(40, 30)));
-    window_->worksetView().addChosenFiles(paths);
+    controller<ui::WorksetView>(*window_).addChosenFiles(paths);
     ASSERT_EQ(set().count(), 30);
     ASSERT_EQ(runValue(QStringLiteral("P9_SLT")), QStringLiteral("Y"));
     ASSERT_NE(runValue(QStringLiteral("P10_SLT")), QStringLiteral("Y"));
@@ -176,7 +182,7 @@ TEST_F(ViewerTest, MissingFilesAndAlbumsAreReported) {
     const QString kept = writePhoto(QStringLiteral("留下.jpg"), QSize(40, 30));
     const QString album = makeAlbum(QStringLiteral("旅行.alb"), {kept});
     add({photo});
-    window_->worksetView().loadAlbum(album, nullptr);
+    controller<ui::WorksetView>(*window_).loadAlbum(album, nullptr);
     ASSERT_EQ(set().count(), 2);
     QFile::remove(photo);
     QFile::remove(album);
@@ -204,13 +210,13 @@ TEST_F(ViewerTest, AlbumMembersAreShownFromTheAlbum) {
         makeAlbum(QStringLiteral("夏天.alb"), {writePhoto(QStringLiteral("海边.jpg"), QSize(300, 200)),
                                                writeFile(QStringLiteral("夜曲.mp3"), "ID3"),
                                                writeFile(QStringLiteral("合同.doc"), "doc")});
-    window_->worksetView().loadAlbum(album, nullptr);
+    controller<ui::WorksetView>(*window_).loadAlbum(album, nullptr);
     ASSERT_EQ(set().count(), 3);
     prompts_.clear();
 
     select(1);
     EXPECT_EQ(window.titleText(), QStringLiteral("岚影音乐电子相册 - 夏天.alb"));
-    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("说明海边"));
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QStringLiteral("说明海边"));
     EXPECT_EQ(set().lastPictureSize(), QSize(300, 200));
     // Never enlarged: 300 × 200 centred in the box, the name printed under it.
     const QImage shown = picture();
@@ -223,7 +229,7 @@ TEST_F(ViewerTest, AlbumMembersAreShownFromTheAlbum) {
     EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(音乐)夜曲.mp3"));
     select(3);
     EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(文件)合同.doc"));
-    EXPECT_EQ(window.TxtMemo->text(), QStringLiteral("说明合同"));
+    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->text(), QStringLiteral("说明合同"));
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
@@ -233,7 +239,7 @@ TEST_F(ViewerTest, PasswordAlbumPhotoIsShownWithoutWritingAnything) {
         makeAlbum(QStringLiteral("秘密.alb"), {writePhoto(QStringLiteral("秘密.jpg"), QSize(320, 240))},
                   QByteArray("口令123"));
     QFile::remove(folder() + QStringLiteral("秘密.jpg"));
-    window_->worksetView().loadAlbum(album, context_->keyring().key(album));
+    controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
     ASSERT_EQ(set().count(), 1);
     const auto everyFile = [this] { return filesOf({documents_.path(), files_.path(), QDir::homePath()}); };
     const QStringList before = everyFile();
@@ -251,35 +257,37 @@ TEST_F(ViewerTest, ZoomCommandsResizeThePictureBox) {
     add({writePhoto(QStringLiteral("大.jpg"), QSize(1600, 1200)),
          writePhoto(QStringLiteral("小.jpg"), QSize(400, 300))});
     select(1);
-    const QSize area = window.PicK_ShowMe->size();
+    const QSize area = control<ui::Canvas>(window, "PicK_ShowMe")->size();
 
     viewer().zoomOut();
     viewer().zoomOut();
     EXPECT_EQ(viewer().zoom().step, -2);
     EXPECT_FALSE(viewer().zoom().keepZoom);
-    EXPECT_EQ(viewer().PicZoom->lbl_Zoom->text(), QStringLiteral("60%,"));
-    EXPECT_EQ(window.PicShowMe->geometry(), ui::displayBox(area, 0.6));
-    EXPECT_TRUE(window.PicShowMe->isVisibleTo(window.PicK_ShowMe));
-    EXPECT_FALSE(viewer().PicShowMe2->isVisibleTo(window.PicK_ShowMe));
+    EXPECT_EQ(zoomBar()->lbl_Zoom->text(), QStringLiteral("60%,"));
+    EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->geometry(), ui::displayBox(area, 0.6));
+    EXPECT_TRUE(
+        control<ui::Canvas>(window, "PicShowMe")->isVisibleTo(control<ui::Canvas>(window, "PicK_ShowMe")));
+    EXPECT_FALSE(transitionCopy()->isVisibleTo(control<ui::Canvas>(window, "PicK_ShowMe")));
 
     viewer().zoomActualSize();
-    EXPECT_EQ(viewer().PicZoom->lbl_Zoom->text(), QStringLiteral("原大,"));
-    EXPECT_EQ(window.PicShowMe->geometry(), ui::actualSizeBox(area, QSize(1600, 1200)));
+    EXPECT_EQ(zoomBar()->lbl_Zoom->text(), QStringLiteral("原大,"));
+    EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->geometry(),
+              ui::actualSizeBox(area, QSize(1600, 1200)));
     EXPECT_EQ(viewer().zoom().step, ui::actualSizeStep(QSize(1600, 1200), area));
     EXPECT_FALSE(viewer().zoom().actualSize);
 
     // A plain selection starts fitted again.
     select(2);
     EXPECT_EQ(viewer().zoom().step, 0);
-    EXPECT_EQ(window.PicShowMe->geometry(), QRect(QPoint(0, 0), area));
+    EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->geometry(), QRect(QPoint(0, 0), area));
 
     // After fit the zoom bar stays where it is for the next selection.
     viewer().zoomIn();
     viewer().zoomFit();
     EXPECT_TRUE(viewer().zoom().keepZoom);
-    viewer().PicZoom->move(17, 0);
+    zoomBar()->move(17, 0);
     select(1);
-    EXPECT_EQ(viewer().PicZoom->pos(), QPoint(17, 0));
+    EXPECT_EQ(zoomBar()->pos(), QPoint(17, 0));
     EXPECT_EQ(viewer().zoom().step, 0);
 
     // Clearing the working set forgets the zoom.
@@ -290,12 +298,13 @@ TEST_F(ViewerTest, ZoomCommandsResizeThePictureBox) {
 TEST_F(ViewerTest, ZoomBarSlidesInNearTheTopOfAPhoto) {
     ui::FrmMain& window = startViewer();
     add({writePhoto(QStringLiteral("a.jpg"), QSize(200, 100)), writeFile(QStringLiteral("b.doc"), "doc")});
-    ui::ZoomBar& bar = *viewer().PicZoom;
+    ui::ZoomBar& bar = *zoomBar();
     select(1);
     EXPECT_TRUE(bar.isHidden());
-    EXPECT_EQ(bar.pos(), QPoint((window.PicK_ShowMe->width() - bar.width()) / 2, -bar.height()));
+    EXPECT_EQ(bar.pos(),
+              QPoint((control<ui::Canvas>(window, "PicK_ShowMe")->width() - bar.width()) / 2, -bar.height()));
 
-    QTest::mouseMove(window.PicK_ShowMe, QPoint(50, 5));
+    QTest::mouseMove(control<ui::Canvas>(window, "PicK_ShowMe"), QPoint(50, 5));
     ASSERT_FALSE(bar.isHidden());
     EXPECT_TRUE(timerZoom().isActive());
     std::vector<int> tops;
@@ -307,13 +316,13 @@ TEST_F(ViewerTest, ZoomBarSlidesInNearTheTopOfAPhoto) {
     expected.push_back(0);
     EXPECT_EQ(tops, expected);
 
-    QTest::mouseMove(window.PicK_ShowMe, QPoint(50, bar.height() + 1));
+    QTest::mouseMove(control<ui::Canvas>(window, "PicK_ShowMe"), QPoint(50, bar.height() + 1));
     EXPECT_TRUE(bar.isHidden());
     EXPECT_EQ(bar.y(), -bar.height());
 
     // Not for other kinds.
     select(2);
-    QTest::mouseMove(window.PicK_ShowMe, QPoint(60, 5));
+    QTest::mouseMove(control<ui::Canvas>(window, "PicK_ShowMe"), QPoint(60, 5));
     EXPECT_TRUE(bar.isHidden());
 
     // Its buttons run the commands.
@@ -326,16 +335,17 @@ TEST_F(ViewerTest, DraggingMovesThePicture) {
     ui::FrmMain& window = startViewer();
     add({writePhoto(QStringLiteral("a.jpg"), QSize(200, 100))});
     select(1);
-    const QPoint start = window.PicShowMe->pos();
-    QTest::mousePress(window.PicShowMe, Qt::LeftButton, {}, QPoint(100, 100));
-    QMouseEvent move(QEvent::MouseMove, QPointF(130, 90), window.PicShowMe->mapToGlobal(QPointF(130, 90)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window.PicShowMe, &move);
-    QTest::mouseRelease(window.PicShowMe, Qt::LeftButton, {}, QPoint(130, 90));
-    EXPECT_EQ(window.PicShowMe->pos(), start + QPoint(30, -10));
+    const QPoint start = control<ui::Canvas>(window, "PicShowMe")->pos();
+    QTest::mousePress(control<ui::Canvas>(window, "PicShowMe"), Qt::LeftButton, {}, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(130, 90),
+                     control<ui::Canvas>(window, "PicShowMe")->mapToGlobal(QPointF(130, 90)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(control<ui::Canvas>(window, "PicShowMe"), &move);
+    QTest::mouseRelease(control<ui::Canvas>(window, "PicShowMe"), Qt::LeftButton, {}, QPoint(130, 90));
+    EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->pos(), start + QPoint(30, -10));
     // The next display puts it back.
     viewer().showSelectedItem();
-    EXPECT_EQ(window.PicShowMe->pos(), start);
+    EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->pos(), start);
 }
 
 TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
@@ -345,7 +355,7 @@ TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
         makeAlbum(QStringLiteral("箱.alb"), {writeFile(QStringLiteral("表格.xls"), "xls")}, QByteArray("pw"));
     add({doc, writePhoto(QStringLiteral("a.jpg"), QSize(20, 10)),
          writeFile(QStringLiteral("a.lrc"), "[00:01]x")});
-    window_->worksetView().loadAlbum(album, context_->keyring().key(album));
+    controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
     ASSERT_EQ(set().count(), 4);
 
     // The double-click opens and reverses the tick.

@@ -47,8 +47,9 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
     for (int n = 1; n <= 12; ++n) {
         const auto& f = files[n - 1];
         SCOPED_TRACE(f.rowText);
-        EXPECT_EQ(window_->List_LST->item(n - 1)->text(), QString::fromUtf8(f.rowText));
-        EXPECT_EQ(window_->List_LST->item(n - 1)->checkState(), Qt::Checked);
+        EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->item(n - 1)->text(),
+                  QString::fromUtf8(f.rowText));
+        EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->item(n - 1)->checkState(), Qt::Checked);
         EXPECT_EQ(set().kind(n), f.kind);
         EXPECT_EQ(set().item(n).source, folder());
         EXPECT_EQ(set().item(n).originIndex, n - 1);
@@ -60,7 +61,7 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
         // Every thumbnail carries its name at the bottom.
         EXPECT_GT(inkIn(n, {0, 97 - 20, 97, 15}), 0);
     }
-    EXPECT_EQ(window_->List_LST->currentRow(), -1); // nothing is selected
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), -1); // nothing is selected
     EXPECT_FALSE(window_->isBusy());
     EXPECT_FALSE(set().listClickSuppressed());
     EXPECT_EQ(settings().read(u"Default", u"上次目录"), files_.path());
@@ -109,7 +110,7 @@ TEST_F(Adding, OneFileFromTheDialogIsAddedAsOnePathAndShown) {
     prompts_.chooseFilesNext({chosen});
     window_->pressToolbarZone(ui::ZoneAddFiles);
     EXPECT_EQ(rowTexts(), (QStringList{QStringLiteral("(文件)先.doc"), QStringLiteral("(400*300)海边.jpg")}));
-    EXPECT_EQ(window_->List_LST->currentRow(), 1);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
     // A single file keeps the folder with its closing "/".
     EXPECT_EQ(settings().read(u"Default", u"上次目录"), folder());
 }
@@ -126,7 +127,7 @@ TEST_F(Adding, APathIsDrawnAtOnceWhateverItsNumber) {
     EXPECT_TRUE(near(pixel(20, {48, 48}), Qt::green)); // enlarged to the thumbnail's width
     for (int n = 1; n <= 20; ++n)
         EXPECT_EQ(record(n, Record::Thumbnail), QStringLiteral("Y")) << n;
-    EXPECT_EQ(window_->List_LST->currentRow(), -1);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), -1);
     EXPECT_EQ(set().lastPictureSize(), QSize(40, 30));
 }
 
@@ -150,7 +151,7 @@ TEST_F(Adding, DropsOnTheListAddFilesAndHandAlbumsToTheOpener) {
     const QString first = photo(QStringLiteral("1.jpg"), {20, 10});
     const QString second = photo(QStringLiteral("2.JPG"), {10, 20});
     const QString album = files_.filePath(QStringLiteral("没有的.ALB"));
-    QWidget* target = window_->List_LST->viewport();
+    QWidget* target = control<QListWidget>(*window_, "List_LST")->viewport();
     const QPoint at = target->rect().center();
 
     const auto none = std::make_unique<QMimeData>();
@@ -170,26 +171,26 @@ TEST_F(Adding, DropsOnTheListAddFilesAndHandAlbumsToTheOpener) {
     EXPECT_EQ(rowTexts(), (QStringList{QStringLiteral("(20*10)1.jpg"), QStringLiteral("(10*20)2.JPG")}));
     ASSERT_EQ(albums.count(), 1);
     EXPECT_EQ(albums[0][0].toString(), album);
-    EXPECT_EQ(window_->List_LST->currentRow(), -1);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), -1);
 }
 
 TEST_F(Adding, TicksGoBothWaysAndClearingEmptiesEverything) {
     start(QStringLiteral("A"));
     view().addPath(file(QStringLiteral("a.doc")));
     view().addPath(file(QStringLiteral("b.mp3")));
-    window_->List_LST->item(1)->setCheckState(Qt::Unchecked); // the user unticks
+    control<QListWidget>(*window_, "List_LST")->item(1)->setCheckState(Qt::Unchecked); // the user unticks
     EXPECT_FALSE(set().item(2).ticked);
     set().setTicked(1, false);
-    EXPECT_EQ(window_->List_LST->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->item(0)->checkState(), Qt::Unchecked);
 
     set().setCurrentSongRow(2);
     window_->CSH();
     EXPECT_EQ(set().count(), 0);
     EXPECT_EQ(set().currentSongRow(), 0);
-    EXPECT_EQ(window_->List_LST->count(), 0);
-    EXPECT_EQ(window_->PicSltA.size(), 1u);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->count(), 0);
+    EXPECT_EQ(controls<ui::Canvas>(*window_, "PicSltA").size(), 1u);
     // A new start numbers from 1 again, with the strip from its start.
     view().addPath(file(QStringLiteral("c.doc")));
-    EXPECT_EQ(thumb(1)->x(), window_->CmdLeft->width());
+    EXPECT_EQ(thumb(1)->x(), control<QPushButton>(*window_, "CmdLeft")->width());
     EXPECT_EQ(set().item(1).originIndex, 0);
 }

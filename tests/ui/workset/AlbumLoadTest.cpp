@@ -78,7 +78,8 @@ TEST_F(AlbumLoad, ASecondAlbumCountsFromTheRowsBeforeIt) {
     const QString first = makeAlbum(QStringLiteral("一.alb"), photos(3, QStringLiteral("a")));
     const QString second = makeAlbum(QStringLiteral("二.alb"), photos(2, QStringLiteral("b")));
     view().loadAlbum(first, nullptr);
-    EXPECT_EQ(window_->List_LST->currentRow(), 0); // the first member is selected, and shown
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(),
+              0); // the first member is selected, and shown
     view().loadAlbum(second, nullptr);
     const struct {
         int item;

@@ -35,7 +35,10 @@ protected:
             names += row.mid(row.indexOf(u')') + 1, 1);
         return names;
     }
-    void press(int button) { QTest::mouseClick(window_->CmdUpDown[std::size_t(button)], Qt::LeftButton); }
+    void press(int button) {
+        QTest::mouseClick(controls<ui::PictureBox>(*window_, "CmdUpDown")[std::size_t(button)],
+                          Qt::LeftButton);
+    }
 };
 
 } // namespace
@@ -56,7 +59,7 @@ TEST_F(Reorder, EverythingThatBelongsToAnItemMovesWithIt) {
         view().selectItemQuietly(c.selected);
         view().moveSelected(c.button);
         ASSERT_EQ(order(), QString::fromLatin1(c.order));
-        EXPECT_EQ(window_->List_LST->currentRow(), c.rowAfter);
+        EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), c.rowAfter);
         for (int n = 1; n <= 5; ++n) {
             const int original = QString::fromLatin1(c.order).mid(n - 1, 1).toInt();
             EXPECT_EQ(set().item(n).originIndex, original - 1);
@@ -64,7 +67,7 @@ TEST_F(Reorder, EverythingThatBelongsToAnItemMovesWithIt) {
             EXPECT_EQ(record(n, Record::Thumbnail), original == 2 ? QString() : QStringLiteral("Y"));
             EXPECT_EQ(record(n, Record::Folder), folder());
             EXPECT_EQ(set().item(n).ticked, original != 3);
-            EXPECT_EQ(window_->List_LST->item(n - 1)->checkState(),
+            EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->item(n - 1)->checkState(),
                       original != 3 ? Qt::Checked : Qt::Unchecked);
             EXPECT_TRUE(near(pixel(n, {48, 48}), colour(original))) << n;
         }
@@ -72,7 +75,7 @@ TEST_F(Reorder, EverythingThatBelongsToAnItemMovesWithIt) {
 }
 
 TEST_F(Reorder, TheStripIsLaidOutAgainAndKeepsItsRaisedPlace) {
-    const int w = window_->CmdLeft->width();
+    const int w = control<QPushButton>(*window_, "CmdLeft")->width();
     view().showThumbnailFirst(4);
     view().selectItemQuietly(4);
     view().moveSelected(0);
@@ -119,7 +122,7 @@ TEST_F(Reorder, WithoutASelectionItSaysSoAndTheTipsNameTheRow) {
     view().selectItemQuietly(6);
     const char* actions[] = {"上移至最前", "上移一个位置", "下移一个位置", "下移至最后"};
     for (int i = 0; i < 4; ++i) {
-        ui::PictureBox* button = window_->CmdUpDown[std::size_t(i)];
+        ui::PictureBox* button = controls<ui::PictureBox>(*window_, "CmdUpDown")[std::size_t(i)];
         QHelpEvent tip(QEvent::ToolTip, {2, 2}, button->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(button, &tip);
         EXPECT_EQ(button->toolTip(), u"将(音乐)夜曲.mp3" + QString::fromUtf8(actions[i]));

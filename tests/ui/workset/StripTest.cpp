@@ -12,7 +12,7 @@ namespace {
 
 class Strip : public WorksetTest {
 protected:
-    int W() const { return window_->CmdLeft->width(); }
+    int W() const { return control<QPushButton>(*window_, "CmdLeft")->width(); }
     std::vector<int> lefts() {
         std::vector<int> xs;
         for (int n = 1; n <= set().count(); ++n)
@@ -74,7 +74,9 @@ TEST_F(Strip, ThumbnailsArePlacedOneGapApartAndPageByTheirOwnWidth) {
     for (const auto& c : cases) {
         view().showThumbnailFirst(1);
         for (const char* p = c.presses; *p; ++p)
-            (*p == '<' ? window_->CmdLeft : window_->CmdRight)->click();
+            (*p == '<' ? control<QPushButton>(*window_, "CmdLeft")
+                       : control<QPushButton>(*window_, "CmdRight"))
+                ->click();
         std::vector<int> expected;
         for (int x : placed)
             expected.push_back(x + c.shift);
@@ -84,7 +86,7 @@ TEST_F(Strip, ThumbnailsArePlacedOneGapApartAndPageByTheirOwnWidth) {
 
 TEST_F(Strip, PagingAnEmptyStripSaysSo) {
     start(QStringLiteral("A"));
-    window_->CmdRight->click();
+    control<QPushButton>(*window_, "CmdRight")->click();
     EXPECT_EQ(prompts_.messages(),
               (std::vector<FakePrompts::Entry>{
                   {FakePrompts::Kind::Exclamation, QStringLiteral("还没有选择欲添加的照片(音乐)"), {}}}));
@@ -113,7 +115,7 @@ TEST_F(Strip, RedrawsTakeAtMostTenPendingThumbnails) {
     EXPECT_EQ(drawn(), range(1, 9));
     QFile::remove(paths[11]); // item 12 has gone: it counts toward the ten but stays pending
 
-    window_->CmdRight->click();
+    control<QPushButton>(*window_, "CmdRight")->click();
     std::vector<int> expected = range(1, 19);
     expected.erase(expected.begin() + 11);
     EXPECT_EQ(drawn(), expected);
@@ -124,7 +126,7 @@ TEST_F(Strip, RedrawsTakeAtMostTenPendingThumbnails) {
     }
     EXPECT_EQ(pixel(20, {48, 20}), QColor(Qt::white));
 
-    window_->CmdLeft->click();
+    control<QPushButton>(*window_, "CmdLeft")->click();
     expected = range(1, 25);
     expected.erase(expected.begin() + 11);
     EXPECT_EQ(drawn(), expected);
@@ -143,17 +145,17 @@ TEST_F(Strip, MouseOnAThumbnailSelectsTicksAndEdits) {
 
     QTest::mousePress(thumb(2), Qt::LeftButton, Qt::NoModifier, {10, 10});
     QTest::mouseRelease(thumb(2), Qt::LeftButton, Qt::NoModifier, {10, 10});
-    EXPECT_EQ(window_->List_LST->currentRow(), 1);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
     EXPECT_EQ(edits.count(), 0);
 
     QTest::mousePress(thumb(3), Qt::RightButton, Qt::ControlModifier, {10, 10});
-    EXPECT_EQ(window_->List_LST->currentRow(), 2);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 2);
     EXPECT_EQ(edits.count(), 1);
 
     QTest::mouseDClick(thumb(1), Qt::LeftButton, Qt::NoModifier, {10, 10});
-    EXPECT_EQ(window_->List_LST->currentRow(), 0);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 0);
     EXPECT_FALSE(set().item(1).ticked);
-    EXPECT_EQ(window_->List_LST->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->item(0)->checkState(), Qt::Unchecked);
     QTest::mouseDClick(thumb(1), Qt::LeftButton, Qt::NoModifier, {10, 10});
     EXPECT_TRUE(set().item(1).ticked);
 }
@@ -180,7 +182,7 @@ TEST_F(Strip, AFileDroppedOnAThumbnailReplacesItsItem) {
     EXPECT_EQ(record(4, Record::Thumbnail), QStringLiteral("Y")); // "N" until its thumbnail is drawn
     EXPECT_TRUE(near(pixel(4, {48, 48}), Qt::blue));
     EXPECT_TRUE(set().item(4).ticked);
-    EXPECT_EQ(window_->List_LST->currentRow(), 3);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 3);
     EXPECT_EQ(set().count(), 4);
 
     // A song is opened (the list's double-click) and stays ticked.
@@ -201,7 +203,7 @@ TEST_F(Strip, ArrowKeysInTheListSelectTheNeighbours) {
     start(QStringLiteral("B"));
     for (int i = 0; i < 3; ++i)
         view().addPath(file(QStringLiteral("f%1.doc").arg(i)));
-    QListWidget* list = window_->List_LST;
+    QListWidget* list = control<QListWidget>(*window_, "List_LST");
     const struct {
         Qt::Key key;
         int rowAfter;

@@ -78,15 +78,15 @@ protected:
         return request.targetPath;
     }
 
-    ui::WorksetView& view() { return window_->worksetView(); }
+    ui::WorksetView& view() { return controller<ui::WorksetView>(*window_); }
     workset::WorkingSet& set() { return window_->workingSet(); }
     ui::Canvas* thumb(int n) { return view().thumbnail(n); }
     QString record(int n, Record which) { return set().record(n, which); }
 
     QStringList rowTexts() const {
         QStringList texts;
-        for (int row = 0; row < window_->List_LST->count(); ++row)
-            texts.append(window_->List_LST->item(row)->text());
+        for (int row = 0; row < control<QListWidget>(*window_, "List_LST")->count(); ++row)
+            texts.append(control<QListWidget>(*window_, "List_LST")->item(row)->text());
         return texts;
     }
     // The colour of thumbnail n at a point, in logical pixels.

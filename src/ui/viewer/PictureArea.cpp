@@ -1,0 +1,66 @@
+#include "PictureArea.h"
+
+#include "ZoomBar.h"
+
+#include "ui/common/ClickableLabel.h"
+#include "ui/common/PanelLook.h"
+
+namespace lyalbum::ui {
+
+PictureArea::PictureArea(QWidget* parent) : Canvas(parent) {
+    setObjectName(QStringLiteral("PicK_ShowMe"));
+    setBackColor(kListPink);
+    clear();
+    PicShowMe = new Canvas(this);
+    PicShowMe->setObjectName(QStringLiteral("PicShowMe"));
+    PicShowMe->setBackColor(kListPink);
+    PicShowMe->clear();
+    PicShowMe->setFocusPolicy(Qt::ClickFocus);
+    lbl_playMp3 = new ClickableLabel(PicShowMe);
+    lbl_playMp3->setObjectName(QStringLiteral("lbl_playMp3"));
+    lbl_playMp3->setAlignment(Qt::AlignCenter);
+    lbl_playMp3->hide();
+    connect(lbl_playMp3, &ClickableLabel::clicked, this, &PictureArea::playLineClicked);
+
+    PicShowMe2 = new Canvas(this);
+    PicShowMe2->setObjectName(QStringLiteral("PicShowMe2"));
+    PicShowMe2->setBackColor(PicShowMe->backColor());
+    PicShowMe2->hide();
+    PicZoom = new ZoomBar(this);
+    PicZoom->setObjectName(QStringLiteral("PicZoom"));
+    PicZoom->hide();
+}
+
+void PictureArea::fillWithPicture() {
+    PicShowMe->setGeometry(0, 0, width(), height());
+}
+
+void PictureArea::showPanelDrawing(const QImage& drawing) {
+    PicShowMe->clear();
+    PicShowMe->drawImage(drawing);
+}
+
+void PictureArea::showPlayLine(const QString& text, const QFont& font, const QColor& colour,
+                               const QRect& area) {
+    lbl_playMp3->setFont(font);
+    setPlayLineColour(colour);
+    lbl_playMp3->setGeometry(area);
+    lbl_playMp3->setText(text);
+    lbl_playMp3->show();
+}
+
+void PictureArea::setPlayLineColour(const QColor& colour) {
+    QPalette palette = lbl_playMp3->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    lbl_playMp3->setPalette(palette);
+}
+
+void PictureArea::hidePlayLine() {
+    lbl_playMp3->hide();
+}
+
+bool PictureArea::playLineShown() const {
+    return !lbl_playMp3->isHidden();
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,143 @@
+#include "ListPanel.h"
+
+#include "ui/common/PanelLook.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+
+namespace lyalbum::ui {
+
+ListPanel::ListPanel(QWidget* parent) : Canvas(parent) {
+    setObjectName(QStringLiteral("PicK_LST"));
+    setBackColor(kListPink);
+    clear();
+    List_LST = new QListWidget(this);
+    List_LST->setObjectName(QStringLiteral("List_LST"));
+    List_LST->setFrameShape(QFrame::NoFrame);
+    paintBackground(List_LST, kListPink);
+
+    connect(List_LST, &QListWidget::currentRowChanged, this, &ListPanel::currentRowChanged);
+    connect(List_LST, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        const int row = List_LST->row(item);
+        if (!updating_ && row >= 0)
+            Q_EMIT rowTickChanged(row, item->checkState() == Qt::Checked);
+    });
+    connect(List_LST, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { Q_EMIT rowDoubleClicked(List_LST->row(item)); });
+    List_LST->installEventFilter(this);
+    List_LST->setAcceptDrops(true);
+    List_LST->viewport()->setAcceptDrops(true);
+    List_LST->viewport()->setMouseTracking(true);
+    List_LST->viewport()->installEventFilter(this);
+}
+
+int ListPanel::rowCount() const {
+    return List_LST->count();
+}
+
+QString ListPanel::rowText(int row) const {
+    const QListWidgetItem* item = List_LST->item(row);
+    return item ? item->text() : QString();
+}
+
+bool ListPanel::rowTicked(int row) const {
+    const QListWidgetItem* item = List_LST->item(row);
+    return item && item->checkState() == Qt::Checked;
+}
+
+bool ListPanel::anyRowTicked() const {
+    for (int row = 0; row < List_LST->count(); ++row) {
+        if (rowTicked(row))
+            return true;
+    }
+    return false;
+}
+
+int ListPanel::currentRow() const {
+    return List_LST->currentRow();
+}
+
+QString ListPanel::currentRowText() const {
+    const QListWidgetItem* item = List_LST->currentItem();
+    return item && List_LST->currentRow() >= 0 ? item->text() : QString();
+}
+
+void ListPanel::setCurrentRow(int row) {
+    List_LST->setCurrentRow(row);
+}
+
+void ListPanel::appendRow(const QString& text, bool ticked) {
+    auto* row = new QListWidgetItem(text);
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    updating_ = true;
+    List_LST->addItem(row);
+    updating_ = false;
+}
+
+void ListPanel::setRow(int row, const QString& text, bool ticked) {
+    QListWidgetItem* item = List_LST->item(row);
+    if (!item)
+        return;
+    updating_ = true;
+    if (item->text() != text)
+        item->setText(text);
+    const Qt::CheckState tick = ticked ? Qt::Checked : Qt::Unchecked;
+    if (item->checkState() != tick)
+        item->setCheckState(tick);
+    updating_ = false;
+}
+
+void ListPanel::clearRows() {
+    List_LST->clear();
+}
+
+void ListPanel::placeList(const QRect& area) {
+    List_LST->setGeometry(area);
+}
+
+void ListPanel::setListToolTip(const QString& text) {
+    List_LST->setToolTip(text);
+}
+
+void ListPanel::watchListKeys(QObject* watcher) {
+    List_LST->installEventFilter(watcher);
+}
+
+bool ListPanel::isList(const QObject* object) const {
+    return object == List_LST;
+}
+
+bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List_LST) {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
+            Q_EMIT arrowPressed(key->key() == Qt::Key_Left ? -1 : +1);
+            return true;
+        }
+        return false;
+    }
+    if (watched != List_LST->viewport())
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        answerFileDrag(static_cast<QDragMoveEvent*>(event));
+        return true;
+    case QEvent::Drop:
+        if (const QStringList files = acceptDroppedFiles(static_cast<QDropEvent*>(event)); !files.isEmpty())
+            Q_EMIT filesDropped(files);
+        return true;
+    case QEvent::MouseMove:
+        Q_EMIT pointerMovedOverList();
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,48 @@
+#include "ReorderButtons.h"
+
+#include "ui/common/Pictures.h"
+#include "ui/mainwindow/PictureControls.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+namespace lyalbum::ui {
+
+ReorderButtons::ReorderButtons(QWidget* window) : QObject(window) {
+    using pictures::Picture;
+    const std::array<Picture, 4> moves = {Picture::MoveTop, Picture::MoveUp, Picture::MoveDown,
+                                          Picture::MoveBottom};
+    for (std::size_t i = 0; i < CmdUpDown.size(); ++i) {
+        CmdUpDown[i] = new PictureBox(window);
+        CmdUpDown[i]->setObjectName(QStringLiteral("CmdUpDown"));
+        CmdUpDown[i]->setPicture(pictures::pixmap(moves[i]));
+        CmdUpDown[i]->setCursor(Qt::PointingHandCursor);
+        CmdUpDown[i]->installEventFilter(this);
+        connect(CmdUpDown[i], &PictureBox::released, this, [this, i](QMouseEvent* event) {
+            if (event->button() == Qt::LeftButton)
+                Q_EMIT pressed(int(i));
+        });
+    }
+}
+
+void ReorderButtons::place(const std::array<QRect, 4>& areas) {
+    for (std::size_t i = 0; i < CmdUpDown.size(); ++i)
+        CmdUpDown[i]->setGeometry(areas[i]);
+}
+
+void ReorderButtons::setVisible(bool visible) {
+    for (PictureBox* button : CmdUpDown)
+        button->setVisible(visible);
+}
+
+bool ReorderButtons::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ToolTip || !toolTipSource_)
+        return false;
+    for (std::size_t i = 0; i < CmdUpDown.size(); ++i) {
+        if (watched == CmdUpDown[i])
+            CmdUpDown[i]->setToolTip(toolTipSource_(int(i)));
+    }
+    return false;
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,128 @@
+// The rules that keep the program's shape: the core library sees no widgets and no window code,
+// the main window is composed only by itself and the program, and its controls stay private to
+// the panels that own them. Each rule reads the sources, so breaking it fails here, not in review.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextStream>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSourceDir = QStringLiteral(LYALBUM_SOURCE_DIR "/src");
+
+struct Include {
+    QString file; // relative to src/
+    QString header;
+    bool angled = false;
+};
+
+QStringList sourceFiles(const QString& under) {
+    QStringList files;
+    QDirIterator it(kSourceDir + u'/' + under, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
+
+QList<Include> includesUnder(const QString& under) {
+    static const QRegularExpression line(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));
+    QList<Include> found;
+    for (const QString& path : sourceFiles(under)) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        QTextStream text(&file);
+        while (!text.atEnd()) {
+            const QRegularExpressionMatch match = line.match(text.readLine());
+            if (match.hasMatch())
+                found.append(
+                    {QDir(kSourceDir).relativeFilePath(path), match.captured(2), match.captured(1) == u"<"});
+        }
+    }
+    return found;
+}
+
+// Every header of Qt Widgets, by the names a source would include.
+QSet<QString> widgetHeaders() {
+    QSet<QString> names;
+    const QDir dir(QStringLiteral(LYALBUM_QTWIDGETS_INCLUDE_DIR));
+    for (const QString& name : dir.entryList(QDir::Files)) {
+        names.insert(name);
+        names.insert(QStringLiteral("QtWidgets/") + name);
+    }
+    names.insert(QStringLiteral("QtWidgets"));
+    return names;
+}
+
+} // namespace
+
+TEST(ArchitectureTest, TheWidgetHeadersAreKnown) {
+    // Without them the rule below would pass for any source.
+    const QSet<QString> widgets = widgetHeaders();
+    EXPECT_TRUE(widgets.contains(QStringLiteral("QWidget")));
+    EXPECT_TRUE(widgets.contains(QStringLiteral("QListWidget")));
+    EXPECT_FALSE(widgets.contains(QStringLiteral("QImage")));
+}
+
+TEST(ArchitectureTest, CoreAndPlatformIncludeNoWidgetsAndNoWindowCode) {
+    const QSet<QString> widgets = widgetHeaders();
+    for (const QString& layer : {QStringLiteral("core"), QStringLiteral("platform")}) {
+        const QList<Include> includes = includesUnder(layer);
+        EXPECT_FALSE(includes.isEmpty()) << layer.toStdString();
+        for (const Include& include : includes) {
+            EXPECT_FALSE(include.angled && widgets.contains(include.header))
+                << include.file.toStdString() << " includes the widget header "
+                << include.header.toStdString();
+            EXPECT_FALSE(!include.angled && include.header.startsWith(u"ui/"))
+                << include.file.toStdString() << " includes " << include.header.toStdString();
+            EXPECT_FALSE(layer == u"core" && !include.angled && include.header.startsWith(u"platform/"))
+                << include.file.toStdString() << " includes " << include.header.toStdString();
+        }
+    }
+}
+
+TEST(ArchitectureTest, OnlyTheWindowAndTheProgramIncludeTheMainWindow) {
+    const QList<Include> includes = includesUnder(QString());
+    int windowFiles = 0;
+    for (const Include& include : includes) {
+        if (include.angled || !include.header.endsWith(u"FrmMain.h"))
+            continue;
+        const bool allowed = include.file.startsWith(u"ui/mainwindow/") || include.file.startsWith(u"app/");
+        EXPECT_TRUE(allowed) << include.file.toStdString() << " includes FrmMain.h";
+        windowFiles += allowed;
+    }
+    EXPECT_GT(windowFiles, 0); // the scan itself found the window's own files
+}
+
+TEST(ArchitectureTest, TheMainWindowDeclaresNoPublicDataMember) {
+    QFile file(kSourceDir + QStringLiteral("/ui/mainwindow/FrmMain.h"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const qsizetype classStart = text.indexOf(QStringLiteral("class FrmMain "));
+    ASSERT_GE(classStart, 0);
+    // A data member: a declaration ending in ";" with no parentheses (functions have them).
+    static const QRegularExpression dataMember(
+        QStringLiteral(R"(^\s+[\w:<>,\s\*&]+[\s\*&]\w+(\s*=[^;()]*)?\s*;\s*$)"));
+    static const QRegularExpression access(QStringLiteral(R"(^\s*(public|protected|private|Q_SIGNALS)\s*:)"));
+    bool inPublic = false;
+    int publicLines = 0;
+    for (const QString& line : text.mid(classStart).split(u'\n')) {
+        if (line.startsWith(u"};"))
+            break;
+        if (const QRegularExpressionMatch match = access.match(line); match.hasMatch()) {
+            inPublic = match.captured(1) == u"public";
+            continue;
+        }
+        if (!inPublic)
+            continue;
+        ++publicLines;
+        EXPECT_FALSE(dataMember.match(line).hasMatch()) << "public data member: " << line.toStdString();
+    }
+    EXPECT_GT(publicLines, 0);
+}
