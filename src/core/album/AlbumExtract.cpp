@@ -3,17 +3,29 @@
 #include "AlbumReader.h"
 
 #include "core/common/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
 #include <QSet>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <future>
 #include <optional>
+#include <utility>
 #include <vector>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace lyalbum::album {
 namespace {
@@ -24,32 +36,56 @@ QString withSlash(QString folder) {
     return folder;
 }
 
-// "name.ext" → "name(1).ext"; a name without an extension gets the suffix at its end.
-QString numberedName(const QString& name, int number) {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString suffix = QStringLiteral("(%1)").arg(number);
-    if (dot <= 0)
-        return name + suffix;
-    return name.left(dot) + suffix + name.mid(dot);
+bool isTrailingTrimmed(QChar c) {
+    return c == u'.' || c == u' ';
 }
 
-Result<QString> writeMember(const QString& albumPath, const AlbumIndex& index, int ordinal,
-                            const QString& targetPath, const AlbumKey* key) {
-    QFile album(albumPath);
-    if (!album.open(QIODevice::ReadOnly))
-        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
-    QSaveFile target(targetPath);
-    if (!openForSave(target))
-        return Error{ErrorKind::Io,
-                     QStringLiteral("无法写入文件：%1（%2）").arg(targetPath, target.errorString())};
-    // Nothing is committed unless every byte arrived and authenticated.
-    const auto copied = copyMemberTo(album, index, ordinal, target, key);
-    if (!copied)
-        return copied.error();
-    if (!commitChecked(target))
-        return Error{ErrorKind::Io,
-                     QStringLiteral("无法写入文件：%1（%2）").arg(targetPath, target.errorString())};
-    return targetPath;
+// Windows drops trailing dots and blanks, which would make "a." and "a" one file and "." a parent.
+void replaceTrailingDotsAndBlanks(QString& name) {
+    for (qsizetype i = name.size() - 1; i >= 0 && isTrailingTrimmed(name[i]); --i)
+        name[i] = u'_';
+}
+
+// CON, PRN, AUX, NUL, COM1-9, LPT1-9: Windows opens the device whatever the extension.
+bool isDeviceName(QStringView name) {
+    QStringView stem = name.left(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    while (stem.endsWith(u' '))
+        stem.chop(1);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
+        if (stem.compare(QLatin1StringView(device), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    if (stem.size() != 4 || stem[3] < u'1' || stem[3] > u'9')
+        return false;
+    const QStringView head = stem.first(3);
+    return head.compare(u"COM", Qt::CaseInsensitive) == 0 || head.compare(u"LPT", Qt::CaseInsensitive) == 0;
+}
+
+qsizetype utf8Size(QStringView text) {
+    return text.toUtf8().size();
+}
+
+// stem + tail within the byte limit: stem is cut at a character boundary, a surrogate pair whole.
+QString fitted(QString stem, const QString& tail) {
+    const qsizetype budget = kMaxFileNameBytes - utf8Size(tail);
+    qsizetype size = utf8Size(stem);
+    while (size > budget && !stem.isEmpty()) {
+        const qsizetype width = stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1;
+        size -= utf8Size(QStringView(stem).last(width));
+        stem.chop(width);
+    }
+    QString name = stem + tail;
+    replaceTrailingDotsAndBlanks(name); // a cut may end the name in a dot or a blank
+    return name;
+}
+
+// The name with suffix before its extension, fitted to the byte limit. An extension too long to
+// leave room for a few characters of the stem counts as part of the stem.
+QString withSuffix(const QString& name, const QString& suffix) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot <= 0 || utf8Size(QStringView(name).mid(dot)) + utf8Size(suffix) > kMaxFileNameBytes - 16)
+        return fitted(name, suffix);
+    return fitted(name.left(dot), suffix + name.mid(dot));
 }
 
 } // namespace
@@ -57,13 +93,173 @@ Result<QString> writeMember(const QString& albumPath, const AlbumIndex& index, i
 QString safeMemberFileName(QStringView memberName) {
     QString name = memberName.toString();
     for (QChar& c : name) {
-        if (c == u':' || c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u":/\\<>\"|?*").contains(c))
             c = u'_';
     }
-    if (name.isEmpty() || name == u"." || name == u"..")
+    replaceTrailingDotsAndBlanks(name);
+    if (name.isEmpty() || isDeviceName(name))
         name.prepend(u'_');
-    return name;
+    if (utf8Size(name) <= kMaxFileNameBytes)
+        return name;
+    return withSuffix(name, QString());
 }
+
+QString numberedFileName(const QString& safeName, int number) {
+    return withSuffix(safeName, QStringLiteral("(%1)").arg(number));
+}
+
+QStringList extractionNames(const QStringList& memberNames, bool foldCase) {
+    const auto key = [foldCase](const QString& name) { return foldCase ? name.toCaseFolded() : name; };
+    QSet<QString> used;
+    // The next suffix to try for each name, so that many members of one name take linear time.
+    QHash<QString, int> nextNumber;
+    QStringList names;
+    names.reserve(memberNames.size());
+    used.reserve(memberNames.size());
+    for (const QString& memberName : memberNames) {
+        const QString base = safeMemberFileName(memberName);
+        const QString baseKey = key(base);
+        int number = nextNumber.value(baseKey, 0);
+        QString name = number == 0 ? base : numberedFileName(base, number);
+        while (used.contains(key(name)))
+            name = numberedFileName(base, ++number);
+        nextNumber.insert(baseKey, number + 1);
+        used.insert(key(name));
+        names.append(name);
+    }
+    return names;
+}
+
+bool foldsCase(const QString& folder) {
+    QTemporaryFile probe(withSlash(folder) + QStringLiteral(".lyalbum-case-probe-XXXXXX"));
+    if (!probe.open())
+        return false;
+    const QFileInfo written(probe.fileName());
+    return QFileInfo::exists(written.path() + u'/' + written.fileName().toUpper());
+}
+
+namespace {
+
+Error cannotWrite(const QString& path, const QString& reason) {
+    return {ErrorKind::Io, QStringLiteral("无法写入文件：%1（%2）").arg(path, reason)};
+}
+
+#ifdef Q_OS_UNIX
+// A folder held open while members are written into it: each file is made under a fresh name
+// and renamed over its target relative to the open folder, so neither a link of the member's name
+// nor a folder swapped for a link afterwards can send the bytes elsewhere.
+class TargetFolder {
+public:
+    // followLink: the folder itself may be a link (a folder the user chose), else it must not be.
+    static Result<TargetFolder> open(const QString& path, bool followLink) {
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+        if (fd < 0)
+            return Error{ErrorKind::Io,
+                         QStringLiteral("无法打开文件夹：%1（%2）").arg(path, qt_error_string(errno))};
+        return TargetFolder(fd, withSlash(path));
+    }
+    TargetFolder(TargetFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(other.path_) {}
+    TargetFolder& operator=(TargetFolder&&) = delete;
+    ~TargetFolder() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    const QString& path() const { return path_; }
+
+    // Hands fill a new file, then puts it in place under name (replacing a file or a link of that
+    // name); when fill fails, nothing stays behind.
+    Result<QString> write(const QString& name, const std::function<Result<void>(QFileDevice&)>& fill) const {
+        const QString target = path_ + name;
+        static std::atomic<quint32> serial{0};
+        const QByteArray temporary =
+            ".lyalbum-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(serial++) + ".part";
+        const int fd =
+            ::openat(fd_, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return cannotWrite(target, qt_error_string(errno));
+        auto dropTemporary = qScopeGuard([&] { ::unlinkat(fd_, temporary.constData(), 0); });
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return cannotWrite(target, file.errorString());
+        }
+        const auto filled = fill(file);
+        if (!filled)
+            return filled.error();
+        if (::fdatasync(fd) != 0)
+            return cannotWrite(target, qt_error_string(errno));
+        file.close();
+        if (::renameat(fd_, temporary.constData(), fd_, QFile::encodeName(name).constData()) != 0)
+            return cannotWrite(target, qt_error_string(errno));
+        dropTemporary.dismiss();
+        return target;
+    }
+
+private:
+    TargetFolder(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+    int fd_ = -1;
+    QString path_;
+};
+#else
+// Without a folder handle: a link of the member's name is removed first, so QSaveFile (which
+// writes through links) writes a file of its own.
+class TargetFolder {
+public:
+    static Result<TargetFolder> open(const QString& path, bool) { return TargetFolder(withSlash(path)); }
+    const QString& path() const { return path_; }
+    Result<QString> write(const QString& name, const std::function<Result<void>(QFileDevice&)>& fill) const {
+        const QString target = path_ + name;
+        if (QFileInfo(target).isSymLink() && !QFile::remove(target))
+            return cannotWrite(target, QStringLiteral("无法替换同名的链接"));
+        QSaveFile file(target);
+        if (!openForSave(file))
+            return cannotWrite(target, file.errorString());
+        const auto filled = fill(file);
+        if (!filled)
+            return filled.error();
+        if (!commitChecked(file))
+            return cannotWrite(target, file.errorString());
+        return target;
+    }
+
+private:
+    explicit TargetFolder(QString path) : path_(std::move(path)) {}
+    QString path_;
+};
+#endif
+
+Result<QString> writeMember(const QString& albumPath, const AlbumIndex& index, int ordinal,
+                            const TargetFolder& folder, const QString& name, const AlbumKey* key) {
+    QFile album(albumPath);
+    if (!album.open(QIODevice::ReadOnly))
+        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
+    // Nothing is put in place unless every byte arrived and authenticated.
+    return folder.write(name, [&](QFileDevice& target) -> Result<void> {
+        const auto copied = copyMemberTo(album, index, ordinal, target, key);
+        if (!copied)
+            return copied.error();
+        return {};
+    });
+}
+
+// The folder the members of an album go into: parent & name, or name(1), name(2)… when a file or
+// a link already holds the name.
+Result<QString> makeAlbumFolder(const QString& parentFolder, const QString& albumPath) {
+    const QString base = safeMemberFileName(QFileInfo(albumPath).fileName());
+    QString folder = withSlash(parentFolder) + base;
+    for (int n = 1;; ++n) {
+        const QFileInfo info(folder);
+        if (!info.isSymLink() && (!info.exists() || info.isDir()))
+            break;
+        folder = withSlash(parentFolder) + fitted(base, QStringLiteral("(%1)").arg(n));
+    }
+    if (!QDir().mkpath(folder))
+        return Error{ErrorKind::Io, QStringLiteral("无法建立文件夹：") + folder};
+    return folder;
+}
+
+} // namespace
 
 Result<QString> extractMember(const QString& albumPath, const AlbumIndex& index, int ordinal,
                               const QString& folder, const AlbumKey* key) {
@@ -71,8 +267,11 @@ Result<QString> extractMember(const QString& albumPath, const AlbumIndex& index,
         return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有第%1个文件。").arg(ordinal)};
     if (index.locked)
         return lockedAlbum();
-    const Member& member = index.members[ordinal - 1];
-    return writeMember(albumPath, index, ordinal, withSlash(folder) + safeMemberFileName(member.name), key);
+    const auto target = TargetFolder::open(folder, true);
+    if (!target)
+        return target.error();
+    return writeMember(albumPath, index, ordinal, target.value(),
+                       safeMemberFileName(index.members[ordinal - 1].name), key);
 }
 
 Result<QString> extractMember(const QString& albumPath, int ordinal, const QString& folder,
@@ -92,25 +291,21 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
     ExtractAllReport report;
     // The folder is named after the album file; when the album itself (or another file) holds that
     // name, as when extracting beside the album, the folder gets "(1)", "(2)"….
-    const QString folderBase = withSlash(parentFolder) + safeMemberFileName(QFileInfo(albumPath).fileName());
-    QString folder = folderBase;
-    for (int n = 1; QFileInfo(folder).exists() && !QFileInfo(folder).isDir(); ++n)
-        folder = folderBase + QStringLiteral("(%1)").arg(n);
-    if (!QDir().mkpath(folder))
-        return Error{ErrorKind::Io, QStringLiteral("无法建立文件夹：") + folder};
-    report.folder = folder + u'/';
+    const auto folder = makeAlbumFolder(parentFolder, albumPath);
+    if (!folder)
+        return folder.error();
+    // The folder found is ours: had it been swapped for a link since, opening it fails.
+    const auto target = TargetFolder::open(folder.value(), false);
+    if (!target)
+        return target.error();
+    report.folder = target->path();
 
     // Names are settled first, in member order, so that "(1)" always goes to the later member.
-    QSet<QString> used;
-    QStringList names;
-    for (const Member& member : index->members) {
-        const QString base = safeMemberFileName(member.name);
-        QString name = base;
-        for (int n = 1; used.contains(name); ++n)
-            name = numberedName(base, n);
-        used.insert(name);
-        names.append(name);
-    }
+    QStringList memberNames;
+    memberNames.reserve(index->members.size());
+    for (const Member& member : index->members)
+        memberNames.append(member.name);
+    const QStringList names = extractionNames(memberNames, foldsCase(report.folder));
     // Members go to separate files: copying (and decrypting) them side by side uses every core.
     const int count = static_cast<int>(index->members.size());
     std::vector<std::optional<Result<QString>>> results(static_cast<size_t>(count));
@@ -118,7 +313,7 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
     const auto work = [&] {
         for (int m = next++; m < count; m = next++)
             results[static_cast<size_t>(m)] =
-                writeMember(albumPath, index.value(), m + 1, report.folder + names[m], key);
+                writeMember(albumPath, index.value(), m + 1, target.value(), names[m], key);
     };
     const int workers = std::clamp(QThread::idealThreadCount(), 1, 4);
     std::vector<std::future<void>> running;

@@ -8,11 +8,25 @@
 
 namespace lyalbum::album {
 
-// The member's name as a file name: ":" becomes "_" as it always has, and so do "/", "\" and
-// control characters; "." and ".." and an empty name get a leading "_".
-QString safeMemberFileName(QStringView memberName);
+// Longest file name, in UTF-8 bytes, that the usual file systems hold.
+inline constexpr qsizetype kMaxFileNameBytes = 255;
 
-// Writes member m (1-based) into folder as its safe name, replacing a file of that name.
+// The member's name as a file name that every file system, Windows' included, can hold: ":" becomes
+// "_" as it always has, and so do "/", "\", < > " | ? * and control characters, and trailing dots
+// and blanks; an empty name and a device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with or without
+// an extension) get a leading "_". A name over kMaxFileNameBytes is cut at a character boundary
+// before its extension.
+QString safeMemberFileName(QStringView memberName);
+// The n-th other name for a safe name: "(n)" before the extension, still within the byte limit.
+QString numberedFileName(const QString& safeName, int number);
+// The file names for members of these names, in order: a name already given (or, when foldCase,
+// one that differs from it only by letter case) gets "(1)", "(2)"… The later member gets the suffix.
+QStringList extractionNames(const QStringList& memberNames, bool foldCase);
+// True when the file system holding folder takes names that differ only by case for one name.
+bool foldsCase(const QString& folder);
+
+// Writes member m (1-based) into folder as its safe name, replacing a file of that name. A link
+// of that name is replaced itself: the member is never written through it.
 // Returns the written file's full path.
 // A password album needs its key; a member that fails authentication writes nothing.
 Result<QString> extractMember(const QString& albumPath, int ordinal, const QString& folder,
@@ -27,7 +41,8 @@ struct ExtractAllReport {
     bool damagedMember = false; // some member failed authentication: the album is damaged
 };
 
-// Writes every member into parentFolder & the album's file name & "/". Two members with the same
+// Writes every member into parentFolder & the album's file name & "/" (a file or a link of that
+// name is passed over: the folder gets "(1)", "(2)"…). Two members with the same
 // name both survive: the later one gets "(1)", "(2)"… before its extension. Files left from an
 // earlier extraction are replaced, so extracting twice gives the same files.
 Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& parentFolder,
