@@ -227,7 +227,9 @@ std::optional<qint64> plainLengthOf(qint64 storedLength) {
         return std::nullopt;
     const qint64 chunks = (body + kStoredChunk - 1) / kStoredChunk;
     const qint64 last = body - (chunks - 1) * kStoredChunk;
-    if (last < qint64(crypto_secretstream_xchacha20poly1305_ABYTES))
+    // Only the first chunk can be empty: the writer never adds an empty chunk after a full one.
+    if (last < qint64(crypto_secretstream_xchacha20poly1305_ABYTES) ||
+        (chunks > 1 && last == qint64(crypto_secretstream_xchacha20poly1305_ABYTES)))
         return std::nullopt;
     return body - chunks * crypto_secretstream_xchacha20poly1305_ABYTES;
 }

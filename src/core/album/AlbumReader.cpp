@@ -2,13 +2,13 @@
 
 #include "GbkText.h"
 #include "ListScrambler.h"
-#include "core/common/VbNumber.h"
 
 #include "core/common/FileCopy.h"
 
 #include <QBuffer>
 #include <QFile>
 
+#include <algorithm>
 #include <tuple>
 
 namespace lyalbum::album {
@@ -42,10 +42,11 @@ std::optional<QList<qint64>> parseBlockLengths(const QByteArray& line1) {
     QList<qint64> lengths;
     lengths.reserve(pieces.size());
     for (const QByteArray& piece : pieces) {
-        const auto value = parseWholeNumber(QString::fromLatin1(piece));
-        if (!value || *value < 0)
+        // Digits only: no sign, point, blank or tab. Eighteen digits cannot overflow 64 bits.
+        if (piece.isEmpty() || piece.size() > 18 ||
+            !std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;
-        lengths.append(*value);
+        lengths.append(piece.toLongLong());
     }
     return lengths;
 }

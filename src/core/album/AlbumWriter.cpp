@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cerrno>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -79,12 +80,35 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
                     ? writeFailed(request.targetPath, QStringLiteral("磁盘已满或无法写入"))
                     : sealed.error();
     };
-    // The calling thread reports progress as it takes members; helpers take the others.
-    const auto work = [&](bool reporting) {
+    // Each member is reported once, in order, as soon as it and every one before it are sealed. The
+    // calling thread makes every report (the window's progress callback touches widgets); it
+    // catches up whenever it finishes a member of its own and once every helper is done.
+    std::mutex reporting;
+    std::vector<char> sealedYet(static_cast<size_t>(count), 0);
+    int reported = 0;
+    const auto reportSealed = [&] {
+        int upTo = reported;
+        {
+            const std::lock_guard lock(reporting);
+            while (upTo < count && sealedYet[static_cast<size_t>(upTo)])
+                ++upTo;
+        }
+        // Outside the lock: the helpers go on sealing while the callback runs.
+        while (reported < upTo) {
+            ++reported;
+            if (request.progress)
+                request.progress(reported, count);
+        }
+    };
+    const auto work = [&](bool reports) {
         for (int i = next++; i < count; i = next++) {
-            if (reporting && request.progress)
-                request.progress(i + 1, count);
             sealOne(i);
+            {
+                const std::lock_guard lock(reporting);
+                sealedYet[static_cast<size_t>(i)] = 1;
+            }
+            if (reports)
+                reportSealed();
         }
     };
 #ifdef Q_OS_UNIX
@@ -98,6 +122,7 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
 #else
     work(true);
 #endif
+    reportSealed();
     for (const auto& error : errors) {
         if (error)
             return *error;

@@ -24,7 +24,9 @@ struct AssembleRequest {
     QByteArray cover; // empty: the program's own cover picture
     QList<MemberSource> members;
     qint64 itemCount = -1; // the ticked items when the album was made; −1: the number of members
-    // Called before member i (1-based) of n is copied, and with i = n + 1 before the list record.
+    // Called once for each member i (1-based) of n, in order: before it is copied, or for a password
+    // album once it is sealed; then with i = n + 1 before the list record. Always on the calling
+    // thread.
     std::function<void(int i, int n)> progress;
     // A password makes an album whose members, names and notes are encrypted; none or an empty
     // one makes a plain album.

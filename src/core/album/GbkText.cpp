@@ -39,7 +39,10 @@ std::optional<QByteArray> toGbk(QStringView text) {
 QString fromGbk(QByteArrayView bytes) {
     if (bytes.isEmpty())
         return {};
-    // GB18030 reads every GBK character the same way and knows a few more.
+    // GBK is what the writer uses (it stores the euro sign as the single byte 0x80, which GB18030
+    // rejects); GB18030 reads every other GBK character the same way and knows a few more.
+    if (auto utf8 = convert("UTF-8", "GBK", bytes))
+        return QString::fromUtf8(*utf8);
     if (auto utf8 = convert("UTF-8", "GB18030", bytes))
         return QString::fromUtf8(*utf8);
     // Damaged text: convert character by character so the good part survives.
@@ -47,8 +50,10 @@ QString fromGbk(QByteArrayView bytes) {
     for (qsizetype i = 0; i < bytes.size();) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         const qsizetype width = (isLeadByte(byte) && i + 1 < bytes.size()) ? 2 : 1;
-        if (auto one = convert("UTF-8", "GB18030", bytes.sliced(i, width)))
+        if (auto one = convert("UTF-8", "GBK", bytes.sliced(i, width)))
             text += QString::fromUtf8(*one);
+        else if (auto other = convert("UTF-8", "GB18030", bytes.sliced(i, width)))
+            text += QString::fromUtf8(*other);
         else
             text += QChar::ReplacementCharacter;
         i += width;
