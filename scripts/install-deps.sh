@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need.
+# Installs the Debian packages the build, the tests and the benchmarks need, and what
+# `cpack -G DEB` runs (dpkg-shlibdeps from dpkg-dev, file).
 # Idempotent: quiet and quick when everything is already there.
 set -euo pipefail
 
@@ -11,6 +12,8 @@ packages=(
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth pulseaudio
   imagemagick libvips-tools xdotool hyperfine time
+  desktop-file-utils appstream shared-mime-info
+  dpkg-dev file
 )
 
 missing=()

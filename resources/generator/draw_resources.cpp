@@ -1,5 +1,6 @@
 // Draws the program's pictures: the album cover, the panel background and the
-// program icon. Run with the resources folder as the only argument, e.g.
+// program icon (as lyalbum.ico and as the desktop's PNGs in desktop/icons/). Run with
+// the resources folder as the only argument, e.g.
 //   QT_QPA_PLATFORM=offscreen ./draw_resources /path/to/resources
 // The pictures are drawn by code so they can be changed and redrawn at any time.
 
@@ -349,6 +350,24 @@ bool checkIco(const QString& path, const QList<int>& sizes) {
     return true;
 }
 
+// The icon as the desktop's icon theme wants it: one PNG per size (folder/<size>.png).
+bool writePngIcons(const QString& folder, const QList<int>& sizes) {
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(folder));
+        return false;
+    }
+    for (int size : sizes) {
+        const QString path = QDir(folder).filePath(QString::number(size) + QStringLiteral(".png"));
+        QFile file(path);
+        const QByteArray png = pngEntry(drawIcon(size));
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size()) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool saveJpeg(const QImage& img, const QString& path, int quality) {
     QImageWriter writer(path, "jpeg");
     writer.setQuality(quality);
@@ -376,8 +395,10 @@ int main(int argc, char** argv) {
 
     const QList<int> iconSizes{16, 24, 32, 48, 64, 256};
     const QString icoPath = dir.filePath(QStringLiteral("lyalbum.ico"));
-    const bool ok = saveJpeg(drawCover(), dir.filePath(QStringLiteral("cover.jpg")), 80) &&
-                    saveJpeg(drawBackground(), dir.filePath(QStringLiteral("background.jpg")), 85) &&
-                    writeIco(icoPath, iconSizes) && checkIco(icoPath, iconSizes);
+    const bool ok =
+        saveJpeg(drawCover(), dir.filePath(QStringLiteral("cover.jpg")), 80) &&
+        saveJpeg(drawBackground(), dir.filePath(QStringLiteral("background.jpg")), 85) &&
+        writeIco(icoPath, iconSizes) && checkIco(icoPath, iconSizes) &&
+        writePngIcons(dir.filePath(QStringLiteral("desktop/icons")), {16, 24, 32, 48, 64, 128, 256});
     return ok ? 0 : 1;
 }

@@ -52,7 +52,8 @@ QString LinuxDesktop::lastFixedDrive() {
 }
 
 Result<shell::AssociationFiles> LinuxDesktop::registerAlbumType(const QString& executablePath) {
-    return shell::registerAlbumAssociation(executablePath, {}, runIfInstalled);
+    return shell::registerAlbumAssociation(executablePath, shell::DesktopFolders::ofSession(),
+                                           runIfInstalled);
 }
 
 Result<void> LinuxDesktop::runShutdownCommand(const QStringList& command) {

@@ -116,10 +116,11 @@ protected:
 TEST_F(AlbumType, IsRegisteredUnderTheUsersDataFolder) {
     const auto result = LinuxDesktop().registerAlbumType(executable_);
     ASSERT_TRUE(result.ok()) << result.error().message.toStdString();
-    EXPECT_EQ(result->desktopEntry, dataHome_ + "/applications/lyalbum.desktop");
-    EXPECT_EQ(result->mimePackage, dataHome_ + "/mime/packages/lyalbum-album.xml");
+    EXPECT_FALSE(result->providedByPackage);
+    EXPECT_EQ(result->desktopEntry, dataHome_ + "/applications/org.lyalbum.lyalbum.desktop");
+    EXPECT_EQ(result->mimePackage, dataHome_ + "/mime/packages/org.lyalbum.lyalbum.xml");
     EXPECT_TRUE(
-        test::readAll(result->desktopEntry).contains(QByteArray("Exec=" + executable_.toUtf8() + " %f")));
+        test::readAll(result->desktopEntry).contains(QByteArray("Exec=" + executable_.toUtf8() + " %F")));
     EXPECT_TRUE(QFile::exists(result->mimePackage));
 }
 
@@ -130,6 +131,16 @@ TEST_F(AlbumType, UpdateMimeDatabaseAcceptsThePackage) {
     ASSERT_TRUE(LinuxDesktop().registerAlbumType(executable_).ok());
     const QByteArray globs = test::readAll(dataHome_ + "/mime/globs2");
     EXPECT_TRUE(globs.contains(":application/x-lyalbum-album:*.alb")) << globs.toStdString();
+}
+
+// The folders the registration looks at are this session's.
+TEST_F(AlbumType, LooksWhereTheSessionsDesktopLooks) {
+    const ScopedEnvironment dataDirs{"XDG_DATA_DIRS", "/opt/share:/usr/share"};
+    const ScopedEnvironment path{"PATH", "/opt/bin:/usr/bin"};
+    const auto folders = shell::DesktopFolders::ofSession();
+    EXPECT_EQ(folders.dataHome, dataHome_);
+    EXPECT_EQ(folders.dataFolders, (QStringList{dataHome_, "/opt/share", "/usr/share"}));
+    EXPECT_EQ(folders.pathFolders, (QStringList{"/opt/bin", "/usr/bin"}));
 }
 
 } // namespace

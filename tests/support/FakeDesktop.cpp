@@ -30,7 +30,9 @@ Result<shell::AssociationFiles> FakeDesktop::registerAlbumType(const QString& ex
         ADD_FAILURE() << "the album type was registered without a prepared answer or data folder";
         return Error{ErrorKind::Io, QStringLiteral("测试没有准备文件关联。")};
     }
-    return shell::registerAlbumAssociation(executablePath, associationDataHome,
+    // Only the test's folder: never the machine's, where the program might be installed.
+    const shell::DesktopFolders folders{associationDataHome, {associationDataHome}, {}};
+    return shell::registerAlbumAssociation(executablePath, folders,
                                            [this](const QString& program, const QStringList& arguments) {
                                                toolCommands.append(QStringList{program} + arguments);
                                                return false;

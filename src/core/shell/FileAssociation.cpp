@@ -2,50 +2,67 @@
 
 #include "core/common/SaveFile.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QStandardPaths>
 
-#include <map>
+#include <algorithm>
 
 namespace lyalbum::shell {
 
 namespace {
 
+// The command the installed desktop entry runs ("Exec=lyalbum %F").
+const QString kExecName = QStringLiteral("lyalbum");
+const QString kInstalledExecLine = QStringLiteral("Exec=lyalbum %F");
+const QList<int> kIconSizes{16, 24, 32, 48, 64, 128, 256};
+
+// What versions before the application id wrote; left behind they would show a second entry.
+const QString kOldDesktopEntry = QStringLiteral("applications/lyalbum.desktop");
+const QString kOldMimePackage = QStringLiteral("mime/packages/lyalbum-album.xml");
+
 Error cannotWrite(const QString& path) {
     return {ErrorKind::Io, QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path)};
+}
+
+Error cannotRemove(const QString& path) {
+    return {ErrorKind::Io, QStringLiteral("无法删除文件：") + QDir::toNativeSeparators(path)};
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     return QDir().mkpath(QFileInfo(path).absolutePath()) && writeFileAtomically(path, bytes);
 }
 
-// The program icon at every square size the icon file holds, as PNG bytes.
-std::map<int, QByteArray> iconPngs() {
-    std::map<int, QByteArray> result;
-    QImageReader reader(QStringLiteral(":/lyalbum/lyalbum.ico"), "ico");
-    do {
-        const QImage image = reader.read();
-        if (image.isNull() || image.width() != image.height())
-            continue;
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
-            result[image.width()] = png;
-    } while (reader.jumpToNextImage());
-    return result;
+QByteArray resource(const QString& name) {
+    QFile file(QStringLiteral(":/lyalbum/desktop/") + name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString defaultDataHome() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+QString iconPath(const QString& dataFolder, int size) {
+    return QStringLiteral("%1/icons/hicolor/%2x%2/apps/%3.png").arg(dataFolder).arg(size).arg(kIconName);
 }
 
-// Characters that make the Desktop Entry rules ask for a quoted argument.
+bool sameFolder(const QString& a, const QString& b) {
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+// Removes a file an older version wrote, if it is there and is ours. Whether one was removed.
+Result<bool> removeOldFile(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.readAll().contains(kAlbumMimeType.toUtf8()))
+        return false;
+    file.close();
+    if (!file.remove())
+        return cannotRemove(path);
+    return true;
+}
+
+// Needs-quoting characters of the Desktop Entry rules.
 bool needsQuoting(const QString& text) {
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
     for (const QChar c : text) {
@@ -55,7 +72,46 @@ bool needsQuoting(const QString& text) {
     return text.isEmpty();
 }
 
+Result<AssociationFiles> registerInstalled(AssociationFiles installed, const QString& home,
+                                           const QString& shareFolder, const CommandRunner& run) {
+    bool entriesChanged = false;
+    bool typesChanged = false;
+    if (!home.isEmpty() && !sameFolder(home, shareFolder)) {
+        const QString shadow = home + QStringLiteral("/applications/") + kDesktopEntryName;
+        if (QFileInfo(shadow).isFile()) {
+            if (!QFile::remove(shadow))
+                return cannotRemove(shadow);
+            entriesChanged = true;
+        }
+        const auto oldEntry = removeOldFile(home + u'/' + kOldDesktopEntry);
+        if (!oldEntry)
+            return oldEntry.error();
+        const auto oldPackage = removeOldFile(home + u'/' + kOldMimePackage);
+        if (!oldPackage)
+            return oldPackage.error();
+        entriesChanged = entriesChanged || oldEntry.value();
+        typesChanged = oldPackage.value();
+    }
+    if (run) {
+        if (typesChanged)
+            run(QStringLiteral("update-mime-database"), {home + QStringLiteral("/mime")});
+        if (entriesChanged)
+            run(QStringLiteral("update-desktop-database"), {home + QStringLiteral("/applications")});
+        run(QStringLiteral("xdg-mime"), {QStringLiteral("default"), kDesktopEntryName, kAlbumMimeType});
+    }
+    installed.providedByPackage = true;
+    return installed;
+}
+
 } // namespace
+
+DesktopFolders DesktopFolders::ofSession() {
+    DesktopFolders folders;
+    folders.dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    folders.dataFolders = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    folders.pathFolders = qEnvironmentVariable("PATH").split(QDir::listSeparator(), Qt::SkipEmptyParts);
+    return folders;
+}
 
 QString currentExecutable() {
     const QString appImage = qEnvironmentVariable("APPIMAGE");
@@ -65,18 +121,7 @@ QString currentExecutable() {
 }
 
 QByteArray albumMimePackage() {
-    const QString xml =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                       "  <mime-type type=\"%1\">\n"
-                       "    <comment>%2</comment>\n"
-                       "    <icon name=\"%3\"/>\n"
-                       "    <glob pattern=\"*.alb\"/>\n"
-                       "  </mime-type>\n"
-                       "</mime-info>\n")
-            .arg(kAlbumMimeType, kAlbumTypeDescription.toHtmlEscaped(),
-                 QString(kAlbumMimeType).replace(u'/', u'-'));
-    return xml.toUtf8();
+    return resource(kAppId + QStringLiteral(".xml"));
 }
 
 QString desktopExecArgument(const QString& path) {
@@ -111,49 +156,70 @@ QString desktopExecArgument(const QString& path) {
 }
 
 QByteArray albumDesktopEntry(const QString& executablePath) {
-    const QString entry = QStringLiteral("[Desktop Entry]\n"
-                                         "Type=Application\n"
-                                         "Version=1.0\n"
-                                         "Name=岚影音乐电子相册\n"
-                                         "Comment=电子相册制作机、桌面歌词mp3播放器、文件保险箱\n"
-                                         "Exec=%1 %f\n"
-                                         "Icon=%2\n"
-                                         "Terminal=false\n"
-                                         "MimeType=%3;\n"
-                                         "Categories=Graphics;Photography;\n")
-                              .arg(desktopExecArgument(executablePath), kIconName, kAlbumMimeType);
-    return entry.toUtf8();
+    QStringList lines = QString::fromUtf8(resource(kDesktopEntryName)).split(u'\n');
+    for (QString& line : lines) {
+        if (line == kInstalledExecLine)
+            line = QStringLiteral("Exec=") + desktopExecArgument(executablePath) + QStringLiteral(" %F");
+    }
+    return lines.join(u'\n').toUtf8();
 }
 
-Result<AssociationFiles> registerAlbumAssociation(const QString& executablePath, const QString& dataHome,
-                                                  const CommandRunner& run) {
+std::optional<AssociationFiles> installedAssociation(const QString& executablePath,
+                                                     const DesktopFolders& folders) {
+    const QFileInfo executable(executablePath);
+    if (executable.fileName() != kExecName || folders.pathFolders.isEmpty())
+        return std::nullopt;
+    const QString found = QStandardPaths::findExecutable(kExecName, folders.pathFolders);
+    if (found.isEmpty() || QFileInfo(found).canonicalFilePath() != executable.canonicalFilePath())
+        return std::nullopt;
+    const QString share = QDir::cleanPath(executable.canonicalPath() + QStringLiteral("/../share"));
+    const bool readByDesktop =
+        std::any_of(folders.dataFolders.cbegin(), folders.dataFolders.cend(),
+                    [&share](const QString& folder) { return sameFolder(folder, share); });
+    if (!readByDesktop)
+        return std::nullopt;
+    AssociationFiles files;
+    files.desktopEntry = share + QStringLiteral("/applications/") + kDesktopEntryName;
+    files.mimePackage = share + QStringLiteral("/mime/packages/") + kAppId + QStringLiteral(".xml");
+    if (!QFileInfo(files.desktopEntry).isFile() || !QFileInfo(files.mimePackage).isFile())
+        return std::nullopt;
+    for (const int size : kIconSizes) {
+        if (QFileInfo(iconPath(share, size)).isFile())
+            files.icons.append(iconPath(share, size));
+    }
+    return files;
+}
+
+Result<AssociationFiles> registerAlbumAssociation(const QString& executablePath,
+                                                  const DesktopFolders& folders, const CommandRunner& run) {
     if (executablePath.isEmpty() || !QFileInfo(executablePath).isFile())
         return Error{ErrorKind::InvalidInput, QStringLiteral("找不到程序文件，无法设定文件关联。")};
-    const QString home = QDir::cleanPath(dataHome.isEmpty() ? defaultDataHome() : dataHome);
+    const QString home = folders.dataHome.isEmpty() ? QString() : QDir::cleanPath(folders.dataHome);
+    if (auto installed = installedAssociation(executablePath, folders)) {
+        const QString share = QFileInfo(installed->desktopEntry).absolutePath() + QStringLiteral("/..");
+        return registerInstalled(std::move(*installed), home, share, run);
+    }
     if (home.isEmpty())
         return Error{ErrorKind::Io, QStringLiteral("找不到用户的数据文件夹，无法设定文件关联。")};
 
     AssociationFiles files;
-    files.mimePackage = home + QStringLiteral("/mime/packages/lyalbum-album.xml");
+    files.mimePackage = home + QStringLiteral("/mime/packages/") + kAppId + QStringLiteral(".xml");
     if (!writeFile(files.mimePackage, albumMimePackage()))
         return cannotWrite(files.mimePackage);
-
-    const QString mimeIconName = QString(kAlbumMimeType).replace(u'/', u'-');
-    for (const auto& [size, png] : iconPngs()) {
-        const QString folder = home + QStringLiteral("/icons/hicolor/%1x%1/").arg(size);
-        const QStringList paths{
-            QString(folder + QStringLiteral("apps/") + kIconName + QStringLiteral(".png")),
-            QString(folder + QStringLiteral("mimetypes/") + mimeIconName + QStringLiteral(".png"))};
-        for (const QString& path : paths) {
-            if (!writeFile(path, png))
-                return cannotWrite(path);
-            files.icons.append(path);
-        }
+    for (const int size : kIconSizes) {
+        const QString path = iconPath(home, size);
+        if (!writeFile(path, resource(QStringLiteral("icons/%1.png").arg(size))))
+            return cannotWrite(path);
+        files.icons.append(path);
     }
-
     files.desktopEntry = home + QStringLiteral("/applications/") + kDesktopEntryName;
     if (!writeFile(files.desktopEntry, albumDesktopEntry(QFileInfo(executablePath).absoluteFilePath())))
         return cannotWrite(files.desktopEntry);
+    for (const QString& old : {kOldDesktopEntry, kOldMimePackage}) {
+        const auto removed = removeOldFile(home + u'/' + old);
+        if (!removed)
+            return removed.error();
+    }
 
     // The caches and the default application; a desktop without these tools still reads the files.
     if (run) {

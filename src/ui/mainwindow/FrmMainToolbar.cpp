@@ -226,7 +226,9 @@ void FrmMain::editNote() {
 void FrmMain::setFileAssociation() {
     const auto registered = desktop_.registerAlbumType(shell::currentExecutable());
     if (registered)
-        prompts_.message(PromptIcon::Information, shell::kAssociationDoneMessage);
+        prompts_.message(PromptIcon::Information, registered->providedByPackage
+                                                      ? shell::kAssociationInstalledMessage
+                                                      : shell::kAssociationDoneMessage);
     else
         prompts_.message(PromptIcon::Critical, registered.error().message);
 }

@@ -21,18 +21,30 @@ TEST_F(MainWindowTest, SettingTheAssociationRegistersThisProgramAndSaysSo) {
     desktop_.associationDataHome = data.path();
     window.mainMenu().mSetFileRealiaty->trigger();
     EXPECT_EQ(desktop_.registeredExecutables, QStringList{shell::currentExecutable()});
-    const QByteArray entry = readAll(data.filePath("applications/lyalbum.desktop"));
+    const QByteArray entry = readAll(data.filePath("applications/org.lyalbum.lyalbum.desktop"));
     EXPECT_TRUE(
-        entry.contains(("Exec=" + shell::desktopExecArgument(shell::currentExecutable()) + " %f").toUtf8()))
+        entry.contains(("Exec=" + shell::desktopExecArgument(shell::currentExecutable()) + " %F").toUtf8()))
         << entry.toStdString();
     ASSERT_FALSE(prompts_.messages().empty());
     EXPECT_EQ(prompts_.messages().back(),
               (FakePrompts::Entry{Kind::Information, shell::kAssociationDoneMessage, {}}));
 }
 
+TEST_F(MainWindowTest, AnInstalledProgramSaysThePackageHasSetTheAssociation) {
+    ui::FrmMain& window = start();
+    shell::AssociationFiles installed;
+    installed.desktopEntry = "/usr/share/applications/org.lyalbum.lyalbum.desktop";
+    installed.providedByPackage = true;
+    desktop_.registerAnswer = installed;
+    window.mainMenu().mSetFileRealiaty->trigger();
+    ASSERT_FALSE(prompts_.messages().empty());
+    EXPECT_EQ(prompts_.messages().back(),
+              (FakePrompts::Entry{Kind::Information, shell::kAssociationInstalledMessage, {}}));
+}
+
 TEST_F(MainWindowTest, AFailedAssociationShowsTheDesktopsReason) {
     ui::FrmMain& window = start();
-    const QString reason = QStringLiteral("无法写入文件：/data/applications/lyalbum.desktop");
+    const QString reason = QStringLiteral("无法写入文件：/data/applications/org.lyalbum.lyalbum.desktop");
     desktop_.registerAnswer = Error{ErrorKind::Io, reason};
     window.mainMenu().mSetFileRealiaty->trigger();
     EXPECT_EQ(desktop_.registeredExecutables, QStringList{shell::currentExecutable()});

@@ -1,0 +1,60 @@
+# What `cmake --install` puts where, and the Debian package `cpack -G DEB` makes of it.
+# One application id names the desktop entry, the AppStream metainfo, the icons and the MIME
+# package; the program writes the same files under the user's data folder when it runs
+# uninstalled (src/core/shell/FileAssociation.h), so both always agree.
+include(GNUInstallDirs)
+
+set(LYALBUM_APP_ID "org.lyalbum.lyalbum")
+set(LYALBUM_HOMEPAGE "https://lyalbum.org" CACHE STRING
+    "Home page named by the AppStream metainfo and the package; its screenshots/ folder serves resources/desktop/screenshots")
+set(desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
+
+install(TARGETS lyalbum lyalbum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${desktop_dir}/${LYALBUM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${desktop_dir}/${LYALBUM_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+configure_file(${desktop_dir}/${LYALBUM_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/${LYALBUM_APP_ID}.metainfo.xml
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${LYALBUM_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${desktop_dir}/icons/${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${LYALBUM_APP_ID}.png)
+endforeach()
+
+install(FILES ${CMAKE_SOURCE_DIR}/resources/myQue.html DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+# Manual pages are kept compressed, as man and Debian expect.
+find_program(GZIP gzip REQUIRED)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/lyalbum-cli.1.gz
+  COMMAND ${GZIP} -9nc ${desktop_dir}/lyalbum-cli.1 > ${CMAKE_BINARY_DIR}/lyalbum-cli.1.gz
+  DEPENDS ${desktop_dir}/lyalbum-cli.1
+  COMMENT "Compressing the manual page of lyalbum-cli")
+add_custom_target(lyalbum_manpages ALL DEPENDS ${CMAKE_BINARY_DIR}/lyalbum-cli.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/lyalbum-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# cpack -G DEB: a package for Debian 12 whose library dependencies dpkg-shlibdeps computes.
+set(CPACK_PACKAGE_NAME lyalbum)
+set(CPACK_PACKAGE_VENDOR "岚影音乐电子相册")
+set(CPACK_PACKAGE_CONTACT "The lyalbum developers <lyalbum@lyalbum.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music photo albums, an mp3 player with lyrics and a file safe")
+set(CPACK_PACKAGE_DESCRIPTION
+    "岚影音乐电子相册 (Lanying Music Photo Album) packs photos, music, lyrics and any other files\n"
+    "into one .alb album file, optionally encrypted with a password, and shows the photos\n"
+    "straight from the album. All its texts are in Simplified Chinese. lyalbum-cli works on\n"
+    "the same albums from a terminal.")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LYALBUM_HOMEPAGE})
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What no library link shows: the Chinese fonts the window is drawn with, Qt's own dialog texts
+# in Chinese, and xdg-open for the help page.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-ukai, qt6-translations-l10n, xdg-utils")
+include(CPack)

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks it the way a desktop and its tools see it:
+# the files in their places, the desktop entry and the AppStream metainfo valid, the MIME package
+# accepted with its *.alb pattern, the icons at their sizes.
+# Usage: check-install.sh BUILD_DIR SOURCE_DIR VERSION
+set -uo pipefail
+build=$1 source=$2 version=$3
+id=org.lyalbum.lyalbum
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+usr=$work/usr
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+cmake --install "$build" --prefix "$usr" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+
+for file in bin/lyalbum bin/lyalbum-cli share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
+  share/mime/packages/$id.xml share/doc/lyalbum/myQue.html share/doc/lyalbum/copyright \
+  share/man/man1/lyalbum-cli.1.gz; do
+  [[ -s $usr/$file ]] || fail "$file is not installed"
+done
+"$usr/bin/lyalbum-cli" --help >/dev/null || fail "the installed lyalbum-cli does not run"
+gzip -t "$usr/share/man/man1/lyalbum-cli.1.gz" || fail "the manual page is not a gzip file"
+
+for size in 16 24 32 48 64 128 256; do
+  icon=$usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+  [[ "$(identify -format '%m %wx%h' "$icon" 2>&1)" == "PNG ${size}x${size}" ]] || fail "$icon is not a ${size}px PNG"
+done
+
+# Hints (two main categories, asked for on purpose) are fine; errors and warnings are not.
+entry_report=$(desktop-file-validate "$usr/share/applications/$id.desktop" 2>&1) || fail "desktop-file-validate: $entry_report"
+grep -E "error|warning" <<<"$entry_report" && fail "the desktop entry has errors or warnings"
+grep -qx "Exec=lyalbum %F" "$usr/share/applications/$id.desktop" || fail "the desktop entry does not run lyalbum %F"
+
+appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+# The metainfo, its desktop entry and its icons read together, as a software centre does.
+appstreamcli validate-tree --no-net "$usr" || fail "appstreamcli validate-tree"
+grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo has no release $version"
+for shot in $(grep -o '/screenshots/[^<]*' "$usr/share/metainfo/$id.metainfo.xml"); do
+  [[ -s "$source/resources/desktop$shot" ]] || fail "the metainfo names $shot, which is not in resources/desktop"
+done
+
+# The MIME package is accepted and maps *.alb to the album type.
+mime_report=$(XDG_DATA_DIRS=$usr/share update-mime-database "$usr/share/mime" 2>&1) || fail "update-mime-database: $mime_report"
+[[ -z $mime_report ]] && echo "update-mime-database: accepted" || fail "update-mime-database: $mime_report"
+grep -q ":application/x-lyalbum-album:\*\.alb$" "$usr/share/mime/globs2" || fail "*.alb is not mapped to the album type"
+
+[[ $status -eq 0 ]] && echo "the installed files are complete and valid"
+exit $status
