@@ -1,4 +1,6 @@
 #include "core/player/PlayOrder.h"
+#include "core/player/SongPlayer.h"
+#include "core/player/VolumeSetting.h"
 
 #include <QTemporaryDir>
 
@@ -82,4 +84,22 @@ TEST(PlayOrder, RandomModeSetting) {
     EXPECT_FALSE(isRandomMode(settings));
     ASSERT_TRUE(settings.write(u"音乐播放", u"随机模式", u"y"));
     EXPECT_FALSE(isRandomMode(settings));
+}
+
+TEST(PlayOrder, VolumeSurvivesInTheSettingsFile) {
+    QTemporaryDir dir;
+    shell::SettingsFile settings(dir.filePath("LYalbum.ini"));
+    EXPECT_EQ(storedVolume(settings), 100) << "missing: full volume";
+    const struct {
+        int stored;
+        int read;
+    } cases[] = {{50, 50}, {0, 0}, {150, 100}, {-5, 0}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(storeVolume(settings, c.stored));
+        EXPECT_EQ(storedVolume(shell::SettingsFile(dir.filePath("LYalbum.ini"))), c.read) << c.stored;
+    }
+    ASSERT_TRUE(settings.write(u"音乐播放", u"音量", u"abc"));
+    EXPECT_EQ(storedVolume(settings), 100);
+    EXPECT_EQ(songModeText(SongMode::Stopped), QStringLiteral("stopped"));
+    EXPECT_EQ(songModeText(SongMode::NotReady), QString());
 }
