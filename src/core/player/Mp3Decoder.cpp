@@ -114,6 +114,8 @@ Result<void> Mp3Decoder::open() {
 }
 
 qint64 Mp3Decoder::lengthFrames() const {
+    if (exactLength_ > 0 && !scanned_)
+        return exactLength_;
     const off_t length = mpg123_length(handle_);
     return length < 0 ? 0 : static_cast<qint64>(length);
 }

@@ -33,6 +33,9 @@ public:
     // The decoding position stays where it was.
     void scan();
     bool scanned() const { return scanned_; }
+    // The exact length found by another decoder's scan of the same song (scanning this one would
+    // hold up its decoding).
+    void setExactLength(qint64 frames) { exactLength_ = frames; }
 
     // Decodes up to maxBytes (whole frames) into out. Returns the bytes written; 0 once the song
     // has ended or decoding failed for good (ended() tells which is which, both are the end).
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<Source> source_;
     mpg123_handle_struct* handle_ = nullptr;
     int rate_ = 0;
+    qint64 exactLength_ = 0;
     bool scanned_ = false;
     bool ended_ = false;
     bool failed_ = false;

@@ -9,7 +9,10 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace lyalbum::ui {
 
@@ -67,23 +70,30 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { snapshot(); });
     }
 
-    void open(std::unique_ptr<Mp3Decoder> decoder, double volume) {
+    // Opens the song; reopen gives a second decoder of the same song, which finds the exact
+    // length on a thread of its own: scanning a long VBR file must neither delay the start nor
+    // hold up a pause or a stop.
+    void open(std::function<Result<std::unique_ptr<Mp3Decoder>>()> reopen, double volume) {
         closeSong();
+        auto decoder = reopen();
         if (!decoder)
             return;
-        decoder_ = std::move(decoder);
+        decoder_ = std::move(decoder).value();
         rate = decoder_->sampleRate();
         lengthFrames = decoder_->lengthFrames();
         volume_ = volume;
         startAt(0);
-        // The exact length after the first sound: a long VBR file must not delay the start.
-        QTimer::singleShot(0, this, [this] {
-            if (decoder_) {
-                decoder_->scan();
-                lengthFrames = decoder_->lengthFrames();
+        const quint64 generation = scan_->begin();
+        std::thread([scan = scan_, reopen = std::move(reopen), generation] {
+            if (auto scanner = reopen()) {
+                scanner.value()->scan();
+                scan->finish(generation, scanner.value()->lengthFrames());
             }
-        });
+        }).detach();
     }
+
+    // The song's length: the scan's once it is known.
+    qint64 length() const { return scan_->frames().value_or(lengthFrames.load()); }
 
     void pause() {
         if (sink_ && mode == static_cast<int>(SongMode::Playing)) {
@@ -114,6 +124,8 @@ public:
             return;
         const bool paused = mode == static_cast<int>(SongMode::Paused);
         const qint64 target = Mp3Decoder::msToFrames(std::max<qint64>(ms, 0), decoder_->sampleRate());
+        if (const auto exact = scan_->frames())
+            decoder_->setExactLength(*exact);
         startAt(decoder_->seekFrame(target));
         if (paused)
             pause();
@@ -124,6 +136,7 @@ public:
             sink_->setVolume(volume);
     }
     void closeSong() {
+        scan_->begin();
         releaseSink();
         decoder_.reset();
         mode = static_cast<int>(SongMode::NotReady);
@@ -195,6 +208,31 @@ private:
     std::unique_ptr<Mp3Decoder> decoder_;
     std::unique_ptr<PcmDevice> device_;
     std::unique_ptr<QAudioSink> sink_;
+    // The result of the length scan, shared with its thread, which may outlive the song (and this
+    // worker): a result for an earlier song is ignored by its generation.
+    class Scan {
+    public:
+        quint64 begin() {
+            std::lock_guard lock(mutex_);
+            frames_.reset();
+            return ++generation_;
+        }
+        void finish(quint64 generation, qint64 frames) {
+            std::lock_guard lock(mutex_);
+            if (generation == generation_ && frames > 0)
+                frames_ = frames;
+        }
+        std::optional<qint64> frames() const {
+            std::lock_guard lock(mutex_);
+            return frames_;
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        quint64 generation_ = 0;
+        std::optional<qint64> frames_;
+    };
+    std::shared_ptr<Scan> scan_ = std::make_shared<Scan>();
     QTimer timer_;
     double volume_ = 1.0;
     qint64 endNs_ = 0; // when the last decoded sample will have been heard
@@ -229,18 +267,16 @@ bool SinkPlayer::playFile(const QString& path) {
     if (!QFileInfo::exists(path))
         return false;
     const double volume = linearVolume(volume_);
-    onWorker(worker_, [w = worker_, path, volume] {
-        auto decoder = Mp3Decoder::openFile(path);
-        w->open(decoder.ok() ? std::move(decoder).value() : nullptr, volume);
-    });
+    onWorker(worker_,
+             [w = worker_, path, volume] { w->open([path] { return Mp3Decoder::openFile(path); }, volume); });
     return true;
 }
 
 void SinkPlayer::playBytes(QByteArray bytes) {
     const double volume = linearVolume(volume_);
-    onWorker(worker_, [w = worker_, bytes = std::move(bytes), volume]() mutable {
-        auto decoder = Mp3Decoder::openBytes(std::move(bytes));
-        w->open(decoder.ok() ? std::move(decoder).value() : nullptr, volume);
+    // Both decoders share the bytes (QByteArray is shared, not copied).
+    onWorker(worker_, [w = worker_, bytes = std::move(bytes), volume] {
+        w->open([bytes] { return Mp3Decoder::openBytes(bytes); }, volume);
     });
 }
 
@@ -274,14 +310,14 @@ qint64 SinkPlayer::positionMs() const {
         const qint64 elapsedFrames = (nowNs() - worker_->snapshotNs) * rate / 1'000'000'000;
         heard = std::min<qint64>(heard + std::max<qint64>(elapsedFrames, 0), worker_->handedTotal);
     }
-    const qint64 length = worker_->lengthFrames;
+    const qint64 length = worker_->length();
     if (length > 0)
         heard = std::min(heard, length);
     return Mp3Decoder::framesToMs(heard, rate);
 }
 
 qint64 SinkPlayer::lengthMs() const {
-    return Mp3Decoder::framesToMs(worker_->lengthFrames, worker_->rate);
+    return Mp3Decoder::framesToMs(worker_->length(), worker_->rate);
 }
 
 SongMode SinkPlayer::mode() const {

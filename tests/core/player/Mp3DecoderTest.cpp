@@ -45,6 +45,7 @@ TEST_F(Mp3DecoderTest, LengthWithinOneFrameAndEveryFrameDecoded) {
         {"cbr.mp3", 1.0, test::Bitrate::Cbr128, false},
         {"vbr.mp3", 2.5, test::Bitrate::Vbr, false},
         {"vbr tagged.mp3", 1.3, test::Bitrate::Vbr, true},
+        {"vbr no header.mp3", 2.0, test::Bitrate::VbrNoHeader, false},
     };
     for (const auto& c : cases) {
         const QString path = song(QString::fromLatin1(c.name), c.seconds, c.bitrate);
@@ -55,10 +56,17 @@ TEST_F(Mp3DecoderTest, LengthWithinOneFrameAndEveryFrameDecoded) {
         ASSERT_TRUE(decoder.ok()) << c.name << decoder.error().message.toStdString();
         Mp3Decoder& d = *decoder.value();
         EXPECT_EQ(d.sampleRate(), 44100) << c.name;
+        const qint64 estimate = d.lengthFrames();
         d.scan();
         EXPECT_TRUE(d.scanned()) << c.name;
+        if (c.bitrate == test::Bitrate::VbrNoHeader) {
+            EXPECT_GT(std::abs(estimate - d.lengthFrames()), kMp3Frame)
+                << "without a header only the scan knows";
+        }
         const qint64 truth = std::lround(c.seconds * 44100);
-        EXPECT_NEAR(d.lengthFrames(), truth, kMp3Frame) << c.name;
+        // Without the LAME header the encoder's delay and padding are not known and are played.
+        const qint64 slack = c.bitrate == test::Bitrate::VbrNoHeader ? 2 * kMp3Frame : kMp3Frame;
+        EXPECT_NEAR(d.lengthFrames(), truth, slack) << c.name;
         const QByteArray pcm = decodeAll(d);
         EXPECT_TRUE(d.ended()) << c.name;
         EXPECT_FALSE(d.failed()) << c.name;

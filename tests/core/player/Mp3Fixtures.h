@@ -41,7 +41,8 @@ inline QByteArray toneWav(double seconds, int sampleRate = 44100, int channels =
     return wav;
 }
 
-enum class Bitrate { Cbr128, Vbr };
+// VbrNoHeader: no Xing/LAME header, so only a scan of every frame finds the length.
+enum class Bitrate { Cbr128, Vbr, VbrNoHeader };
 
 // Encodes a tone of the given length into path; false (with the reason in *why) when lame fails.
 inline bool makeMp3(const QString& path, double seconds, Bitrate bitrate, QString* why = nullptr) {
@@ -57,6 +58,8 @@ inline bool makeMp3(const QString& path, double seconds, Bitrate bitrate, QStrin
     QStringList args{QStringLiteral("--quiet"), QStringLiteral("--noreplaygain")};
     args << (bitrate == Bitrate::Cbr128 ? QStringList{QStringLiteral("-b"), QStringLiteral("128")}
                                         : QStringList{QStringLiteral("-V"), QStringLiteral("4")});
+    if (bitrate == Bitrate::VbrNoHeader)
+        args << QStringLiteral("-t");
     args << wavPath << path;
     QProcess lame;
     lame.start(QStringLiteral("lame"), args);

@@ -1,5 +1,6 @@
 #include "ui/player/SinkPlayer.h"
 #include "SoundServer.h"
+#include "core/player/Mp3Decoder.h"
 #include "core/player/Mp3Fixtures.h"
 #include "support/TestSupport.h"
 
@@ -124,6 +125,27 @@ TEST_F(SinkPlayerTest, PlaysFromMemory) {
     EXPECT_NEAR(player.lengthMs(), 1000, kFrameMs);
     EXPECT_TRUE(waitForMode(player, SongMode::Stopped, 8000));
     EXPECT_NEAR(player.positionMs(), player.lengthMs(), kFrameMs);
+}
+
+TEST_F(SinkPlayerTest, TheScanGivesTheExactLengthOfAVbrFileWithoutHeader) {
+    const QString path = song("noheader.mp3", 3.0, test::Bitrate::VbrNoHeader);
+    auto decoder = player::Mp3Decoder::openFile(path);
+    ASSERT_TRUE(decoder.ok());
+    qint64 frames = 0;
+    QByteArray chunk(16384, Qt::Uninitialized);
+    while (const qint64 got = decoder.value()->read(chunk.data(), chunk.size()))
+        frames += got / player::Mp3Decoder::kBytesPerFrame;
+    const qint64 exact = player::Mp3Decoder::framesToMs(frames, 44100);
+
+    ui::SinkPlayer player;
+    ASSERT_TRUE(player.playFile(path));
+    QElapsedTimer timer;
+    timer.start();
+    while (player.lengthMs() != exact && timer.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_EQ(player.lengthMs(), exact);
+    player.seek(exact - 200);
+    EXPECT_GE(player.positionMs(), exact - 200 - kFrameMs) << "a seek near the end is not cut short";
 }
 
 TEST_F(SinkPlayerTest, VolumeKeepsTheChannelArithmetic) {
