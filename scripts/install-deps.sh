@@ -10,7 +10,7 @@ packages=(
   libsodium-dev libmpg123-dev
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
-  xvfb xauth pulseaudio
+  xvfb xauth pulseaudio lame
   imagemagick libvips-tools xdotool hyperfine time
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file

@@ -28,5 +28,6 @@ int runExtract(const QStringList& args);
 int runEdit(const QStringList& args);
 int runVerify(const QStringList& args);
 int runResize(const QStringList& args);
+int runId3(const QStringList& args);
 
 } // namespace lyalbum::cli

@@ -14,7 +14,8 @@ const char kUsage[] = "usage:\n"
                       "  lyalbum-cli extract ALBUM DIR [ORDINAL...]\n"
                       "  lyalbum-cli edit ALBUM ORDINAL [--name N] [--note T]\n"
                       "  lyalbum-cli verify ALBUM\n"
-                      "  lyalbum-cli resize --max N -o DIR FILE...\n";
+                      "  lyalbum-cli resize --max N -o DIR FILE...\n"
+                      "  lyalbum-cli id3 FILE...\n";
 
 } // namespace
 
@@ -42,5 +43,7 @@ int main(int argc, char** argv) {
         return runVerify(args);
     if (command == u"resize")
         return runResize(args);
+    if (command == u"id3")
+        return runId3(args);
     return fail(ExitUsage, QStringLiteral("用法错误：未知的命令 %1，用 --help 查看用法").arg(command));
 }

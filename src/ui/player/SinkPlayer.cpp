@@ -1,0 +1,341 @@
+#include "SinkPlayer.h"
+
+#include "core/player/Mp3Decoder.h"
+#include "core/player/PanelMath.h"
+
+#include <QAudioSink>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace lyalbum::ui {
+
+using player::Mp3Decoder;
+using player::SongMode;
+
+namespace {
+
+constexpr qint64 kQueueUs = 200'000;
+
+qint64 nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The decoded song as the device the sink pulls from; counts what it hands over.
+class PcmDevice : public QIODevice {
+public:
+    explicit PcmDevice(Mp3Decoder& decoder) : decoder_(decoder) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return decoder_.ended() ? 0 : 1 << 20; }
+    std::atomic<qint64> handedFrames{0};
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 got = decoder_.read(data, maxSize);
+        handedFrames += got / Mp3Decoder::kBytesPerFrame;
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    Mp3Decoder& decoder_;
+};
+
+} // namespace
+
+// Everything that touches the decoder and the sink runs on the worker's thread. The player's
+// thread reads the atomics, so a status query never waits for the decoder.
+class PlaybackWorker : public QObject {
+public:
+    std::atomic<int> mode{static_cast<int>(SongMode::NotReady)};
+    std::atomic<int> rate{0};
+    std::atomic<qint64> lengthFrames{0};
+    std::atomic<qint64> startFrame{0};
+    std::atomic<qint64> heardAtSnapshot{0}; // frames heard when the snapshot was taken
+    std::atomic<qint64> handedTotal{0};     // startFrame + frames handed so far
+    std::atomic<qint64> queuedFrames{0};
+    std::atomic<qint64> snapshotNs{0};
+
+    PlaybackWorker() {
+        timer_.setParent(this); // moves to the worker's thread with it
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, this, [this] { snapshot(); });
+    }
+
+    // Opens the song; reopen gives a second decoder of the same song, which finds the exact
+    // length on a thread of its own: scanning a long VBR file must neither delay the start nor
+    // hold up a pause or a stop.
+    void open(std::function<Result<std::unique_ptr<Mp3Decoder>>()> reopen, double volume) {
+        closeSong();
+        auto decoder = reopen();
+        if (!decoder)
+            return;
+        decoder_ = std::move(decoder).value();
+        rate = decoder_->sampleRate();
+        lengthFrames = decoder_->lengthFrames();
+        volume_ = volume;
+        startAt(0);
+        const quint64 generation = scan_->begin();
+        std::thread([scan = scan_, reopen = std::move(reopen), generation] {
+            if (auto scanner = reopen()) {
+                scanner.value()->scan();
+                scan->finish(generation, scanner.value()->lengthFrames());
+            }
+        }).detach();
+    }
+
+    // The song's length: the scan's once it is known.
+    qint64 length() const { return scan_->frames().value_or(lengthFrames.load()); }
+
+    void pause() {
+        if (sink_ && mode == static_cast<int>(SongMode::Playing)) {
+            snapshot();
+            endNs_ = 0;
+            sink_->suspend();
+            mode = static_cast<int>(SongMode::Paused);
+            timer_.stop();
+        }
+    }
+    void resume() {
+        if (sink_ && mode == static_cast<int>(SongMode::Paused)) {
+            sink_->resume();
+            mode = static_cast<int>(SongMode::Playing);
+            snapshot();
+            timer_.start();
+        }
+    }
+    void stop() {
+        if (!decoder_)
+            return;
+        snapshot();
+        releaseSink();
+        mode = static_cast<int>(SongMode::Stopped);
+    }
+    void seek(qint64 ms) {
+        if (!decoder_)
+            return;
+        const bool paused = mode == static_cast<int>(SongMode::Paused);
+        const qint64 target = Mp3Decoder::msToFrames(std::max<qint64>(ms, 0), decoder_->sampleRate());
+        if (const auto exact = scan_->frames())
+            decoder_->setExactLength(*exact);
+        startAt(decoder_->seekFrame(target));
+        if (paused)
+            pause();
+    }
+    void setVolume(double volume) {
+        volume_ = volume;
+        if (sink_)
+            sink_->setVolume(volume);
+    }
+    void closeSong() {
+        scan_->begin();
+        releaseSink();
+        decoder_.reset();
+        mode = static_cast<int>(SongMode::NotReady);
+        rate = 0;
+        lengthFrames = 0;
+        startFrame = heardAtSnapshot = handedTotal = queuedFrames = 0;
+    }
+
+private:
+    void releaseSink() {
+        timer_.stop();
+        if (sink_)
+            sink_->stop();
+        sink_.reset();
+        device_.reset();
+    }
+
+    // A fresh sink from frame `from`: what an old sink still held is dropped, not heard late.
+    void startAt(qint64 from) {
+        releaseSink();
+        startFrame = from;
+        endNs_ = 0;
+        heardAtSnapshot = from;
+        handedTotal = from;
+        queuedFrames = 0;
+        snapshotNs = nowNs();
+        const QAudioDevice output = QMediaDevices::defaultAudioOutput();
+        QAudioFormat format;
+        format.setSampleRate(decoder_->sampleRate());
+        format.setChannelCount(Mp3Decoder::kChannels);
+        format.setSampleFormat(QAudioFormat::Int16);
+        if (output.isNull() || !output.isFormatSupported(format)) {
+            mode = static_cast<int>(SongMode::NotReady);
+            return;
+        }
+        device_ = std::make_unique<PcmDevice>(*decoder_);
+        sink_ = std::make_unique<QAudioSink>(output, format);
+        // A short queue: the server starts after it is full (a song shorter than a long default
+        // queue would never start), and a seek or a pause is heard at once.
+        sink_->setBufferSize(format.bytesForDuration(kQueueUs));
+        sink_->setVolume(volume_);
+        sink_->start(device_.get());
+        mode = static_cast<int>(SongMode::Playing);
+        timer_.start();
+    }
+
+    void snapshot() {
+        if (!sink_ || !device_)
+            return;
+        const int bytesPerFrame = Mp3Decoder::kBytesPerFrame;
+        const qint64 queued = std::max<qint64>(0, (sink_->bufferSize() - sink_->bytesFree()) / bytesPerFrame);
+        const qint64 handed = startFrame + device_->handedFrames;
+        queuedFrames = queued;
+        handedTotal = handed;
+        heardAtSnapshot = std::max<qint64>(startFrame, handed - queued);
+        snapshotNs = nowNs();
+        // The last sample has played: the song has ended, as a stop would leave it. The server
+        // may never say its queue is empty, so the time the queue takes to play counts too.
+        if (decoder_->ended() && endNs_ == 0)
+            endNs_ = snapshotNs + Mp3Decoder::framesToMs(queued, decoder_->sampleRate()) * 1'000'000;
+        const bool drained = endNs_ != 0 && (queued == 0 || snapshotNs >= endNs_);
+        if (drained && mode == static_cast<int>(SongMode::Playing)) {
+            heardAtSnapshot = handed;
+            releaseSink();
+            mode = static_cast<int>(SongMode::Stopped);
+        }
+    }
+
+    std::unique_ptr<Mp3Decoder> decoder_;
+    std::unique_ptr<PcmDevice> device_;
+    std::unique_ptr<QAudioSink> sink_;
+    // The result of the length scan, shared with its thread, which may outlive the song (and this
+    // worker): a result for an earlier song is ignored by its generation.
+    class Scan {
+    public:
+        quint64 begin() {
+            std::lock_guard lock(mutex_);
+            frames_.reset();
+            return ++generation_;
+        }
+        void finish(quint64 generation, qint64 frames) {
+            std::lock_guard lock(mutex_);
+            if (generation == generation_ && frames > 0)
+                frames_ = frames;
+        }
+        std::optional<qint64> frames() const {
+            std::lock_guard lock(mutex_);
+            return frames_;
+        }
+
+    private:
+        mutable std::mutex mutex_;
+        quint64 generation_ = 0;
+        std::optional<qint64> frames_;
+    };
+    std::shared_ptr<Scan> scan_ = std::make_shared<Scan>();
+    QTimer timer_;
+    double volume_ = 1.0;
+    qint64 endNs_ = 0; // when the last decoded sample will have been heard
+};
+
+namespace {
+
+double linearVolume(int percent) {
+    return (player::volumeWord(percent) & 0xFFFFu) / 65535.0;
+}
+
+template <class F> void onWorker(PlaybackWorker* worker, F&& f) {
+    QMetaObject::invokeMethod(worker, std::forward<F>(f), Qt::BlockingQueuedConnection);
+}
+
+} // namespace
+
+SinkPlayer::SinkPlayer() {
+    worker_ = new PlaybackWorker;
+    worker_->moveToThread(&thread_);
+    QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    thread_.start();
+}
+
+SinkPlayer::~SinkPlayer() {
+    onWorker(worker_, [w = worker_] { w->closeSong(); });
+    thread_.quit();
+    thread_.wait();
+}
+
+bool SinkPlayer::playFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return false;
+    const double volume = linearVolume(volume_);
+    onWorker(worker_,
+             [w = worker_, path, volume] { w->open([path] { return Mp3Decoder::openFile(path); }, volume); });
+    return true;
+}
+
+void SinkPlayer::playBytes(QByteArray bytes) {
+    const double volume = linearVolume(volume_);
+    // Both decoders share the bytes (QByteArray is shared, not copied).
+    onWorker(worker_, [w = worker_, bytes = std::move(bytes), volume] {
+        w->open([bytes] { return Mp3Decoder::openBytes(bytes); }, volume);
+    });
+}
+
+void SinkPlayer::pause() {
+    onWorker(worker_, [w = worker_] { w->pause(); });
+}
+
+void SinkPlayer::resume() {
+    onWorker(worker_, [w = worker_] { w->resume(); });
+}
+
+void SinkPlayer::stop() {
+    onWorker(worker_, [w = worker_] { w->stop(); });
+}
+
+void SinkPlayer::close() {
+    onWorker(worker_, [w = worker_] { w->closeSong(); });
+}
+
+void SinkPlayer::seek(qint64 ms) {
+    onWorker(worker_, [w = worker_, ms] { w->seek(ms); });
+}
+
+qint64 SinkPlayer::positionMs() const {
+    const int rate = worker_->rate;
+    if (rate <= 0)
+        return 0;
+    qint64 heard = worker_->heardAtSnapshot;
+    // Between two looks at the sink the listener keeps hearing, up to what the sink was given.
+    if (worker_->mode == static_cast<int>(SongMode::Playing)) {
+        const qint64 elapsedFrames = (nowNs() - worker_->snapshotNs) * rate / 1'000'000'000;
+        heard = std::min<qint64>(heard + std::max<qint64>(elapsedFrames, 0), worker_->handedTotal);
+    }
+    const qint64 length = worker_->length();
+    if (length > 0)
+        heard = std::min(heard, length);
+    return Mp3Decoder::framesToMs(heard, rate);
+}
+
+qint64 SinkPlayer::lengthMs() const {
+    return Mp3Decoder::framesToMs(worker_->length(), worker_->rate);
+}
+
+SongMode SinkPlayer::mode() const {
+    return static_cast<SongMode>(worker_->mode.load());
+}
+
+void SinkPlayer::setVolume(int percent) {
+    volume_ = std::clamp(percent, 0, 100);
+    const double volume = linearVolume(volume_);
+    onWorker(worker_, [w = worker_, volume] { w->setVolume(volume); });
+}
+
+int SinkPlayer::volume() const {
+    return player::percentOfWord(player::volumeWord(volume_));
+}
+
+qint64 SinkPlayer::queuedMs() const {
+    return Mp3Decoder::framesToMs(worker_->queuedFrames, worker_->rate);
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,46 @@
+#pragma once
+// The program's SongPlayer: libmpg123 decodes on a worker thread straight into a QAudioSink
+// (QMediaPlayer's GStreamer path hangs on PulseAudio and misjudges VBR lengths). The position is
+// what has been heard: frames handed to the sink minus what the sink still holds.
+
+#include "core/player/SongPlayer.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+namespace lyalbum::ui {
+
+class PlaybackWorker;
+
+class SinkPlayer : public player::SongPlayer {
+public:
+    SinkPlayer();
+    ~SinkPlayer() override;
+    SinkPlayer(const SinkPlayer&) = delete;
+    SinkPlayer& operator=(const SinkPlayer&) = delete;
+
+    bool playFile(const QString& path) override;
+    void playBytes(QByteArray bytes) override;
+    void pause() override;
+    void resume() override;
+    void stop() override;
+    void close() override;
+    void seek(qint64 ms) override;
+    qint64 positionMs() const override;
+    qint64 lengthMs() const override;
+    player::SongMode mode() const override;
+    void setVolume(int percent) override;
+    int volume() const override;
+
+    // What the sink was last seen to hold, in milliseconds (for measuring the position's error).
+    qint64 queuedMs() const;
+
+private:
+    QThread thread_;
+    PlaybackWorker* worker_ = nullptr; // lives on thread_, deleted when it finishes
+    std::atomic<int> volume_{100};
+};
+
+} // namespace lyalbum::ui

@@ -1,0 +1,159 @@
+#include "ui/player/SinkPlayer.h"
+#include "SoundServer.h"
+#include "core/player/Mp3Decoder.h"
+#include "core/player/Mp3Fixtures.h"
+#include "support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace lyalbum;
+using player::SongMode;
+
+namespace {
+
+constexpr qint64 kFrameMs = 27; // one mp3 frame: 1152 samples at 44.1 kHz
+
+class SinkPlayerTest : public ::testing::Test {
+protected:
+    // One server for the whole run of this process: starting one takes seconds.
+    static void SetUpTestSuite() { server = std::make_unique<test::SoundServer>(); }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override {
+        ASSERT_TRUE(server && server->ready()) << (server ? server->why() : std::string());
+    }
+
+    QString song(const QString& name, double seconds, test::Bitrate bitrate) {
+        const QString path = dir.filePath(name);
+        QString why;
+        EXPECT_TRUE(test::makeMp3(path, seconds, bitrate, &why)) << why.toStdString();
+        return path;
+    }
+    // Lets time pass until the player reports the mode, or the limit runs out.
+    static bool waitForMode(const ui::SinkPlayer& p, SongMode mode, int limitMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (p.mode() != mode && timer.elapsed() < limitMs)
+            QTest::qWait(20);
+        return p.mode() == mode;
+    }
+
+    // Lets time pass until the player has been heard past ms. A server may take a while to start
+    // a stream (a null sink asks for a long queue), so this waits rather than sleeping a fixed time.
+    static bool waitForPosition(const ui::SinkPlayer& p, qint64 ms, int limitMs) {
+        QElapsedTimer timer;
+        timer.start();
+        while (p.positionMs() <= ms && timer.elapsed() < limitMs)
+            QTest::qWait(20);
+        return p.positionMs() > ms;
+    }
+
+    static std::unique_ptr<test::SoundServer> server;
+    QTemporaryDir dir;
+};
+
+std::unique_ptr<test::SoundServer> SinkPlayerTest::server;
+
+} // namespace
+
+TEST_F(SinkPlayerTest, PlaysToTheEndAndSaysStopped) {
+    for (const auto bitrate : {test::Bitrate::Cbr128, test::Bitrate::Vbr}) {
+        const QString path = song(QStringLiteral("歌 %1.mp3").arg(int(bitrate)), 1.5, bitrate);
+        ui::SinkPlayer player;
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(player.playFile(path));
+        EXPECT_EQ(player.mode(), SongMode::Playing);
+        EXPECT_NEAR(player.lengthMs(), 1500, kFrameMs);
+        EXPECT_TRUE(waitForPosition(player, 0, 5000)) << "something is heard";
+        EXPECT_LT(player.positionMs(), 1500);
+        ASSERT_TRUE(waitForMode(player, SongMode::Stopped, 8000)) << "the end of the song is reported";
+        EXPECT_GE(clock.elapsed(), 1500 - 100) << "the song took its time to play";
+        EXPECT_NEAR(player.positionMs(), player.lengthMs(), kFrameMs);
+        EXPECT_EQ(player::songModeText(player.mode()), QStringLiteral("stopped"));
+    }
+}
+
+TEST_F(SinkPlayerTest, PauseHoldsThePositionAndSeekLands) {
+    ui::SinkPlayer player;
+    ASSERT_TRUE(player.playFile(song("long.mp3", 4.0, test::Bitrate::Vbr)));
+    ASSERT_TRUE(waitForPosition(player, 100, 5000));
+    player.pause();
+    EXPECT_EQ(player.mode(), SongMode::Paused);
+    const qint64 held = player.positionMs();
+    QTest::qWait(400);
+    EXPECT_EQ(player.positionMs(), held);
+    player.resume();
+    EXPECT_EQ(player.mode(), SongMode::Playing);
+    EXPECT_TRUE(waitForPosition(player, held, 5000));
+
+    player.seek(2500);
+    EXPECT_GE(player.positionMs(), 2500 - kFrameMs);
+    EXPECT_LE(player.positionMs(), 2500 + 150);
+    EXPECT_TRUE(waitForPosition(player, 2500, 5000));
+    EXPECT_EQ(player.mode(), SongMode::Playing);
+
+    player.stop();
+    EXPECT_EQ(player.mode(), SongMode::Stopped);
+    player.close();
+    EXPECT_EQ(player.mode(), SongMode::NotReady);
+    EXPECT_EQ(player.lengthMs(), 0);
+}
+
+TEST_F(SinkPlayerTest, BadFilesNeverHangAndMissingOnesChangeNothing) {
+    ui::SinkPlayer player;
+    ASSERT_TRUE(player.playFile(song("a.mp3", 2.0, test::Bitrate::Cbr128)));
+    EXPECT_FALSE(player.playFile(dir.filePath("missing.mp3")));
+    EXPECT_EQ(player.mode(), SongMode::Playing) << "a missing file leaves the song playing";
+
+    const QString text = dir.filePath("text.mp3");
+    test::writeAll(text, QByteArray("不是音乐\n").repeated(100));
+    EXPECT_TRUE(player.playFile(text));
+    EXPECT_EQ(player.mode(), SongMode::NotReady);
+    EXPECT_EQ(player.positionMs(), 0);
+    EXPECT_EQ(player.lengthMs(), 0);
+    EXPECT_EQ(player::songModeText(player.mode()), QString());
+}
+
+TEST_F(SinkPlayerTest, PlaysFromMemory) {
+    ui::SinkPlayer player;
+    player.playBytes(test::readAll(song("member.mp3", 1.0, test::Bitrate::Vbr)));
+    EXPECT_EQ(player.mode(), SongMode::Playing);
+    EXPECT_NEAR(player.lengthMs(), 1000, kFrameMs);
+    EXPECT_TRUE(waitForMode(player, SongMode::Stopped, 8000));
+    EXPECT_NEAR(player.positionMs(), player.lengthMs(), kFrameMs);
+}
+
+TEST_F(SinkPlayerTest, TheScanGivesTheExactLengthOfAVbrFileWithoutHeader) {
+    const QString path = song("noheader.mp3", 3.0, test::Bitrate::VbrNoHeader);
+    auto decoder = player::Mp3Decoder::openFile(path);
+    ASSERT_TRUE(decoder.ok());
+    qint64 frames = 0;
+    QByteArray chunk(16384, Qt::Uninitialized);
+    while (const qint64 got = decoder.value()->read(chunk.data(), chunk.size()))
+        frames += got / player::Mp3Decoder::kBytesPerFrame;
+    const qint64 exact = player::Mp3Decoder::framesToMs(frames, 44100);
+
+    ui::SinkPlayer player;
+    ASSERT_TRUE(player.playFile(path));
+    QElapsedTimer timer;
+    timer.start();
+    while (player.lengthMs() != exact && timer.elapsed() < 5000)
+        QTest::qWait(20);
+    EXPECT_EQ(player.lengthMs(), exact);
+    player.seek(exact - 200);
+    EXPECT_GE(player.positionMs(), exact - 200 - kFrameMs) << "a seek near the end is not cut short";
+}
+
+TEST_F(SinkPlayerTest, VolumeKeepsTheChannelArithmetic) {
+    ui::SinkPlayer player;
+    for (const int percent : {0, 1, 50, 99, 100}) {
+        player.setVolume(percent);
+        EXPECT_EQ(player.volume(), percent);
+    }
+    player.setVolume(150);
+    EXPECT_EQ(player.volume(), 100);
+}
