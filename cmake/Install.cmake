@@ -40,11 +40,11 @@ set(CPACK_PACKAGE_NAME lyalbum)
 set(CPACK_PACKAGE_VENDOR "岚影音乐电子相册")
 set(CPACK_PACKAGE_CONTACT "The lyalbum developers <lyalbum@lyalbum.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "music photo albums, an mp3 player with lyrics and a file safe")
-set(CPACK_PACKAGE_DESCRIPTION
-    "岚影音乐电子相册 (Lanying Music Photo Album) packs photos, music, lyrics and any other files\n"
-    "into one .alb album file, optionally encrypted with a password, and shows the photos\n"
-    "straight from the album. All its texts are in Simplified Chinese. lyalbum-cli works on\n"
-    "the same albums from a terminal.")
+# One string: separate strings would be joined as a list, with ";".
+set(CPACK_PACKAGE_DESCRIPTION "岚影音乐电子相册 (Lanying Music Photo Album) packs photos, music, lyrics and any \
+other files into one .alb album file, optionally encrypted with a password, and shows the photos \
+straight from the album. All its texts are in Simplified Chinese. lyalbum-cli works on the same \
+albums from a terminal.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_GENERATOR DEB)
 set(CPACK_STRIP_FILES ON)

@@ -50,7 +50,7 @@ sleep 1.5
 
 shoot() { # WINDOW NAME
   import -window "$1" "$work/shot.png"
-  convert "$work/shot.png" -dither None -colors 256 "PNG8:$out_dir/$2"
+  convert "$work/shot.png" -strip -dither None -colors 256 "PNG8:$out_dir/$2"
 }
 shoot "$window" main-window.png
 
