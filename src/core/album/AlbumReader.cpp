@@ -110,7 +110,19 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
     if (!index.passwordLine.isEmpty()) {
         if (!looksLikeKeyRecord(index.passwordLine))
             return notRecognised(); // not a password of ours
-        index.keyRecord = parseKeyRecord(index.passwordLine);
+        QByteArray boundParts;
+        if (index.passwordLine.startsWith("LYK2 ")) {
+            // The trailer's tag is fixed for these albums; the cover, the member count and
+            // line 2 are bound into the key record.
+            if (!album.seek(index.fileSize - kTrailerSize) ||
+                album.read(4) != QByteArray("\x08\x00\x14\x00", 4))
+                return damaged();
+            const auto coverHash = coverHashOf(album, lengths->first());
+            if (!coverHash)
+                return damaged();
+            boundParts = boundPartsOf(*coverHash, lengths->size() - 1, index.storedLines.value(1));
+        }
+        index.keyRecord = parseKeyRecord(index.passwordLine, boundParts);
         if (!index.keyRecord)
             return damaged();
         index.locked = true;
