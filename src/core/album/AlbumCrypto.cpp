@@ -12,7 +12,8 @@
 namespace lyalbum::album {
 namespace {
 
-constexpr char kKeyTag[] = "LYK1";
+constexpr char kKeyTagV1[] = "LYK1";
+constexpr char kKeyTagV2[] = "LYK2";
 constexpr qint64 kStoredChunk = kChunkSize + crypto_secretstream_xchacha20poly1305_ABYTES;
 constexpr qint64 kHeaderSize = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
 constexpr int kChunksPerRead = 16;
@@ -33,11 +34,18 @@ QByteArray randomBytes(qsizetype size) {
     return out;
 }
 
-// What the wrapped key is bound to: everything in the record before the nonce.
-QByteArray wrapAssociatedData(const KeyRecord& record) {
-    return QByteArray(kKeyTag) + ' ' + QByteArray::number(record.limits.operations) + ' ' +
+// The record's text before the nonce, as the writer makes it.
+QByteArray recordHead(const KeyRecord& record) {
+    return QByteArray(record.version == 1 ? kKeyTagV1 : kKeyTagV2) + ' ' +
+           QByteArray::number(record.limits.operations) + ' ' +
            QByteArray::number(record.limits.memoryBytes) + ' ' + record.salt.toBase64() + ' ' +
            record.albumId.toBase64();
+}
+
+// What the wrapped key is bound to: the record's text before the nonce exactly as stored, and for
+// version 2 the cover, the member count and line 2.
+QByteArray wrapAssociatedData(const KeyRecord& record) {
+    return record.version == 1 ? record.boundText : record.boundText + '\n' + record.boundParts;
 }
 
 // Album id and ordinal: a block or line moved to another place or album no longer authenticates.
@@ -58,8 +66,9 @@ QByteArray checksum(QByteArrayView data) {
     return hash;
 }
 
+// Digits as the writer writes them: no sign, no leading zero.
 std::optional<quint64> parseUnsigned(QByteArrayView text) {
-    if (text.isEmpty() || text.size() > 19)
+    if (text.isEmpty() || text.size() > 19 || (text.size() > 1 && text.front() == '0'))
         return std::nullopt;
     for (char c : text) {
         if (c < '0' || c > '9')
@@ -78,17 +87,55 @@ std::optional<QByteArray> parseBase64(QByteArrayView text, qsizetype expectedSiz
 
 } // namespace
 
-bool looksLikeKeyRecord(QByteArrayView line) {
-    return line.startsWith("LYK1 ");
+QByteArray boundPartsOf(QByteArrayView coverHash, qint64 memberCount, QByteArrayView storedLine2) {
+    QByteArray parts = coverHash.toByteArray();
+    char le[8];
+    qToLittleEndian<quint64>(static_cast<quint64>(memberCount), le);
+    parts.append(le, 8);
+    parts.append(storedLine2);
+    return parts;
 }
 
-std::optional<KeyRecord> parseKeyRecord(QByteArrayView line) {
-    const QList<QByteArray> fields = line.toByteArray().split(' ');
-    if (fields.size() != 8 || fields[0] != kKeyTag)
+QByteArray coverHashOf(QByteArrayView cover) {
+    QByteArray hash(crypto_generichash_BYTES, Qt::Uninitialized);
+    crypto_generichash(bytes(hash), static_cast<size_t>(hash.size()), bytes(cover),
+                       static_cast<unsigned long long>(cover.size()), nullptr, 0);
+    return hash;
+}
+
+std::optional<QByteArray> coverHashOf(QIODevice& album, qint64 coverLength) {
+    if (!album.seek(0))
         return std::nullopt;
-    // A record spoilt on the disk is a damaged album, not a wrong password.
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES);
+    QByteArray buffer(kChunkSize, Qt::Uninitialized);
+    for (qint64 left = coverLength; left > 0;) {
+        const qint64 got = album.read(buffer.data(), std::min<qint64>(buffer.size(), left));
+        if (got <= 0)
+            return std::nullopt;
+        crypto_generichash_update(&state, bytes(buffer), static_cast<unsigned long long>(got));
+        left -= got;
+    }
+    QByteArray hash(crypto_generichash_BYTES, Qt::Uninitialized);
+    crypto_generichash_final(&state, bytes(hash), static_cast<size_t>(hash.size()));
+    return hash;
+}
+
+bool looksLikeKeyRecord(QByteArrayView line) {
+    return line.startsWith("LYK1 ") || line.startsWith("LYK2 ");
+}
+
+std::optional<KeyRecord> parseKeyRecord(QByteArrayView line, QByteArrayView boundParts) {
+    const QList<QByteArray> fields = line.toByteArray().split(' ');
+    if (fields.size() != 8 || (fields[0] != kKeyTagV1 && fields[0] != kKeyTagV2))
+        return std::nullopt;
+    const int version = fields[0] == kKeyTagV1 ? 1 : 2;
+    // A record spoilt on the disk is a damaged album, not a wrong password; for version 2 the same
+    // holds for the parts it binds.
     const qsizetype checked = line.size() - fields[7].size() - 1;
-    if (checksum(line.first(checked)).toBase64() != fields[7])
+    const QByteArray summed = version == 1 ? line.first(checked).toByteArray()
+                                           : line.first(checked).toByteArray() + '\n' + boundParts;
+    if (checksum(summed).toBase64() != fields[7])
         return std::nullopt;
     const auto operations = parseUnsigned(fields[1]);
     const auto memory = parseUnsigned(fields[2]);
@@ -98,13 +145,23 @@ std::optional<KeyRecord> parseKeyRecord(QByteArrayView line) {
     auto wrapped = parseBase64(fields[6], 32 + crypto_aead_xchacha20poly1305_ietf_ABYTES);
     if (!operations || !memory || !salt || !albumId || !nonce || !wrapped)
         return std::nullopt;
-    return KeyRecord{{*operations, *memory}, *salt, *albumId, *nonce, *wrapped};
+    const qsizetype headSize =
+        fields[0].size() + fields[1].size() + fields[2].size() + fields[3].size() + fields[4].size() + 4;
+    return KeyRecord{version,
+                     {*operations, *memory},
+                     *salt,
+                     *albumId,
+                     *nonce,
+                     *wrapped,
+                     line.first(headSize).toByteArray(),
+                     version == 1 ? QByteArray() : boundParts.toByteArray()};
 }
 
 QByteArray formatKeyRecord(const KeyRecord& record) {
     const QByteArray fields =
-        wrapAssociatedData(record) + ' ' + record.nonce.toBase64() + ' ' + record.wrapped.toBase64();
-    return fields + ' ' + checksum(fields).toBase64();
+        recordHead(record) + ' ' + record.nonce.toBase64() + ' ' + record.wrapped.toBase64();
+    const QByteArray summed = record.version == 1 ? fields : fields + '\n' + record.boundParts;
+    return fields + ' ' + checksum(summed).toBase64();
 }
 
 AlbumKey newAlbumKey() {
@@ -129,12 +186,17 @@ std::optional<SecureBytes> passwordKey(const SecureBytes& password, const QByteA
 
 } // namespace
 
-KeyRecord wrapKey(const AlbumKey& key, const SecureBytes& password, KdfLimits limits) {
-    KeyRecord record{limits,
+KeyRecord wrapKey(const AlbumKey& key, const SecureBytes& password, KdfLimits limits,
+                  const QByteArray& boundParts) {
+    KeyRecord record{2,
+                     limits,
                      randomBytes(crypto_pwhash_SALTBYTES),
                      key.albumId,
                      randomBytes(crypto_aead_xchacha20poly1305_ietf_NPUBBYTES),
-                     {}};
+                     {},
+                     {},
+                     boundParts};
+    record.boundText = recordHead(record);
     const auto wrapping = passwordKey(password, record.salt, limits);
     if (!wrapping)
         return {};

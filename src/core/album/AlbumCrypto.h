@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QFileDevice>
+#include <QIODevice>
 
 #include <functional>
 #include <optional>
@@ -30,17 +31,29 @@ inline constexpr KdfLimits kKdfCap{16, quint64(1) << 30};
 inline constexpr qint64 kChunkSize = 64 * 1024;
 
 struct KeyRecord {
+    int version = 2; // 1: "LYK1", binds only itself; 2: "LYK2", binds the parts below too
     KdfLimits limits;
-    QByteArray salt;    // 16 bytes
-    QByteArray albumId; // 16 bytes, random per album, bound into every block and member line
-    QByteArray nonce;   // 24 bytes
-    QByteArray wrapped; // the 32-byte data key and its 16-byte tag
+    QByteArray salt;       // 16 bytes
+    QByteArray albumId;    // 16 bytes, random per album, bound into every block and member line
+    QByteArray nonce;      // 24 bytes
+    QByteArray wrapped;    // the 32-byte data key and its 16-byte tag
+    QByteArray boundText;  // the record as stored up to and including the album id
+    QByteArray boundParts; // version 2: boundPartsOf() of the album the record belongs to
 };
+
+// What a version 2 key record binds besides its own text: the cover's BLAKE2b-256 hash, the number
+// of members and line 2 exactly as stored.
+QByteArray boundPartsOf(QByteArrayView coverHash, qint64 memberCount, QByteArrayView storedLine2);
+// The hash boundPartsOf wants, of the cover's bytes; read from album's start. Nothing when the
+// device holds fewer than coverLength bytes.
+std::optional<QByteArray> coverHashOf(QIODevice& album, qint64 coverLength);
+QByteArray coverHashOf(QByteArrayView cover);
 
 // True when line 3 claims to be a key record of ours.
 bool looksLikeKeyRecord(QByteArrayView line);
-// Nothing when the line is not a well-formed key record.
-std::optional<KeyRecord> parseKeyRecord(QByteArrayView line);
+// Nothing when the line is not a well-formed key record of an album with these bound parts (a
+// version 1 record ignores them): a record or part spoilt on the disk is a damaged album.
+std::optional<KeyRecord> parseKeyRecord(QByteArrayView line, QByteArrayView boundParts);
 QByteArray formatKeyRecord(const KeyRecord& record);
 
 struct AlbumKey {
@@ -51,8 +64,9 @@ struct AlbumKey {
 };
 
 AlbumKey newAlbumKey();
-// Wraps key under password with fresh salt and nonce.
-KeyRecord wrapKey(const AlbumKey& key, const SecureBytes& password, KdfLimits limits);
+// Wraps key under password with fresh salt and nonce, bound to boundParts (a version 2 record).
+KeyRecord wrapKey(const AlbumKey& key, const SecureBytes& password, KdfLimits limits,
+                  const QByteArray& boundParts);
 // WrongPassword when the password does not open the record; Damaged when its limits are past the cap.
 Result<AlbumKey> unwrapKey(const KeyRecord& record, const SecureBytes& password);
 

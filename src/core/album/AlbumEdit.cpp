@@ -22,6 +22,14 @@ QByteArray joinLines(const QList<QByteArray>& lines) {
     return record;
 }
 
+// What a new key record for this album binds: its cover, member count and line 2 are kept.
+std::optional<QByteArray> boundPartsFor(QFile& album, const AlbumIndex& index) {
+    const auto coverHash = coverHashOf(album, index.coverLength);
+    if (!coverHash)
+        return std::nullopt;
+    return boundPartsOf(*coverHash, index.members.size(), index.storedLines.value(1));
+}
+
 // The first Z − 1 bytes of the album unchanged, then record and the same trailer.
 Result<void> replaceListRecord(const QString& albumPath, QFile& album, const AlbumIndex& index,
                                const QByteArray& record) {
@@ -130,8 +138,11 @@ Result<AlbumKey> changePassword(const QString& albumPath, const AlbumKey* key, c
 
     if (hadPassword && !newPassword.isEmpty()) {
         QList<QByteArray> lines = index->storedLines;
-        lines[2] = formatKeyRecord(wrapKey(*key, newPassword, limits));
-        if (!parseKeyRecord(lines[2]))
+        const auto bound = boundPartsFor(album, index.value());
+        if (!bound)
+            return damaged();
+        lines[2] = formatKeyRecord(wrapKey(*key, newPassword, limits, *bound));
+        if (!parseKeyRecord(lines[2], *bound))
             return Error{ErrorKind::Io, QStringLiteral("内存不足，无法为相册加密码。")};
         const auto replaced = replaceListRecord(albumPath, album, index.value(), joinLines(lines));
         if (!replaced)
@@ -144,8 +155,11 @@ Result<AlbumKey> changePassword(const QString& albumPath, const AlbumKey* key, c
     AlbumKey newKey = hadPassword ? AlbumKey{} : newAlbumKey();
     QByteArray keyRecord;
     if (!hadPassword) {
-        keyRecord = formatKeyRecord(wrapKey(newKey, newPassword, limits));
-        if (!parseKeyRecord(keyRecord))
+        const auto bound = boundPartsFor(album, index.value());
+        if (!bound)
+            return damaged();
+        keyRecord = formatKeyRecord(wrapKey(newKey, newPassword, limits, *bound));
+        if (!parseKeyRecord(keyRecord, *bound))
             return Error{ErrorKind::Io, QStringLiteral("内存不足，无法为相册加密码。")};
     }
     const auto rebuilt =

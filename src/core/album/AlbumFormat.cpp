@@ -78,11 +78,15 @@ QByteArray storedLengthsLine(const QList<qint64>& blockLengths) {
     return scramble(lengths, kListKey);
 }
 
+QByteArray storedItemCountLine(qint64 itemCount) {
+    return scramble(QByteArray::number(itemCount), kListKey);
+}
+
 QByteArray buildListRecord(const QList<qint64>& blockLengths, qint64 itemCount,
                            const QByteArray& passwordLine, const QList<QByteArray>& encodedMemberLines) {
     QByteArray record;
     record += storedLengthsLine(blockLengths) + "\r\n";
-    record += scramble(QByteArray::number(itemCount), kListKey) + "\r\n";
+    record += storedItemCountLine(itemCount) + "\r\n";
     record += passwordLine + "\r\n";
     for (const QByteArray& line : encodedMemberLines)
         record += line + "\r\n";

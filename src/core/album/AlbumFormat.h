@@ -66,6 +66,8 @@ std::optional<QByteArray> encodeMemberLine(qint64 number, QStringView name, QStr
 // Splits a plain member line into name and note; nothing without two grave accents.
 std::optional<std::pair<QString, QString>> splitMemberLine(QByteArrayView plain);
 
+// Line 2 as stored: the item count, scrambled.
+QByteArray storedItemCountLine(qint64 itemCount);
 // Line 1 as stored: the marker and the block lengths, scrambled.
 QByteArray storedLengthsLine(const QList<qint64>& blockLengths);
 // The whole list record, every line ended by CR LF. blockLengths starts with the cover's.

@@ -22,31 +22,45 @@ Error cannotOpen(const QString& path) {
     return {ErrorKind::Io, QStringLiteral("无法打开文件：") + path};
 }
 
-QList<QByteArray> splitLines(const QByteArray& record) {
+// The list record's lines (split at CR LF; a last line without one counts too), read a batch at a
+// time so that only the lines themselves are held, never the whole record beside them.
+std::optional<QList<QByteArray>> readLines(QIODevice& album, qint64 size) {
+    constexpr qint64 kBatch = qint64(1) << 20;
     QList<QByteArray> lines;
-    qsizetype start = 0;
-    while (start < record.size()) {
-        const qsizetype end = record.indexOf("\r\n", start);
-        if (end < 0) {
-            lines.append(record.mid(start)); // a last line without CR LF counts too
-            break;
-        }
-        lines.append(record.mid(start, end - start));
-        start = end + 2;
+    QByteArray pending;
+    for (qint64 left = size; left > 0;) {
+        const QByteArray batch = album.read(std::min(kBatch, left));
+        if (batch.isEmpty())
+            return std::nullopt;
+        left -= batch.size();
+        // A CR LF may straddle two batches; text already searched is not searched again.
+        qsizetype from = std::max<qsizetype>(0, pending.size() - 1);
+        pending += batch;
+        qsizetype start = 0;
+        for (qsizetype end; (end = pending.indexOf("\r\n", from)) >= 0; from = start = end + 2)
+            lines.append(pending.mid(start, end - start));
+        pending.remove(0, start);
     }
+    if (!pending.isEmpty())
+        lines.append(pending);
     return lines;
 }
 
 std::optional<QList<qint64>> parseBlockLengths(const QByteArray& line1) {
-    const QList<QByteArray> pieces = line1.mid(qsizetype(sizeof kMemberMarker) - 1).split(' ');
     QList<qint64> lengths;
-    lengths.reserve(pieces.size());
-    for (const QByteArray& piece : pieces) {
+    const QByteArrayView all = QByteArrayView(line1).sliced(qsizetype(sizeof kMemberMarker) - 1);
+    for (qsizetype start = 0; start <= all.size();) {
+        const qsizetype blank = all.indexOf(' ', start);
+        const qsizetype end = blank < 0 ? all.size() : blank;
+        const QByteArrayView piece = all.sliced(start, end - start);
+        start = end + 1;
         // Digits only: no sign, point, blank or tab. Eighteen digits cannot overflow 64 bits.
         if (piece.isEmpty() || piece.size() > 18 ||
             !std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return std::nullopt;
         lengths.append(piece.toLongLong());
+        if (blank < 0)
+            break;
     }
     return lengths;
 }
@@ -79,14 +93,20 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
     if (recordEnd - recordStart > kMaxListRecordSize)
         return damaged();
 
+    if (recordEnd == recordStart)
+        return damaged(); // no line at all
+    // The marker is checked from the first bytes, before anything of the size of the record is read.
     if (!album.seek(recordStart))
         return damaged();
-    const QByteArray record = album.read(recordEnd - recordStart);
-    if (record.size() != recordEnd - recordStart)
+    const QByteArray head = album.read(std::min<qint64>(16, recordEnd - recordStart));
+    if (!unscramble(head, kListKey).startsWith(kMemberMarker))
+        return notRecognised();
+    if (!album.seek(recordStart))
         return damaged();
-    index.storedLines = splitLines(record);
-    if (index.storedLines.isEmpty())
+    auto lines = readLines(album, recordEnd - recordStart);
+    if (!lines || lines->isEmpty())
         return damaged();
+    index.storedLines = std::move(*lines);
 
     const QByteArray line1 = unscramble(index.storedLines[0], kListKey);
     if (!line1.startsWith(kMemberMarker))
@@ -110,7 +130,19 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
     if (!index.passwordLine.isEmpty()) {
         if (!looksLikeKeyRecord(index.passwordLine))
             return notRecognised(); // not a password of ours
-        index.keyRecord = parseKeyRecord(index.passwordLine);
+        QByteArray boundParts;
+        if (index.passwordLine.startsWith("LYK2 ")) {
+            // The trailer's tag is fixed for these albums; the cover, the member count and
+            // line 2 are bound into the key record.
+            if (!album.seek(index.fileSize - kTrailerSize) ||
+                album.read(4) != QByteArray("\x08\x00\x14\x00", 4))
+                return damaged();
+            const auto coverHash = coverHashOf(album, lengths->first());
+            if (!coverHash)
+                return damaged();
+            boundParts = boundPartsOf(*coverHash, lengths->size() - 1, index.storedLines.value(1));
+        }
+        index.keyRecord = parseKeyRecord(index.passwordLine, boundParts);
         if (!index.keyRecord)
             return damaged();
         index.locked = true;

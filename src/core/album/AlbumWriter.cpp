@@ -153,10 +153,15 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
     AlbumKey key = protect ? newAlbumKey() : AlbumKey{};
     const AlbumKey* sealWith = protect ? &key : nullptr;
     // Hashing the password takes a fixed fraction of a second: it runs beside the copying.
+    const qint64 itemCount = request.itemCount >= 0 ? request.itemCount : request.members.size();
+    const QByteArray boundParts =
+        protect ? boundPartsOf(coverHashOf(cover), request.members.size(), storedItemCountLine(itemCount))
+                : QByteArray();
     std::future<KeyRecord> wrapped;
     if (protect)
-        wrapped = std::async(std::launch::async,
-                             [&key, &request] { return wrapKey(key, *request.password, request.kdfLimits); });
+        wrapped = std::async(std::launch::async, [&key, &request, &boundParts] {
+            return wrapKey(key, *request.password, request.kdfLimits, boundParts);
+        });
     // Whatever happens below, the hashing has finished before key and request go away.
     const auto waitForHashing = qScopeGuard([&wrapped] {
         if (wrapped.valid())
@@ -215,11 +220,10 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
     qint64 listRecordPosition = 1;
     for (qint64 length : lengths)
         listRecordPosition += length;
-    const qint64 itemCount = request.itemCount >= 0 ? request.itemCount : count;
     QByteArray keyRecord;
     if (protect) {
         keyRecord = formatKeyRecord(wrapped.get());
-        if (!parseKeyRecord(keyRecord))
+        if (!parseKeyRecord(keyRecord, boundParts))
             return Error{ErrorKind::Io, QStringLiteral("内存不足，无法为相册加密码。")};
     }
     const QByteArray record = buildListRecord(lengths, itemCount, keyRecord, memberLines);

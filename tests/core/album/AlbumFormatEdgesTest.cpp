@@ -141,3 +141,39 @@ TEST(AlbumProgress, PasswordAlbumsReportEveryMemberOnceInOrder) {
     EXPECT_EQ(seen, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_FALSE(otherThread);
 }
+
+namespace {
+
+// A file of zeros with a valid trailer (Z = 1), served without holding it; counts what is read.
+class ZerosWithTrailer : public QIODevice {
+public:
+    explicit ZerosWithTrailer(qint64 zeros) : zeros_(zeros) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return zeros_ + kTrailerSize; }
+    qint64 handedOut = 0;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const QByteArray trailer = buildTrailer(1);
+        const qint64 at = pos();
+        const qint64 count = std::min(maxSize, size() - at);
+        for (qint64 i = 0; i < count; ++i)
+            data[i] = at + i < zeros_ ? '\0' : trailer[at + i - zeros_];
+        handedOut += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    qint64 zeros_;
+};
+
+} // namespace
+
+TEST(AlbumBadRecords, AHugeRecordWithoutTheMarkerIsRefusedFromItsFirstBytes) {
+    ZerosWithTrailer file(qint64(256) << 20);
+    const auto index = readAlbumIndex(file);
+    ASSERT_FALSE(index.ok());
+    EXPECT_EQ(index.error().kind, ErrorKind::NotRecognised);
+    EXPECT_LT(file.handedOut, 64 * 1024);
+}

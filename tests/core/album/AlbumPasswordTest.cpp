@@ -226,11 +226,12 @@ TEST(PasswordAlbum, LimitsPastTheCapAreRefusedBeforeHashing) {
     record.albumId = QByteArray(16, 'a');
     record.nonce = QByteArray(24, 'n');
     record.wrapped = QByteArray(48, 'w');
-    const auto parsed = parseKeyRecord(formatKeyRecord(record));
+    const auto parsed = parseKeyRecord(formatKeyRecord(record), {});
     ASSERT_TRUE(parsed.has_value());
     EXPECT_EQ(unwrapKey(*parsed, pw("x")).error().kind, ErrorKind::Damaged);
     record.limits = {kKdfCap.operations + 1, 8192};
-    EXPECT_EQ(unwrapKey(*parseKeyRecord(formatKeyRecord(record)), pw("x")).error().kind, ErrorKind::Damaged);
+    EXPECT_EQ(unwrapKey(*parseKeyRecord(formatKeyRecord(record), {}), pw("x")).error().kind,
+              ErrorKind::Damaged);
 }
 
 TEST(PasswordAlbum, ChangingThePasswordRewrapsOnly) {
