@@ -9,13 +9,19 @@
 #include "core/common/FileErrors.h"
 #include "core/imaging/ImageScaler.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
+#include <QImageWriter>
 
+#include <cerrno>
 #include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace lyalbum::cli {
 namespace {
@@ -94,6 +100,50 @@ public:
             return std::optional<album::SecureBytes>();
         return next();
     }
+};
+
+// Scaled photos in unnamed temporary files (O_TMPFILE), reached as /proc/self/fd/N while open.
+class ScaledPhotos {
+public:
+    ScaledPhotos() = default;
+    ScaledPhotos(const ScaledPhotos&) = delete;
+    ScaledPhotos& operator=(const ScaledPhotos&) = delete;
+    ~ScaledPhotos() {
+        for (int fd : fds_)
+            ::close(fd);
+    }
+    // The path the scaled photo can be read from; empty when the photo does not decode (it is
+    // then packed as it is).
+    Result<QString> add(const QString& source, int maxSide) {
+        const auto image = imaging::loadScaled(source, maxSide);
+        if (!image)
+            return QString();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(imaging::kJpegQuality);
+        if (!writer.write(image->image))
+            return QString();
+        const int fd =
+            ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return Error{ErrorKind::Io, QStringLiteral("无法建立临时文件（%1）").arg(fileErrorCause(errno))};
+        fds_.push_back(fd);
+        for (qsizetype done = 0; done < jpeg.size();) {
+            const ssize_t n = ::write(fd, jpeg.constData() + done, static_cast<size_t>(jpeg.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return Error{ErrorKind::Io,
+                             QStringLiteral("无法写入临时文件（%1）").arg(fileErrorCause(errno))};
+            done += n;
+        }
+        return QStringLiteral("/proc/self/fd/%1").arg(fd);
+    }
+
+private:
+    std::vector<int> fds_;
 };
 
 // Counts and forgets what is written: authenticating a member needs no copy of it.
@@ -198,21 +248,21 @@ int runMake(const QStringList& arguments) {
     if (withPassword && (!password.value() || password.value()->isEmpty()))
         return usage(QStringLiteral("还没有输入密码"));
 
-    // Photos scaled down before packing live here until the album is made.
-    std::optional<QTemporaryDir> scaled;
-    if (maxSize > 0)
-        scaled.emplace();
+    // Photos scaled down before packing are held in files without a name, which vanish with the
+    // process however it ends: nothing of a protected album stays behind in plain.
+    ScaledPhotos scaled;
     album::AssembleRequest request;
     request.targetPath = out;
     request.password = password.value() ? &*password.value() : nullptr;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QFileInfo info(files[i]);
         album::MemberSource member{files[i], info.fileName(), notes.value(info.fileName())};
-        if (maxSize > 0 && album::memberKindOf(member.name) == album::MemberKind::Photo && info.isFile()) {
-            const QString target = scaled->filePath(QStringLiteral("%1.jpg").arg(i));
-            const auto result = imaging::scaleAndSave(files[i], maxSize, target, target);
-            if (result.saved)
-                member.sourcePath = result.writtenPath;
+        if (maxSize > 0 && album::memberKindOf(member.name) == album::MemberKind::Photo) {
+            auto path = scaled.add(files[i], maxSize);
+            if (!path)
+                return fail(path.error());
+            if (!path->isEmpty())
+                member.sourcePath = path.value();
         }
         request.members.append(member);
     }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,4 +149,25 @@ TEST(AlbumCliWriteFailures, TheCauseIsNamedAndTheProcessSurvives) {
         EXPECT_FALSE(QFileInfo::exists(target));
     }
     EXPECT_EQ(QDir(files.dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
+}
+
+TEST(AlbumCliScaling, APasswordAlbumsScaledPhotosNeverLandInTheTemporaryFolder) {
+    QTemporaryDir dir;
+    QImage big(1200, 900, QImage::Format_RGB32);
+    big.fill(Qt::darkCyan);
+    ASSERT_TRUE(big.save(dir.filePath("big.jpg"), "JPEG"));
+    const QString temporary = dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    const CliRun made = runCli({"make", "-o", dir.filePath("p.alb"), "--password-stdin", "--max-size", "300",
+                                dir.filePath("big.jpg")},
+                               "pw\n");
+    qputenv("TMPDIR", oldTmp);
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    EXPECT_TRUE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+    ASSERT_EQ(
+        runCli({"extract", "--password-stdin", dir.filePath("p.alb"), dir.filePath("out")}, "pw\n").exitCode,
+        0);
+    EXPECT_EQ(QImage(dir.filePath("out/p.alb/big.jpg")).size(), QSize(300, 225));
 }
