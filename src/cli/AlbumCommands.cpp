@@ -16,12 +16,17 @@
 #include <QHash>
 #include <QImageWriter>
 
+#include <QTemporaryFile>
+
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace lyalbum::cli {
 namespace {
@@ -109,8 +114,10 @@ public:
     ScaledPhotos(const ScaledPhotos&) = delete;
     ScaledPhotos& operator=(const ScaledPhotos&) = delete;
     ~ScaledPhotos() {
+#ifdef Q_OS_LINUX
         for (int fd : fds_)
             ::close(fd);
+#endif
     }
     // The path the scaled photo can be read from; empty when the photo does not decode (it is
     // then packed as it is).
@@ -125,6 +132,7 @@ public:
         writer.setQuality(imaging::kJpegQuality);
         if (!writer.write(image->image))
             return QString();
+#ifdef Q_OS_LINUX
         const int fd =
             ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
         if (fd < 0)
@@ -140,10 +148,22 @@ public:
             done += n;
         }
         return QStringLiteral("/proc/self/fd/%1").arg(fd);
+#else
+        // Without O_TMPFILE: a named temporary file, removed when make ends normally.
+        auto file = std::make_unique<QTemporaryFile>();
+        if (!file->open() || file->write(jpeg) != jpeg.size() || !file->flush())
+            return Error{ErrorKind::Io, QStringLiteral("无法写入临时文件（%1）").arg(fileErrorCause(*file))};
+        files_.push_back(std::move(file));
+        return files_.back()->fileName();
+#endif
     }
 
 private:
+#ifdef Q_OS_LINUX
     std::vector<int> fds_;
+#else
+    std::vector<std::unique_ptr<QTemporaryFile>> files_;
+#endif
 };
 
 // Counts and forgets what is written: authenticating a member needs no copy of it.
