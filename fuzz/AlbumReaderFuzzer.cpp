@@ -7,6 +7,7 @@
 #include "core/album/AlbumReader.h"
 
 #include <QBuffer>
+#include <QSet>
 #include <QTemporaryFile>
 
 #include <cstdint>
@@ -20,12 +21,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto index = readAlbumIndex(buffer);
     if (!index)
         return 0;
+    QStringList names;
     for (const auto& member : index->members) {
         if (member.offset < 0 || member.length < 0 || member.offset + member.length > bytes.size())
             std::abort();
-        const QString name = safeMemberFileName(member.name);
-        if (name.contains(u'/') || name == u"." || name == u"..")
-            std::abort();
+        if (index->hasPassword() && encryptedLength(member.plainLength) != member.length)
+            std::abort(); // only the writer's lengths are accepted
+        names.append(member.name);
+    }
+    // Every file name extraction would write stays in its folder, fits the file system and is
+    // one Windows can hold; repeated names never collide, with or without case folding.
+    for (const bool foldCase : {false, true}) {
+        const QStringList written = extractionNames(names, foldCase);
+        QSet<QString> seen;
+        for (const QString& name : written) {
+            if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.contains(u':') ||
+                name.endsWith(u'.') || name.endsWith(u' ') || name.toUtf8().size() > kMaxFileNameBytes)
+                std::abort();
+            const QString key = foldCase ? name.toCaseFolded() : name;
+            if (seen.contains(key))
+                std::abort();
+            seen.insert(key);
+        }
     }
     if (!index->hasPassword())
         return 0;

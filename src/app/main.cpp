@@ -16,6 +16,7 @@
 #include <QTranslator>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -39,6 +40,10 @@ void reportFirstPaintAndQuit() {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // Past a file-size limit a write then fails (EFBIG) and the window says so, instead of dying.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     if (!displayAvailable()) {
         std::fputs(
             "岚影音乐电子相册需要图形桌面，但没有找到显示器（DISPLAY 和 WAYLAND_DISPLAY 都没有设置）。\n"

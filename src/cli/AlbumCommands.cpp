@@ -6,15 +6,27 @@
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumReader.h"
 #include "core/album/AlbumWriter.h"
+#include "core/common/FileErrors.h"
 #include "core/imaging/ImageScaler.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryDir>
+#include <QImageWriter>
 
+#include <QTemporaryFile>
+
+#include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace lyalbum::cli {
 namespace {
@@ -23,6 +35,33 @@ int usage(const QString& what) {
     return fail(ExitUsage, QStringLiteral("用法错误：") + what);
 }
 
+int help(const char* text) {
+    std::fputs(text, stdout);
+    return ExitOk;
+}
+
+const char kMakeHelp[] =
+    "lyalbum-cli make -o 相册.alb [--password-stdin] [--max-size N] [--note 文件名=文字说明]... 文件...\n"
+    "  把文件装入相册。--password-stdin：从标准输入读一行作为密码，制作加密的相册；\n"
+    "  --max-size N：照片（.jpg/.bmp）先缩小到长边不超过 N 像素（N 至少为 5）。\n"
+    "  Pack files into an album; --password-stdin reads the password from standard input.\n";
+const char kListHelp[] =
+    "lyalbum-cli list [--password-stdin] 相册.alb\n"
+    "  每个文件一行：序号<TAB>大小<TAB>文件名<TAB>文字说明（控制字符写成转义，如 \\x1b、\\r）。\n"
+    "  One line per member: ordinal, size, name, note (control characters escaped).\n";
+const char kExtractHelp[] = "lyalbum-cli extract [--password-stdin] 相册.alb 文件夹 [序号...]\n"
+                            "  取出全部文件（到 文件夹/相册文件名/）或取出指定序号的文件（到 文件夹/）。\n"
+                            "  Extract every member, or the members of the ordinals given.\n";
+const char kEditHelp[] =
+    "lyalbum-cli edit [--password-stdin] 相册.alb 序号 [--name 新文件名] [--note 新说明]\n"
+    "                 [--new-password-stdin | --remove-password]\n"
+    "  修改文件名、文字说明或相册密码。有 --password-stdin 和 --new-password-stdin 时，\n"
+    "  标准输入的第一行是现在的密码，第二行是新密码；--remove-password 去掉密码。\n"
+    "  Change a member's name or note, or the album's password (current, then new, on standard input).\n";
+const char kVerifyHelp[] = "lyalbum-cli verify [--password-stdin] 相册.alb\n"
+                           "  检查相册的结构；有密码时再逐个验证每个文件。无密码的相册只能检查结构。\n"
+                           "  Check the structure; with the password, authenticate every member.\n";
+
 // Takes the value after an option; nothing when the option ends the argument list.
 std::optional<QString> takeValue(const QStringList& args, qsizetype& i) {
     if (i + 1 >= args.size())
@@ -30,11 +69,13 @@ std::optional<QString> takeValue(const QStringList& args, qsizetype& i) {
     return args[++i];
 }
 
-// Passwords come from standard input, one per line, never from the argument list.
+// Passwords come from standard input, one per line, never from the argument list. A password is
+// text: UTF-8 without NUL, normalised to NFC as the window does, so an album made in one opens in
+// the other whatever form the keyboard gave.
 class PasswordInput {
 public:
     // The next line without its line end; nothing at the end of input.
-    std::optional<album::SecureBytes> next() {
+    Result<std::optional<album::SecureBytes>> next() {
         QByteArray line;
         int c = 0;
         bool any = false;
@@ -45,13 +86,84 @@ public:
             line.append(static_cast<char>(c));
         }
         if (!any)
-            return std::nullopt;
+            return std::optional<album::SecureBytes>();
         if (line.endsWith('\r'))
             line.chop(1);
-        auto secret = album::SecureBytes::copyOf(line);
+        const bool text = !line.contains('\0') && QByteArrayView(line).isValidUtf8();
+        QString typed = text ? QString::fromUtf8(line) : QString();
         line.fill('\0');
-        return secret;
+        if (!text)
+            return Error{ErrorKind::InvalidInput,
+                         QStringLiteral("密码必须是 UTF-8 文字，且不能含有 NUL 字符")};
+        auto secret = album::SecureBytes::fromText(typed);
+        typed.fill(u'\0');
+        return std::optional<album::SecureBytes>(std::move(secret));
     }
+    // The next password when wanted, else none.
+    Result<std::optional<album::SecureBytes>> nextIf(bool wanted) {
+        if (!wanted)
+            return std::optional<album::SecureBytes>();
+        return next();
+    }
+};
+
+// Scaled photos in unnamed temporary files (O_TMPFILE), reached as /proc/self/fd/N while open.
+class ScaledPhotos {
+public:
+    ScaledPhotos() = default;
+    ScaledPhotos(const ScaledPhotos&) = delete;
+    ScaledPhotos& operator=(const ScaledPhotos&) = delete;
+    ~ScaledPhotos() {
+#ifdef Q_OS_LINUX
+        for (int fd : fds_)
+            ::close(fd);
+#endif
+    }
+    // The path the scaled photo can be read from; empty when the photo does not decode (it is
+    // then packed as it is).
+    Result<QString> add(const QString& source, int maxSide) {
+        const auto image = imaging::loadScaled(source, maxSide);
+        if (!image)
+            return QString();
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(imaging::kJpegQuality);
+        if (!writer.write(image->image))
+            return QString();
+#ifdef Q_OS_LINUX
+        const int fd =
+            ::open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return Error{ErrorKind::Io, QStringLiteral("无法建立临时文件（%1）").arg(fileErrorCause(errno))};
+        fds_.push_back(fd);
+        for (qsizetype done = 0; done < jpeg.size();) {
+            const ssize_t n = ::write(fd, jpeg.constData() + done, static_cast<size_t>(jpeg.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return Error{ErrorKind::Io,
+                             QStringLiteral("无法写入临时文件（%1）").arg(fileErrorCause(errno))};
+            done += n;
+        }
+        return QStringLiteral("/proc/self/fd/%1").arg(fd);
+#else
+        // Without O_TMPFILE: a named temporary file, removed when make ends normally.
+        auto file = std::make_unique<QTemporaryFile>();
+        if (!file->open() || file->write(jpeg) != jpeg.size() || !file->flush())
+            return Error{ErrorKind::Io, QStringLiteral("无法写入临时文件（%1）").arg(fileErrorCause(*file))};
+        files_.push_back(std::move(file));
+        return files_.back()->fileName();
+#endif
+    }
+
+private:
+#ifdef Q_OS_LINUX
+    std::vector<int> fds_;
+#else
+    std::vector<std::unique_ptr<QTemporaryFile>> files_;
+#endif
 };
 
 // Counts and forgets what is written: authenticating a member needs no copy of it.
@@ -104,6 +216,8 @@ std::optional<int> positiveNumber(const QString& text) {
 } // namespace
 
 int runMake(const QStringList& arguments) {
+    if (wantsHelp(arguments))
+        return help(kMakeHelp);
     QStringList args = arguments;
     const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
     QString out;
@@ -121,7 +235,7 @@ int runMake(const QStringList& arguments) {
             const auto value = takeValue(args, i);
             const auto number = value ? positiveNumber(*value) : std::nullopt;
             if (!number || *number < 5)
-                return usage(QStringLiteral("--max-size 后面要有大于5的像素数"));
+                return usage(QStringLiteral("--max-size 后面要有不小于5的像素数"));
             maxSize = *number;
         } else if (arg == u"--note") {
             const auto value = takeValue(args, i);
@@ -138,44 +252,58 @@ int runMake(const QStringList& arguments) {
     if (out.isEmpty() || files.isEmpty())
         return usage(QStringLiteral("make -o OUT.alb FILE..."));
 
-    std::optional<album::SecureBytes> password;
-    if (withPassword) {
-        password = PasswordInput().next();
-        if (!password || password->isEmpty())
-            return usage(QStringLiteral("还没有输入密码"));
+    // A missing or unreadable file is refused with its cause before anything is written.
+    for (const QString& file : files) {
+        QFile input(file);
+        if (!QFileInfo(file).isFile())
+            return fail(ExitIoFailure, QStringLiteral("找不到要装入相册的文件：") + file);
+        if (!input.open(QIODevice::ReadOnly))
+            return fail(ExitIoFailure,
+                        QStringLiteral("无法读取文件：%1（%2）").arg(file, fileErrorCause(input)));
     }
 
-    // Photos scaled down before packing live here until the album is made.
-    std::optional<QTemporaryDir> scaled;
-    if (maxSize > 0)
-        scaled.emplace();
+    auto password = PasswordInput().nextIf(withPassword);
+    if (!password)
+        return fail(password.error());
+    if (withPassword && (!password.value() || password.value()->isEmpty()))
+        return usage(QStringLiteral("还没有输入密码"));
+
+    // Photos scaled down before packing are held in files without a name, which vanish with the
+    // process however it ends: nothing of a protected album stays behind in plain.
+    ScaledPhotos scaled;
     album::AssembleRequest request;
     request.targetPath = out;
-    request.password = password ? &*password : nullptr;
+    request.password = password.value() ? &*password.value() : nullptr;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QFileInfo info(files[i]);
         album::MemberSource member{files[i], info.fileName(), notes.value(info.fileName())};
-        if (maxSize > 0 && album::memberKindOf(member.name) == album::MemberKind::Photo && info.isFile()) {
-            const QString target = scaled->filePath(QStringLiteral("%1.jpg").arg(i));
-            const auto result = imaging::scaleAndSave(files[i], maxSize, target, target);
-            if (result.saved)
-                member.sourcePath = result.writtenPath;
+        if (maxSize > 0 && album::memberKindOf(member.name) == album::MemberKind::Photo) {
+            auto path = scaled.add(files[i], maxSize);
+            if (!path)
+                return fail(path.error());
+            if (!path->isEmpty())
+                member.sourcePath = path.value();
         }
         request.members.append(member);
     }
     const auto made = album::assembleAlbum(request);
     if (!made)
         return fail(made.error());
-    printLine(QStringLiteral("%1\t%2\t%3").arg(out).arg(made->memberCount).arg(made->albumSize));
+    printLine(QStringLiteral("%1\t%2\t%3").arg(escaped(out)).arg(made->memberCount).arg(made->albumSize));
     return ExitOk;
 }
 
 int runList(const QStringList& arguments) {
+    if (wantsHelp(arguments))
+        return help(kListHelp);
     QStringList args = arguments;
     const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
     if (args.size() != 1)
         return usage(QStringLiteral("list [--password-stdin] ALBUM"));
-    const auto opened = openWithPassword(args[0], withPassword ? PasswordInput().next() : std::nullopt);
+    auto password = PasswordInput().nextIf(withPassword);
+    if (!password)
+        return fail(password.error());
+    const auto opened = openWithPassword(args[0], std::move(password).value());
     if (!opened)
         return fail(opened.error());
     QString text;
@@ -184,7 +312,7 @@ int runList(const QStringList& arguments) {
         text += QStringLiteral("%1\t%2\t%3\t%4\n")
                     .arg(m + 1)
                     .arg(member.plainLength)
-                    .arg(member.name, member.note);
+                    .arg(escaped(member.name), escaped(member.note));
     }
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
@@ -192,13 +320,18 @@ int runList(const QStringList& arguments) {
 }
 
 int runExtract(const QStringList& arguments) {
+    if (wantsHelp(arguments))
+        return help(kExtractHelp);
     QStringList args = arguments;
     const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
     if (args.size() < 2)
         return usage(QStringLiteral("extract [--password-stdin] ALBUM DIR [ORDINAL...]"));
     const QString& albumPath = args[0];
     const QString& dir = args[1];
-    const auto opened = openWithPassword(albumPath, withPassword ? PasswordInput().next() : std::nullopt);
+    auto password = PasswordInput().nextIf(withPassword);
+    if (!password)
+        return fail(password.error());
+    const auto opened = openWithPassword(albumPath, std::move(password).value());
     if (!opened)
         return fail(opened.error());
     if (args.size() == 2) {
@@ -206,7 +339,7 @@ int runExtract(const QStringList& arguments) {
         if (!report)
             return fail(report.error());
         for (const QString& path : report->writtenPaths)
-            printLine(path);
+            printLine(escaped(path));
         if (report->damagedMember)
             return fail(album::damaged());
         if (!report->failedNames.isEmpty())
@@ -219,6 +352,8 @@ int runExtract(const QStringList& arguments) {
         const auto ordinal = positiveNumber(args[i]);
         if (!ordinal)
             return usage(QStringLiteral("序号必须是正整数：") + args[i]);
+        if (*ordinal > opened->index.members.size())
+            return usage(QStringLiteral("相册中没有第%1个文件").arg(*ordinal));
         ordinals.append(*ordinal);
     }
     if (!QDir().mkpath(dir))
@@ -228,12 +363,14 @@ int runExtract(const QStringList& arguments) {
             album::extractMember(albumPath, opened->index, ordinal, dir, opened->keyOrNull());
         if (!written)
             return fail(written.error());
-        printLine(written.value());
+        printLine(escaped(written.value()));
     }
     return ExitOk;
 }
 
 int runEdit(const QStringList& arguments) {
+    if (wantsHelp(arguments))
+        return help(kEditHelp);
     QStringList args = arguments;
     const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
     const bool newPassword = takeFlag(args, QStringLiteral("--new-password-stdin"));
@@ -257,17 +394,21 @@ int runEdit(const QStringList& arguments) {
     }
     if (name && name->trimmed().isEmpty())
         return usage(QStringLiteral("给照片取个名吧～～"));
+    if (!name && !note && !newPassword && !removePassword)
+        return usage(QStringLiteral(
+            "没有要修改的内容：请给出 --name、--note、--new-password-stdin 或 --remove-password"));
 
     // With both, the first line is the current password and the second the new one.
     PasswordInput input;
-    auto current = withPassword ? input.next() : std::nullopt;
-    std::optional<album::SecureBytes> next;
-    if (newPassword) {
-        next = input.next();
-        if (!next || next->isEmpty())
-            return usage(QStringLiteral("还没有输入新密码"));
-    }
-    auto opened = openWithPassword(args[0], std::move(current));
+    auto current = input.nextIf(withPassword);
+    if (!current)
+        return fail(current.error());
+    auto next = input.nextIf(newPassword);
+    if (!next)
+        return fail(next.error());
+    if (newPassword && (!next.value() || next.value()->isEmpty()))
+        return usage(QStringLiteral("还没有输入新密码"));
+    auto opened = openWithPassword(args[0], std::move(current).value());
     if (!opened)
         return fail(opened.error());
     if (*ordinal > opened->index.members.size())
@@ -282,15 +423,21 @@ int runEdit(const QStringList& arguments) {
     }
     if (newPassword || removePassword) {
         const album::SecureBytes none;
-        const auto changed = album::changePassword(args[0], opened->keyOrNull(), newPassword ? *next : none);
+        const auto changed =
+            album::changePassword(args[0], opened->keyOrNull(), newPassword ? *next.value() : none);
         if (!changed)
             return fail(changed.error());
     }
-    printLine(QStringLiteral("相册已经更新：") + args[0]);
+    printLine(QStringLiteral("相册已经更新：") + escaped(args[0]));
     return ExitOk;
 }
 
+// What verify says of an album without password: its members carry no checksum.
+static const QString kStructureOnly = QStringLiteral("仅检查了结构（无密码的相册中的文件没有校验码）");
+
 int runVerify(const QStringList& arguments) {
+    if (wantsHelp(arguments))
+        return help(kVerifyHelp);
     QStringList args = arguments;
     const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
     if (args.size() != 1)
@@ -300,13 +447,16 @@ int runVerify(const QStringList& arguments) {
         const auto index = album::readAlbumIndex(args[0]);
         if (!index)
             return fail(index.error());
-        printLine(QStringLiteral("ok\t%1\t%2%3")
+        printLine(QStringLiteral("ok\t%1\t%2\t%3")
                       .arg(index->members.size())
                       .arg(index->fileSize)
-                      .arg(index->hasPassword() ? QStringLiteral("\tlocked") : QString()));
+                      .arg(index->hasPassword() ? QStringLiteral("locked") : kStructureOnly));
         return ExitOk;
     }
-    const auto opened = openWithPassword(args[0], PasswordInput().next());
+    auto password = PasswordInput().next();
+    if (!password)
+        return fail(password.error());
+    const auto opened = openWithPassword(args[0], std::move(password).value());
     if (!opened)
         return fail(opened.error());
     // Every member authenticated, from its first byte to its final tag.
@@ -322,7 +472,10 @@ int runVerify(const QStringList& arguments) {
         if (!checked)
             return fail(checked.error());
     }
-    printLine(QStringLiteral("ok\t%1\t%2").arg(opened->index.members.size()).arg(opened->index.fileSize));
+    printLine(QStringLiteral("ok\t%1\t%2%3")
+                  .arg(opened->index.members.size())
+                  .arg(opened->index.fileSize)
+                  .arg(opened->index.hasPassword() ? QString() : u'\t' + kStructureOnly));
     return ExitOk;
 }
 

@@ -15,11 +15,17 @@ enum ExitCode : int {
     ExitIoFailure = 4, // the file system refused: a file that cannot be read or written
 };
 
-// Prints "lyalbum-cli: <message>" as one line on standard error and returns code.
+// Text from files (names, notes, paths) made safe for a terminal: control characters, the
+// direction marks and the backslash itself are written as escapes ("\x1b", "\r", "\u202e", "\\").
+QString escaped(QStringView text);
+// True when args ask for help ("--help" or "-h").
+bool wantsHelp(const QStringList& args);
+
+// Prints "lyalbum-cli: <message>" (escaped) as one line on standard error and returns code.
 int fail(int code, const QString& message);
 // Maps an error of the core to its exit code and prints it.
 int fail(const Error& error);
-void printLine(const QString& text); // one line on standard output, UTF-8
+void printLine(const QString& text); // one line on standard output, UTF-8; the caller escapes
 
 // Each command takes its own arguments (without the command word) and returns the exit code.
 int runMake(const QStringList& args);

@@ -6,9 +6,18 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace lyalbum::cli {
 
 int runId3(const QStringList& args) {
+    if (wantsHelp(args)) {
+        std::fputs("用法 (usage): lyalbum-cli id3 文件...\n"
+                   "  每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派\n"
+                   "  one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>comment<TAB>genre\n",
+                   stdout);
+        return ExitOk;
+    }
     if (args.isEmpty())
         return fail(ExitUsage, QStringLiteral("用法错误：缺少文件。用法：lyalbum-cli id3 文件..."));
     int status = ExitOk;
@@ -25,7 +34,7 @@ int runId3(const QStringList& args) {
         QStringList fields{tag.title, tag.artist, tag.album, tag.year, tag.comment, tag.genre};
         for (QString& field : fields)
             field.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-        printLine(fields.join(u'\t'));
+        printLine(escaped(fields.join(u'\t')));
     }
     return status;
 }

@@ -2,6 +2,7 @@
 
 #include "CliCommon.h"
 #include "core/imaging/ImageScaler.h"
+#include <cstdio>
 
 #include <QDir>
 #include <QFileInfo>
@@ -157,6 +158,13 @@ private:
 } // namespace
 
 int runResize(const QStringList& args) {
+    if (wantsHelp(args)) {
+        std::fputs("lyalbum-cli resize --max N -o 文件夹 文件...\n"
+                   "  把照片缩小到长边不超过 N 像素，存为 JPEG 副本（同批量缩小）。\n"
+                   "  Scaled JPEG copies, as batch resize makes them.\n",
+                   stdout);
+        return ExitOk;
+    }
     auto parsed = parseArguments(args);
     if (const QString* message = std::get_if<QString>(&parsed))
         return fail(ExitUsage, *message);

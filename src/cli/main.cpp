@@ -4,22 +4,49 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
-const char kUsage[] = "usage:\n"
-                      "  lyalbum-cli make -o OUT.alb [--max-size N] [--note NAME=TEXT]... FILE...\n"
-                      "  lyalbum-cli list ALBUM\n"
-                      "  lyalbum-cli extract ALBUM DIR [ORDINAL...]\n"
-                      "  lyalbum-cli edit ALBUM ORDINAL [--name N] [--note T]\n"
-                      "  lyalbum-cli verify ALBUM\n"
-                      "  lyalbum-cli resize --max N -o DIR FILE...\n"
-                      "  lyalbum-cli id3 FILE...\n";
+const char kUsage[] =
+    "用法 (usage):\n"
+    "  lyalbum-cli make -o 相册.alb [--password-stdin] [--max-size N] [--note 文件名=文字说明]... 文件...\n"
+    "      把文件装入新相册；--max-size：照片长边缩小到 N 像素以内（N 至少为 5）\n"
+    "      pack files into a new album; --max-size scales photos to at most N pixels\n"
+    "  lyalbum-cli list [--password-stdin] 相册.alb\n"
+    "      每个文件一行：序号<TAB>大小<TAB>文件名<TAB>文字说明\n"
+    "      one line per member: ordinal<TAB>size<TAB>name<TAB>note\n"
+    "  lyalbum-cli extract [--password-stdin] 相册.alb 文件夹 [序号...]\n"
+    "      取出全部文件或指定序号的文件 / extract every member or the ordinals given\n"
+    "  lyalbum-cli edit [--password-stdin] 相册.alb 序号 [--name 文件名] [--note 说明]\n"
+    "                   [--new-password-stdin | --remove-password]\n"
+    "      修改文件名、说明或密码 / change a name, a note or the password\n"
+    "  lyalbum-cli verify [--password-stdin] 相册.alb\n"
+    "      检查结构；有密码时验证每个文件 / check the structure; with the password every member\n"
+    "  lyalbum-cli resize --max N -o 文件夹 文件...\n"
+    "      照片缩小后存为 JPEG 副本 / scaled JPEG copies\n"
+    "  lyalbum-cli id3 文件...\n"
+    "      每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派\n"
+    "      one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>comment<TAB>genre\n"
+    "  lyalbum-cli 命令 --help      每个命令的说明 / help on one command\n"
+    "\n"
+    "密码从标准输入读取，每行一个，不从命令行读取：--password-stdin 读现在的密码，\n"
+    "--new-password-stdin 读新密码（两者都有时第一行是现在的密码），--remove-password 去掉密码。\n"
+    "Passwords are read from standard input, one per line (current first, then new).\n"
+    "输出中文件名、说明等里的控制字符写成转义（如 \\x1b、\\r、\\u202e，反斜杠写成 \\\\）。\n"
+    "Control characters in names, notes and paths are printed escaped (\\x1b, \\r, \\u202e, \\\\).\n"
+    "退出码 (exit status)：0 成功 ok，1 用法错误 usage，2 文件损坏或不认识 damaged，3 密码错误 wrong "
+    "password，\n"
+    "4 读写失败 file system (磁盘已满、文件太大、没有权限、只读…)\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+    // Past a file-size limit a write then fails (EFBIG) and is reported, instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -75,7 +75,7 @@ TEST(AlbumCli, ExitCodesAndOneLineErrors) {
         {"make without output", {"make", album.photo}, 1},
         {"make with a missing file",
          {"make", "-o", album.dir.filePath("x.alb"), album.dir.filePath("gone.jpg")},
-         1},
+         4},
         {"list of no album", {"list", album.dir.filePath("text.alb")}, 2},
         {"list of a cut album", {"list", album.dir.filePath("cut.alb")}, 2},
         {"verify of a cut album", {"verify", album.dir.filePath("cut.alb")}, 2},
@@ -148,7 +148,7 @@ TEST(AlbumCli, VerifyFindsADamagedMember) {
         runCli({"make", "-o", album.path, "--password-stdin", album.photo, album.song}, "pw\n").exitCode, 0);
     QByteArray bytes = readAll(album.path);
     const auto index = lyalbum::album::readAlbumIndex(album.path);
-    ASSERT_TRUE(index.ok());
+    ASSERT_TRUE(index.ok()) << index.error().message.toStdString();
     const qsizetype inSecondMember = index->members[1].offset + 100;
     bytes[inSecondMember] = static_cast<char>(bytes[inSecondMember] ^ 0x10);
     writeAll(album.path, bytes);

@@ -1,4 +1,5 @@
 #include "AlbumCrypto.h"
+#include "core/common/FileErrors.h"
 
 #include "AlbumFormat.h"
 
@@ -302,7 +303,7 @@ Result<qint64> encryptBlock(QFileDevice& from, qint64 plainLength, QFileDevice& 
         from, plainLength, [&to](const char* data, qint64 size) { return to.write(data, size) == size; }, key,
         ordinal);
     if (!written && written.error().kind == ErrorKind::Io && written.error().message.isEmpty())
-        return Error{ErrorKind::Io, QStringLiteral("无法写入相册文件：") + to.errorString()};
+        return Error{ErrorKind::Io, QStringLiteral("无法写入相册文件：") + fileErrorCause(to)};
     return written;
 }
 

@@ -1,4 +1,5 @@
 #include "AlbumEdit.h"
+#include "core/common/FileErrors.h"
 
 #include "AlbumFormat.h"
 #include "AlbumReader.h"
@@ -36,15 +37,15 @@ Result<void> replaceListRecord(const QString& albumPath, QFile& album, const Alb
     const qint64 blocksEnd = index.listRecordPosition - 1;
     QSaveFile rewritten(albumPath);
     if (!openForSave(rewritten))
-        return writeFailed(albumPath, rewritten.errorString());
+        return writeFailed(albumPath, fileErrorCause(rewritten));
     if (copyFileRange(album, 0, blocksEnd, rewritten) != blocksEnd)
-        return writeFailed(albumPath, rewritten.errorString());
+        return writeFailed(albumPath, fileErrorCause(rewritten));
     const QByteArray trailer = buildTrailer(index.listRecordPosition);
     if (rewritten.write(record) != record.size() || rewritten.write(trailer) != trailer.size())
-        return writeFailed(albumPath, rewritten.errorString());
+        return writeFailed(albumPath, fileErrorCause(rewritten));
     album.close();
     if (!commitChecked(rewritten))
-        return writeFailed(albumPath, rewritten.errorString());
+        return writeFailed(albumPath, fileErrorCause(rewritten));
     return {};
 }
 
@@ -53,9 +54,9 @@ Result<void> rebuildAlbum(const QString& albumPath, QFile& album, const AlbumInd
                           const AlbumKey* oldKey, const AlbumKey* newKey, const QByteArray& keyRecord) {
     QSaveFile rebuilt(albumPath);
     if (!openForSave(rebuilt))
-        return writeFailed(albumPath, rebuilt.errorString());
+        return writeFailed(albumPath, fileErrorCause(rebuilt));
     if (copyFileRange(album, 0, index.coverLength, rebuilt) != index.coverLength)
-        return writeFailed(albumPath, rebuilt.errorString());
+        return writeFailed(albumPath, fileErrorCause(rebuilt));
     QList<qint64> lengths{index.coverLength};
     QList<QByteArray> memberLines;
     for (int m = 1; m <= index.members.size(); ++m) {
@@ -88,10 +89,10 @@ Result<void> rebuildAlbum(const QString& albumPath, QFile& album, const AlbumInd
         position += length;
     const QByteArray trailer = buildTrailer(position);
     if (rebuilt.write(record) != record.size() || rebuilt.write(trailer) != trailer.size())
-        return writeFailed(albumPath, rebuilt.errorString());
+        return writeFailed(albumPath, fileErrorCause(rebuilt));
     album.close();
     if (!commitChecked(rebuilt))
-        return writeFailed(albumPath, rebuilt.errorString());
+        return writeFailed(albumPath, fileErrorCause(rebuilt));
     return {};
 }
 

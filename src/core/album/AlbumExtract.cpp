@@ -1,4 +1,5 @@
 #include "AlbumExtract.h"
+#include "core/common/FileErrors.h"
 
 #include "AlbumReader.h"
 
@@ -156,7 +157,7 @@ public:
                               O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
         if (fd < 0)
             return Error{ErrorKind::Io,
-                         QStringLiteral("无法打开文件夹：%1（%2）").arg(path, qt_error_string(errno))};
+                         QStringLiteral("无法打开文件夹：%1（%2）").arg(path, fileErrorCause(errno))};
         return TargetFolder(fd, withSlash(path));
     }
     TargetFolder(TargetFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(other.path_) {}
@@ -177,21 +178,21 @@ public:
         const int fd =
             ::openat(fd_, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
-            return cannotWrite(target, qt_error_string(errno));
+            return cannotWrite(target, fileErrorCause(errno));
         auto dropTemporary = qScopeGuard([&] { ::unlinkat(fd_, temporary.constData(), 0); });
         QFile file;
         if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
             ::close(fd);
-            return cannotWrite(target, file.errorString());
+            return cannotWrite(target, fileErrorCause(file));
         }
         const auto filled = fill(file);
         if (!filled)
             return filled.error();
         if (::fdatasync(fd) != 0)
-            return cannotWrite(target, qt_error_string(errno));
+            return cannotWrite(target, fileErrorCause(errno));
         file.close();
         if (::renameat(fd_, temporary.constData(), fd_, QFile::encodeName(name).constData()) != 0)
-            return cannotWrite(target, qt_error_string(errno));
+            return cannotWrite(target, fileErrorCause(errno));
         dropTemporary.dismiss();
         return target;
     }
@@ -214,12 +215,12 @@ public:
             return cannotWrite(target, QStringLiteral("无法替换同名的链接"));
         QSaveFile file(target);
         if (!openForSave(file))
-            return cannotWrite(target, file.errorString());
+            return cannotWrite(target, fileErrorCause(file));
         const auto filled = fill(file);
         if (!filled)
             return filled.error();
         if (!commitChecked(file))
-            return cannotWrite(target, file.errorString());
+            return cannotWrite(target, fileErrorCause(file));
         return target;
     }
 

@@ -1,4 +1,5 @@
 #include "AlbumReader.h"
+#include "core/common/FileErrors.h"
 
 #include "GbkText.h"
 #include "ListScrambler.h"
@@ -18,8 +19,9 @@ namespace {
 // hostile file from making the reader take all memory.
 constexpr qint64 kMaxListRecordSize = qint64(256) << 20;
 
-Error cannotOpen(const QString& path) {
-    return {ErrorKind::Io, QStringLiteral("无法打开文件：") + path};
+Error cannotOpen(const QFile& file) {
+    return {ErrorKind::Io,
+            QStringLiteral("无法打开文件：%1（%2）").arg(file.fileName(), fileErrorCause(file))};
 }
 
 // The list record's lines (split at CR LF; a last line without one counts too), read a batch at a
@@ -181,7 +183,7 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
 Result<AlbumIndex> readAlbumIndex(const QString& albumPath) {
     QFile file(albumPath);
     if (!file.open(QIODevice::ReadOnly))
-        return cannotOpen(albumPath);
+        return cannotOpen(file);
     return readAlbumIndex(file);
 }
 
@@ -229,7 +231,7 @@ Result<qint64> copyMemberTo(QFileDevice& album, const AlbumIndex& index, int ord
         return decryptBlock(album, member.offset, member.length, to, *key, ordinal);
     const qint64 copied = copyFileRange(album, member.offset, member.length, to);
     if (copied < 0)
-        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：") + to.errorString()};
+        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：") + fileErrorCause(to)};
     if (copied != member.length)
         return damaged();
     return copied;
@@ -244,7 +246,7 @@ Result<QByteArray> readMember(const QString& albumPath, const AlbumIndex& index,
     const Member& member = index.members[ordinal - 1];
     QFile file(albumPath);
     if (!file.open(QIODevice::ReadOnly))
-        return cannotOpen(albumPath);
+        return cannotOpen(file);
     if (file.size() != index.fileSize)
         return damaged();
     if (index.hasPassword()) {

@@ -1,4 +1,5 @@
 #include "AlbumWriter.h"
+#include "core/common/FileErrors.h"
 
 #include "AlbumFormat.h"
 #include "core/common/FileCopy.h"
@@ -55,16 +56,19 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
             errors[static_cast<size_t>(i)] = cannotRead(source.fileName());
             return;
         }
+        int failure = ENOSPC; // what a failing sink saw
 #ifdef Q_OS_UNIX
         qint64 at = places[i];
         const int fd = album.handle();
-        const BlockSink sink = [fd, &at](const char* data, qint64 size) {
+        const BlockSink sink = [fd, &at, &failure](const char* data, qint64 size) {
             for (qint64 done = 0; done < size;) {
                 const ssize_t n = ::pwrite(fd, data + done, static_cast<size_t>(size - done), at + done);
                 if (n < 0 && errno == EINTR)
                     continue;
-                if (n <= 0)
+                if (n <= 0) {
+                    failure = n < 0 ? errno : ENOSPC;
                     return false;
+                }
                 done += n;
             }
             at += size;
@@ -75,10 +79,9 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
         const auto sealed = encryptBlock(source, plainSizes[i], album, key, i + 1);
 #endif
         if (!sealed)
-            errors[static_cast<size_t>(i)] =
-                sealed.error().message.isEmpty()
-                    ? writeFailed(request.targetPath, QStringLiteral("磁盘已满或无法写入"))
-                    : sealed.error();
+            errors[static_cast<size_t>(i)] = sealed.error().message.isEmpty()
+                                                 ? writeFailed(request.targetPath, fileErrorCause(failure))
+                                                 : sealed.error();
     };
     // Each member is reported once, in order, as soon as it and every one before it are sealed. The
     // calling thread makes every report (the window's progress callback touches widgets); it
@@ -128,7 +131,7 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
             return *error;
     }
     if (!album.seek(place))
-        return writeFailed(request.targetPath, album.errorString());
+        return writeFailed(request.targetPath, fileErrorCause(album));
     QList<qint64> lengths;
     for (qint64 size : plainSizes)
         lengths.append(encryptedLength(size));
@@ -188,11 +191,11 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
 
     QSaveFile album(request.targetPath);
     if (!openForSave(album))
-        return writeFailed(request.targetPath, album.errorString());
+        return writeFailed(request.targetPath, fileErrorCause(album));
 
     QList<qint64> lengths{cover.size()};
     if (album.write(cover) != cover.size())
-        return writeFailed(request.targetPath, album.errorString());
+        return writeFailed(request.targetPath, fileErrorCause(album));
 
     const int count = static_cast<int>(request.members.size());
     if (protect) {
@@ -210,7 +213,7 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
                 return cannotRead(path);
             const qint64 copied = copyToEnd(source, 0, album);
             if (copied < 0)
-                return writeFailed(request.targetPath, album.errorString());
+                return writeFailed(request.targetPath, fileErrorCause(album));
             lengths.append(copied);
         }
     }
@@ -229,10 +232,10 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
     const QByteArray record = buildListRecord(lengths, itemCount, keyRecord, memberLines);
     const QByteArray trailer = buildTrailer(listRecordPosition);
     if (album.write(record) != record.size() || album.write(trailer) != trailer.size())
-        return writeFailed(request.targetPath, album.errorString());
+        return writeFailed(request.targetPath, fileErrorCause(album));
     const qint64 size = album.pos();
     if (!commitChecked(album))
-        return writeFailed(request.targetPath, album.errorString());
+        return writeFailed(request.targetPath, fileErrorCause(album));
     return AssembleReport{size, count, std::move(key)};
 }
 

@@ -34,7 +34,10 @@ SecureBytes SecureBytes::copyOf(QByteArrayView bytes) {
 }
 
 SecureBytes SecureBytes::fromText(const QString& text) {
-    QByteArray utf8 = text.toUtf8();
+    // NFC: the same password typed as composed or decomposed characters gives the same bytes.
+    QString composed = text.normalized(QString::NormalizationForm_C);
+    QByteArray utf8 = composed.toUtf8();
+    composed.fill(u'\0');
     SecureBytes copy = copyOf(utf8);
     sodium_memzero(utf8.data(), static_cast<std::size_t>(utf8.size()));
     return copy;

@@ -17,7 +17,8 @@ public:
     SecureBytes() = default;
     explicit SecureBytes(std::size_t size); // zero-filled
     static SecureBytes copyOf(QByteArrayView bytes);
-    // The UTF-8 bytes of text; the temporary UTF-8 copy is wiped.
+    // The UTF-8 bytes of text in NFC (the window and lyalbum-cli both make passwords so); the
+    // temporary copies are wiped.
     static SecureBytes fromText(const QString& text);
     ~SecureBytes();
 

@@ -5,6 +5,7 @@
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumFormat.h"
 #include "core/common/FileCopy.h"
+#include "core/common/FileErrors.h"
 #include "core/common/SaveFile.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
@@ -29,12 +30,15 @@ Result<void> copyFileReplacing(const QString& source, const QString& target) {
     // Copying a file onto itself would leave nothing to copy from.
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         return {};
+    // QSaveFile writes through a link: a link of the target's name is replaced, never followed.
+    if (QFileInfo(target).isSymLink() && !QFile::remove(target))
+        return Error{ErrorKind::Io, QStringLiteral("无法替换同名的链接：") + target};
     QSaveFile to(target);
     if (!openForSave(to))
-        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1（%2）").arg(target, to.errorString())};
+        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1（%2）").arg(target, fileErrorCause(to))};
     const qint64 copied = copyToEnd(from, 0, to);
     if (copied != from.size() || !commitChecked(to))
-        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1（%2）").arg(target, to.errorString())};
+        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1（%2）").arg(target, fileErrorCause(to))};
     return {};
 }
 

@@ -341,5 +341,22 @@ TEST_F(Extracting, ACopyThatCannotBeWrittenIsReportedNotAnnounced) {
     EXPECT_EQ(readAll(extraction().chopped(1)), QByteArray("not a folder"));
 }
 
+TEST_F(Extracting, CopySelectedReplacesALinkOfItsNameNeverWritesThroughIt) {
+    const QString disk = documents_.filePath(QStringLiteral("磁盘/笔记.txt"));
+    QDir().mkpath(QFileInfo(disk).path());
+    writeAll(disk, patternBytes(300, 4));
+    const QString own = documents_.filePath(QStringLiteral("自己的.txt"));
+    writeAll(own, "the user's own file");
+    controller<ui::WorksetView>(window()).addPath(disk);
+    QDir().mkpath(extraction());
+    ASSERT_TRUE(QFile::link(own, extraction() + QStringLiteral("笔记.txt")));
+
+    select(1);
+    window().pressToolbarZone(ui::ZoneExtractSelected);
+    EXPECT_EQ(readAll(own), QByteArray("the user's own file"));
+    EXPECT_FALSE(QFileInfo(extraction() + QStringLiteral("笔记.txt")).isSymLink());
+    EXPECT_EQ(readAll(extraction() + QStringLiteral("笔记.txt")), patternBytes(300, 4));
+}
+
 } // namespace
 } // namespace lyalbum::test
