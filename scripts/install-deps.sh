@@ -11,6 +11,7 @@ packages=(
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth pulseaudio
   imagemagick libvips-tools xdotool hyperfine time
+  clang libclang-rt-14-dev # scripts/fuzz.sh: libFuzzer and the sanitizers' runtimes
 )
 
 missing=()
