@@ -1,10 +1,11 @@
 // Feeds arbitrary bytes to the album reader: it must refuse or accept them without crashing,
 // without reading past the data, and every member it accepts must lie inside the data. Password
-// albums go on to the key record, the member lines and the blocks under a fixed key, which
-// nearly always fails authentication: that path must fail cleanly too.
+// albums go on to the key record, the member lines and the blocks.
 
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumReader.h"
+
+#include "FuzzSeeds.h"
 
 #include <QBuffer>
 #include <QSet>
@@ -46,9 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!index->hasPassword())
         return 0;
-    static const AlbumKey key{SecureBytes::copyOf(QByteArray(32, 'k')), QByteArray(16, 'i')};
-    AlbumKey forThisAlbum = key.clone();
-    forThisAlbum.albumId = index->keyRecord->albumId;
+    // The seed password albums are made with kFuzzPassword at the cheapest key derivation: their
+    // key opens, so inputs grown from them reach the member lines and blocks past authentication.
+    // Other records get a fixed key, which fails authentication: that path must fail cleanly too.
+    AlbumKey forThisAlbum;
+    const KeyRecord& record = *index->keyRecord;
+    if (record.limits.operations == kFastestKdfLimits.operations &&
+        record.limits.memoryBytes == kFastestKdfLimits.memoryBytes) {
+        if (auto opened = unwrapKey(record, SecureBytes::fromText(QString::fromLatin1(kFuzzPassword))))
+            forThisAlbum = std::move(opened.value());
+    }
+    if (!forThisAlbum.isValid())
+        forThisAlbum = {SecureBytes::copyOf(QByteArray(32, 'k')), record.albumId};
     (void)unlockIndex(index.value(), forThisAlbum);
     static QTemporaryFile file;
     if (!file.isOpen() && !file.open())

@@ -14,6 +14,7 @@ packages=(
   imagemagick libvips-tools xdotool hyperfine time
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file
+  clang libclang-rt-14-dev # scripts/fuzz.sh: libFuzzer and the sanitizers' runtimes
 )
 
 missing=()

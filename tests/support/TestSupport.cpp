@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <sys/resource.h>
 
@@ -51,14 +53,30 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit() {
 }
 
 CliRun runCli(const QStringList& arguments, const QByteArray& input) {
+    return runProgram(QStringLiteral(LYALBUM_CLI_PATH), arguments, input, std::chrono::minutes(2));
+}
+
+CliRun runProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
+                  std::chrono::milliseconds timeout) {
     QProcess process;
-    process.start(QStringLiteral(LYALBUM_CLI_PATH), arguments);
+    process.start(program, arguments);
     CliRun run;
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(10000)) {
+        ADD_FAILURE() << program.toStdString() << " did not start: " << process.errorString().toStdString();
         return run;
+    }
     process.write(input);
     process.closeWriteChannel();
-    process.waitForFinished(120000);
+    if (!process.waitForFinished(static_cast<int>(timeout.count()))) {
+        // A hung program must fail the test, not pass with whatever exit code it had not given yet.
+        ADD_FAILURE() << program.toStdString() << " did not finish within " << timeout.count()
+                      << " ms: " << arguments.join(u' ').toStdString();
+        process.kill();
+        process.waitForFinished(10000);
+        run.out = process.readAllStandardOutput();
+        run.err = process.readAllStandardError();
+        return run;
+    }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();

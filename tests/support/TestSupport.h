@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 namespace lyalbum::test {
 
 QByteArray readAll(const QString& path);
@@ -30,6 +32,10 @@ struct CliRun {
     QByteArray out;
     QByteArray err;
 };
+// Runs lyalbum-cli. A run that does not start or end within two minutes fails the test (the
+// process is killed; its exit code reads -1).
 CliRun runCli(const QStringList& arguments, const QByteArray& input = {});
+CliRun runProgram(const QString& program, const QStringList& arguments, const QByteArray& input,
+                  std::chrono::milliseconds timeout);
 
 } // namespace lyalbum::test

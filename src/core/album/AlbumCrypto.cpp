@@ -178,8 +178,10 @@ namespace {
 std::optional<SecureBytes> passwordKey(const SecureBytes& password, const QByteArray& salt,
                                        KdfLimits limits) {
     SecureBytes derived(32);
-    if (crypto_pwhash(derived.data(), derived.size(), reinterpret_cast<const char*>(password.data()),
-                      password.size(), bytes(salt), limits.operations,
+    // An empty password has no buffer, but libsodium declares the password never null.
+    static const char noPassword = 0;
+    const char* text = password.size() > 0 ? reinterpret_cast<const char*>(password.data()) : &noPassword;
+    if (crypto_pwhash(derived.data(), derived.size(), text, password.size(), bytes(salt), limits.operations,
                       static_cast<size_t>(limits.memoryBytes), crypto_pwhash_ALG_ARGON2ID13) != 0)
         return std::nullopt;
     return derived;

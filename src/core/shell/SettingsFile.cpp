@@ -110,15 +110,29 @@ SettingsFile::Batch::Batch(SettingsFile& settings) : settings_(settings) {
 }
 
 SettingsFile::Batch::~Batch() {
-    if (--settings_.batchDepth_ == 0)
-        settings_.flushBatch();
+    if (!committed_)
+        commit();
+}
+
+bool SettingsFile::Batch::commit() {
+    if (committed_)
+        return true;
+    committed_ = true;
+    if (--settings_.batchDepth_ > 0)
+        return true;
+    return settings_.flushBatch();
 }
 
 bool SettingsFile::flushBatch() {
     if (!pendingWrite_)
         return true;
     pendingWrite_ = false;
-    return store(document_);
+    if (store(document_))
+        return true;
+    // The batch's writes live only in memory now: forget them, so reads agree with the file.
+    loaded_ = false;
+    refresh();
+    return false;
 }
 
 QString SettingsFile::read(QStringView section, QStringView key) const {

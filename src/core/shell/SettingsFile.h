@@ -41,15 +41,22 @@ public:
     // While a batch lives, writes change what every read of this object sees at once but reach the
     // disk once, when the last batch ends: adding a thousand items writes the file once, not a
     // thousand times. Other objects on the same file see the writes only then.
+    // When that write fails, every read sees again what the file holds: the batch's writes are
+    // gone from memory as they never reached the disk.
     class Batch {
     public:
         explicit Batch(SettingsFile& settings);
-        ~Batch();
+        ~Batch(); // commits, unless commit() was called
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
 
+        // Ends the batch now. False when its writes could not be stored; an inner batch returns
+        // true, as the outermost one does the writing.
+        bool commit();
+
     private:
         SettingsFile& settings_;
+        bool committed_ = false;
     };
 
 private:

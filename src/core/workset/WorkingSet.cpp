@@ -94,20 +94,25 @@ void WorkingSet::replace(int n, Item item) {
 int WorkingSet::move(int from, int to) {
     if (from < 1 || from > count() || to < 1 || to > count() || from == to)
         return from;
-    const shell::SettingsFile::Batch batch(settings_);
+    shell::SettingsFile::Batch batch(settings_);
     // The records of every item between the two places shift with their items.
     const int low = std::min(from, to);
     const int high = std::max(from, to);
     QList<std::array<QString, 3>> records;
     for (int n = low; n <= high; ++n)
         records.append({record(n, Record::Folder), record(n, Record::Thumbnail), record(n, Record::Note)});
-    items_.move(from - 1, to - 1);
     records.move(from - low, to - low);
-    indexOrigins(low, high);
     for (int n = low; n <= high; ++n) {
         for (size_t r = 0; r < kRecords.size(); ++r)
             setRecord(n, kRecords[r], records[n - low][r]);
     }
+    if (!batch.commit()) {
+        // The records stayed where they were, so the items stay too.
+        Q_EMIT settingsNotSaved(settings_.path());
+        return from;
+    }
+    items_.move(from - 1, to - 1);
+    indexOrigins(low, high);
     if (currentSongRow_ == from)
         currentSongRow_ = to;
     else if (from < to && currentSongRow_ > from && currentSongRow_ <= to)

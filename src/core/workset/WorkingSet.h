@@ -53,7 +53,8 @@ public:
 
     // The four moves; each returns the item's new number, or n when the move is not possible.
     // Row text, tick, source, origin index and the three records move with the item, and
-    // currentSongRow keeps pointing at the same song.
+    // currentSongRow keeps pointing at the same song. When the records cannot be written nothing
+    // moves, and settingsNotSaved tells why.
     int moveToTop(int n);
     int moveUp(int n);
     int moveDown(int n);
@@ -90,6 +91,8 @@ Q_SIGNALS:
     // The item at from is now at to; the items between shifted by one toward from.
     void itemMoved(int from, int to);
     void cleared();
+    // The settings file could not be written; what it holds and what this set shows still agree.
+    void settingsNotSaved(const QString& path);
 
 private:
     int move(int from, int to);

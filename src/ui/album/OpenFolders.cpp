@@ -33,10 +33,7 @@ QString albumStartFolder(const QString& storedLocation, const shell::Folders& fo
 }
 
 QString albumDisplayName(const QString& albumPath) {
-    QString name = QFileInfo(albumPath).fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot >= 0)
-        name.truncate(dot);
+    QString name = QFileInfo(albumPath).completeBaseName();
     constexpr qsizetype kShownCharacters = 20;
     if (name.size() > kShownCharacters) {
         // Never cut a character that takes two code units in half.

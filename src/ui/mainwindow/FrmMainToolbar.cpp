@@ -17,7 +17,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFileInfo>
 #include <QMouseEvent>
 #include <QToolTip>
 
@@ -153,7 +152,7 @@ void FrmMain::switchWindowState() {
 }
 
 QString FrmMain::exitTitle() const {
-    return u"<<" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + u">>请您确认";
+    return exitConfirmTitle(QCoreApplication::applicationFilePath());
 }
 
 void FrmMain::exitProgram() {

@@ -1,5 +1,7 @@
 #include "Toolbar.h"
 
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace lyalbum::ui {
@@ -81,6 +83,10 @@ QString stripTooltip(StripZone zone) {
         break;
     }
     return {};
+}
+
+QString exitConfirmTitle(const QString& executablePath) {
+    return u"<<" + QFileInfo(executablePath).completeBaseName() + u">>请您确认";
 }
 
 } // namespace lyalbum::ui

@@ -50,4 +50,7 @@ StripZone stripZone(double x, double stripWidth);
 // "最小化窗口", "切换窗口类型", "退出!"; empty for None.
 QString stripTooltip(StripZone zone);
 
+// The title of the exit question: "<<" + the executable's name without its extension + ">>请您确认".
+QString exitConfirmTitle(const QString& executablePath);
+
 } // namespace lyalbum::ui

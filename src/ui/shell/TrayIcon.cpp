@@ -23,8 +23,16 @@ TrayIcon::~TrayIcon() {
     remove();
 }
 
+namespace {
+std::optional<bool> availabilityOverride;
+} // namespace
+
 bool TrayIcon::isAvailable() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return availabilityOverride.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+}
+
+void TrayIcon::setAvailabilityOverride(std::optional<bool> available) {
+    availabilityOverride = available;
 }
 
 void TrayIcon::show() {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -30,6 +31,9 @@ public:
     // Whether the desktop has a notification area at all; without one the main window must not
     // hide itself to the tray.
     static bool isAvailable();
+    // Makes isAvailable() answer as given, so tests can play a desktop with or without a
+    // notification area whatever the machine has; nullopt asks the desktop again.
+    static void setAvailabilityOverride(std::optional<bool> available);
 
     // Adds the icon to the notification area; remove() takes it away (also on destruction).
     void show();

@@ -3,12 +3,16 @@
 #include "core/album/GbkText.h"
 #include "ui/common/WindowServices.h"
 
+#include <QFileInfo>
+#include <QStringConverter>
 #include <QStringDecoder>
 
 namespace lyalbum::ui {
 
 std::optional<FolderTitle> folderTitle(const QString& source) {
-    // Scanning back from the character before the closing "/" to the one before it.
+    // Cut by hand: the source ends with "/" and the title keeps it, and a source with a single
+    // "/" has no folder to name (QFileInfo would name the whole text). Scanning back from the character
+    // before the closing "/" to the one before it.
     if (source.size() < 2)
         return std::nullopt;
     const qsizetype previous = source.lastIndexOf(u'/', source.size() - 2);
@@ -19,7 +23,7 @@ std::optional<FolderTitle> folderTitle(const QString& source) {
 }
 
 QString albumTitle(const QString& albumPath) {
-    return kProgramTitle + QStringLiteral(" - ") + albumPath.mid(albumPath.lastIndexOf(u'/') + 1);
+    return kProgramTitle + QStringLiteral(" - ") + QFileInfo(albumPath).fileName();
 }
 
 QString noteInvitation(const QString& itemName) {
@@ -46,12 +50,9 @@ QString unreadableAlbumMessage(const Error& error) {
 }
 
 QString decodeLyricsText(const QByteArray& bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringDecoder::Utf16LE)(bytes.mid(2));
-    if (bytes.startsWith("\xFE\xFF"))
-        return QStringDecoder(QStringDecoder::Utf16BE)(bytes.mid(2));
+    // A byte-order mark names the encoding (the decoder drops the mark).
+    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes))
+        return QStringDecoder(*marked)(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8(bytes);
     if (!utf8.hasError())
@@ -71,10 +72,8 @@ QStringList lyricsDisplayLines(const QString& text) {
 }
 
 QString runCopyName(const QString& extractedPath, const QString& runStamp) {
-    const qsizetype dot = extractedPath.lastIndexOf(u'.');
-    const qsizetype slash = extractedPath.lastIndexOf(u'/');
-    const QString extension = dot > slash ? extractedPath.mid(dot) : QString();
-    return extractedPath + runStamp + extension;
+    const QString suffix = QFileInfo(extractedPath).suffix();
+    return extractedPath + runStamp + (suffix.isEmpty() ? QString() : u'.' + suffix);
 }
 
 bool isPhotoRow(const QString& rowText) {

@@ -27,13 +27,16 @@ const QString kPendingText = QStringLiteral("点此刷新小图");
 
 // The folder of path with its closing "/" and the name after it; nothing without a folder part.
 std::optional<std::pair<QString, QString>> splitPath(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    if (slash < 0)
+    if (!path.contains(u'/'))
         return std::nullopt;
-    QString name = path.mid(slash + 1);
+    const QFileInfo file(path);
+    QString folder = file.path();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    QString name = file.fileName();
     if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0)
         name.truncate(nul);
-    return std::pair{path.left(slash + 1), name};
+    return std::pair{folder, name};
 }
 
 } // namespace

@@ -27,6 +27,9 @@ WorksetView::WorksetView(ListPanel& list, ThumbnailStrip& strip, ReorderButtons&
     connect(&set_, &WorkingSet::itemChanged, this, &WorksetView::itemChanged);
     connect(&set_, &WorkingSet::itemMoved, this, &WorksetView::itemMoved);
     connect(&set_, &WorkingSet::cleared, this, &WorksetView::cleared);
+    connect(&set_, &WorkingSet::settingsNotSaved, this, [this](const QString& path) {
+        prompts_.message(PromptIcon::Critical, QStringLiteral("无法写入设置文件：%1").arg(path));
+    });
 
     connect(&list_, &ListPanel::rowTickChanged, this,
             [this](int row, bool ticked) { set_.setTicked(row + 1, ticked); });

@@ -1,4 +1,5 @@
 #include "core/imaging/ImageScaler.h"
+#include "support/PhotoMaking.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -16,26 +17,9 @@
 
 using namespace lyalbum;
 using namespace lyalbum::imaging;
+using namespace lyalbum::test;
 
 namespace {
-
-const QColor kTopLeft(220, 20, 20);
-const QColor kTopRight(20, 20, 220);
-const QColor kBottomLeft(20, 170, 20);
-const QColor kBottomRight(240, 220, 30);
-
-// Four coloured quarters: a picture decoded mirrored, flipped or turned shows it.
-QImage quarters(int width, int height, QImage::Format format = QImage::Format_RGB32) {
-    QImage image(width, height, format);
-    QPainter painter(&image);
-    const int halfW = width / 2;
-    const int halfH = height / 2;
-    painter.fillRect(0, 0, halfW, halfH, kTopLeft);
-    painter.fillRect(halfW, 0, width - halfW, halfH, kTopRight);
-    painter.fillRect(0, halfH, halfW, height - halfH, kBottomLeft);
-    painter.fillRect(halfW, halfH, width - halfW, height - halfH, kBottomRight);
-    return image;
-}
 
 ::testing::AssertionResult near(QColor actual, QColor expected, int tolerance = 40) {
     if (std::abs(actual.red() - expected.red()) <= tolerance &&
@@ -76,30 +60,6 @@ Written readBack(const QString& path) {
 
 QStringList entries(const QString& dir) {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// jpeg with an EXIF block (APP1 right after SOI) holding only the Orientation tag, written by
-// hand so the test does not lean on the code under test to make its input.
-QByteArray withExifOrientation(const QByteArray& jpeg, int orientation, bool littleEndian = false) {
-    // TIFF header (byte order, 42, first IFD at 8); one IFD entry: tag 0x0112, type SHORT, count
-    // 1, the value in the first two bytes of the value field; no next IFD.
-    const char* intel = "49492a00 08000000 0100 1201 0300 01000000 00000000 00000000";
-    const char* motorola = "4d4d002a 00000008 0001 0112 0003 00000001 00000000 00000000";
-    QByteArray tiff = QByteArray::fromHex(QByteArray(littleEndian ? intel : motorola).replace(' ', ""));
-    tiff[littleEndian ? 18 : 19] = static_cast<char>(orientation);
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray segment = QByteArray::fromHex("ffe1");
-    segment.append(char(length >> 8)).append(char(length & 0xff)).append(payload);
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
-
-QByteArray jpegBytes(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "jpeg", 95);
-    return bytes;
 }
 
 class ImageScalerTest : public ::testing::Test {
@@ -170,7 +130,7 @@ TEST_F(ImageScalerTest, TurnsPhotosUprightByTheirExifOrientation) {
     };
     const QImage upright = quarters(320, 160);
     for (const auto& c : cases) {
-        const QByteArray jpeg = withExifOrientation(jpegBytes(upright.transformed(c.storedFromUpright)),
+        const QByteArray jpeg = withExifOrientation(encodePicture(upright.transformed(c.storedFromUpright)),
                                                     c.orientation, c.littleEndian);
         const QString source = path(QStringLiteral("turned%1.jpg").arg(c.orientation));
         test::writeAll(source, jpeg);
@@ -210,9 +170,9 @@ TEST_F(ImageScalerTest, ATurnedPhotoIsAsSharpAsAnUprightOne) {
     for (int y = 0; y < upright.height(); ++y)
         for (int x = 0; x < upright.width(); ++x)
             upright.setPixelColor(x, y, (x / 16 + y / 16) % 2 ? Qt::black : Qt::white);
-    const Result<ScaledImage> reference = loadScaledFromBytes(jpegBytes(upright), 100);
+    const Result<ScaledImage> reference = loadScaledFromBytes(encodePicture(upright), 100);
     const Result<ScaledImage> turned = loadScaledFromBytes(
-        withExifOrientation(jpegBytes(upright.transformed(QTransform().rotate(-90))), 6), 100);
+        withExifOrientation(encodePicture(upright.transformed(QTransform().rotate(-90))), 6), 100);
     ASSERT_TRUE(reference.ok());
     ASSERT_TRUE(turned.ok());
     ASSERT_EQ(turned->image.size(), QSize(100, 50));

@@ -1,4 +1,5 @@
 #include "core/imaging/PictureDecode.h"
+#include "support/PhotoMaking.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
@@ -10,48 +11,9 @@
 
 using namespace lyalbum;
 using namespace lyalbum::imaging;
+using namespace lyalbum::test;
 
 namespace {
-
-const QColor kTopLeft(220, 20, 20);
-const QColor kTopRight(20, 20, 220);
-const QColor kBottomLeft(20, 170, 20);
-const QColor kBottomRight(240, 220, 30);
-
-// Four coloured quarters: a picture turned or mirrored shows it at once.
-QImage quarters(int width, int height) {
-    QImage image(width, height, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height / 2, kTopLeft);
-    painter.fillRect(width / 2, 0, width - width / 2, height / 2, kTopRight);
-    painter.fillRect(0, height / 2, width / 2, height - height / 2, kBottomLeft);
-    painter.fillRect(width / 2, height / 2, width - width / 2, height - height / 2, kBottomRight);
-    return image;
-}
-
-QByteArray encode(const QImage& image, const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(95);
-    EXPECT_TRUE(writer.write(image));
-    return bytes;
-}
-
-// A JPEG with an EXIF APP1 segment that holds only the orientation tag, right after SOI.
-QByteArray withOrientation(const QByteArray& jpeg, quint16 orientation) {
-    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);   // big endian, first IFD at 8
-    tiff.append("\x00\x01", 2);                         // one entry
-    tiff.append("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // orientation, SHORT, count 1
-    tiff.append(char(orientation >> 8)).append(char(orientation & 0xFF)).append("\x00\x00", 2);
-    tiff.append("\x00\x00\x00\x00", 4); // no next IFD
-    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
-    const int length = payload.size() + 2;
-    QByteArray segment("\xFF\xE1", 2);
-    segment.append(char(length >> 8)).append(char(length & 0xFF)).append(payload);
-    return jpeg.left(2) + segment + jpeg.mid(2);
-}
 
 ::testing::AssertionResult near(QColor actual, QColor expected) {
     const int d = std::abs(actual.red() - expected.red()) + std::abs(actual.green() - expected.green()) +
@@ -75,7 +37,7 @@ void expectQuarters(const QImage& image, const std::array<QColor, 4>& expected) 
 } // namespace
 
 TEST(PictureDecode, DecodesReducedOnlyWhenSmallerInBothDirections) {
-    const QByteArray jpeg = encode(quarters(800, 600), "JPG");
+    const QByteArray jpeg = encodePicture(quarters(800, 600), "JPG");
     struct Case {
         QSize asked;
         QSize image;
@@ -106,7 +68,7 @@ TEST(PictureDecode, DecodesReducedOnlyWhenSmallerInBothDirections) {
 }
 
 TEST(PictureDecode, ExifOrientationComesUpUpright) {
-    const QByteArray plain = encode(quarters(80, 40), "JPG");
+    const QByteArray plain = encodePicture(quarters(80, 40), "JPG");
     struct Case {
         quint16 orientation;
         QSize upright;
@@ -122,7 +84,7 @@ TEST(PictureDecode, ExifOrientationComesUpUpright) {
     ASSERT_TRUE(folder.isValid());
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "orientation " << c.orientation);
-        const QByteArray jpeg = withOrientation(plain, c.orientation);
+        const QByteArray jpeg = withExifOrientation(plain, c.orientation);
         const QString path = folder.filePath(QStringLiteral("o%1.jpg").arg(c.orientation));
         test::writeAll(path, jpeg);
 
@@ -149,7 +111,7 @@ TEST(PictureDecode, ExifOrientationComesUpUpright) {
 TEST(PictureDecode, BmpFromFileAndBytesAlike) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QByteArray bmp = encode(quarters(120, 90), "BMP");
+    const QByteArray bmp = encodePicture(quarters(120, 90), "BMP");
     const QString path = folder.filePath(QStringLiteral("a.bmp"));
     test::writeAll(path, bmp);
     for (const Result<DecodedPicture>& decoded :

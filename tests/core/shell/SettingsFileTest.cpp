@@ -325,6 +325,52 @@ TEST_F(SettingsFileTest, AFailedWriteReturnsFalseAndChangesNothing) {
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
 }
 
+TEST_F(SettingsFileTest, AFailedBatchTellsTheCallerAndReadsAgreeWithTheFileAgain) {
+    const QByteArray original = "[Default]\r\n上次窗口=A\r\n";
+    int staged = 0;
+    for (const WriteFault& fault : writeFaults) {
+        SCOPED_TRACE(fault.name);
+        setBytes(original);
+        SettingsFile settings(path);
+        ASSERT_EQ(settings.read(u"Default", u"上次窗口"), u"A");
+        if (!fault.arm(dir.path())) {
+            fault.disarm(dir.path());
+            continue;
+        }
+        ++staged;
+        bool committed = true;
+        {
+            SettingsFile::Batch batch(settings);
+            settings.write(u"Default", u"上次窗口", u"B");
+            settings.write(runSection, u"P1", u"/照片/1/");
+            {
+                SettingsFile::Batch inner(settings);
+                settings.write(runSection, u"P2", u"/照片/2/");
+                EXPECT_TRUE(inner.commit()); // nothing written yet
+            }
+            committed = batch.commit();
+        }
+        fault.disarm(dir.path());
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(bytes(), original);
+        EXPECT_EQ(settings.read(u"Default", u"上次窗口"), u"A");
+        EXPECT_EQ(settings.read(runSection, u"P1"), QString());
+        EXPECT_EQ(settings.read(runSection, u"P2"), QString());
+
+        // The next batch starts from the file, and stores only its own write.
+        {
+            SettingsFile::Batch batch(settings);
+            settings.write(runSection, u"P3", u"/照片/3/");
+            EXPECT_TRUE(batch.commit());
+        }
+        SettingsFile fresh(path);
+        EXPECT_EQ(fresh.read(u"Default", u"上次窗口"), u"A");
+        EXPECT_EQ(fresh.read(runSection, u"P1"), QString());
+        EXPECT_EQ(fresh.read(runSection, u"P3"), u"/照片/3/"_s);
+    }
+    EXPECT_GT(staged, 0);
+}
+
 } // namespace
 
 TEST_F(SettingsFileTest, ABatchWritesTheFileOnceAndReadsSeeEveryWrite) {

@@ -104,10 +104,13 @@ class StartupFilesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folders.makeStartupFolders());
-        if (!QFile::exists(iconResource) || !QFile::exists(backgroundResource)) {
-            EXPECT_FALSE(writeStartupFiles(folders));
-            GTEST_SKIP() << "the program's resources are not built in yet";
-        }
+        // A resource dropped from the build must fail here, not pass by skipping.
+        ASSERT_EQ(test::readAll(iconResource),
+                  test::readAll(QStringLiteral(LYALBUM_SOURCE_DIR "/resources/lyalbum.ico")));
+        ASSERT_EQ(test::readAll(backgroundResource),
+                  test::readAll(QStringLiteral(LYALBUM_SOURCE_DIR "/resources/background.jpg")));
+        ASSERT_FALSE(test::readAll(iconResource).isEmpty());
+        ASSERT_FALSE(test::readAll(backgroundResource).isEmpty());
     }
 
     QTemporaryDir home;
@@ -151,10 +154,6 @@ TEST(AppContext, OneRunSharesItsStampFoldersAndSettings) {
     EXPECT_EQ(context.settings().path(), folders.settingsFilePath());
 
     const Result<void> prepared = context.prepareDisk();
-    if (!QFile::exists(iconResource)) {
-        EXPECT_FALSE(prepared.ok());
-        GTEST_SKIP() << "the program's resources are not built in yet";
-    }
     ASSERT_TRUE(prepared.ok()) << prepared.error().message.toStdString();
     EXPECT_TRUE(QFileInfo(folders.lyricsLibrary()).isDir());
     EXPECT_TRUE(QFileInfo::exists(folders.settings() + u"lyalbum.ico"));

@@ -1,4 +1,6 @@
 #include "core/workset/AlbumShelf.h"
+
+#include "AlbumMaking.h"
 #include "core/album/AlbumWriter.h"
 #include "core/album/Keyring.h"
 
@@ -27,28 +29,15 @@ struct ShelfAlbum {
     Keyring keyring;
 
     explicit ShelfAlbum(bool withPassword) {
-        path = dir.filePath(QStringLiteral("书架.alb"));
-        AssembleRequest request;
-        request.targetPath = path;
-        for (int i = 0; i < contents.size(); ++i) {
-            const QString source = dir.filePath(QStringLiteral("m%1.bin").arg(i + 1));
-            QFile file(source);
-            file.open(QIODevice::WriteOnly);
-            file.write(contents[i]);
-            file.close();
-            request.members.append(
-                {source, QStringLiteral("m%1.bin").arg(i + 1), QStringLiteral("说明%1").arg(i + 1)});
-        }
-        const SecureBytes password = SecureBytes::fromText(QStringLiteral("口令"));
-        if (withPassword) {
-            request.password = &password;
-            request.kdfLimits = kFastestKdfLimits;
-        }
-        auto made = assembleAlbum(request);
-        EXPECT_TRUE(made.ok());
-        if (withPassword && made.ok())
-            keyring.remember(path, std::move(made.value().key),
-                             SecureBytes::fromText(QStringLiteral("口令")));
+        QList<test::MemberBytes> members;
+        for (int i = 0; i < contents.size(); ++i)
+            members.append(
+                {QStringLiteral("m%1.bin").arg(i + 1), QStringLiteral("说明%1").arg(i + 1), contents[i]});
+        const QString password = withPassword ? QStringLiteral("口令") : QString();
+        AlbumKey key;
+        path = test::makeAlbumOfBytes(dir.path(), QStringLiteral("书架.alb"), members, password, &key);
+        if (withPassword)
+            keyring.remember(path, std::move(key), SecureBytes::fromText(password));
     }
 };
 

@@ -1,5 +1,8 @@
 #include "core/workset/WorkingSet.h"
 
+#include "MoveCases.h"
+#include "TestSupport.h"
+
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -63,6 +66,19 @@ struct Fixture {
                 set.setRecord(n, Record::Thumbnail, QStringLiteral("Y"));
         }
     }
+    int move(const test::MoveCase& c) {
+        switch (c.move) {
+        case test::MoveButton::Top:
+            return set.moveToTop(c.item);
+        case test::MoveButton::Up:
+            return set.moveUp(c.item);
+        case test::MoveButton::Down:
+            return set.moveDown(c.item);
+        case test::MoveButton::Bottom:
+            return set.moveToBottom(c.item);
+        }
+        return 0;
+    }
     QString order() const {
         QString names;
         for (int n = 1; n <= set.count(); ++n)
@@ -74,26 +90,10 @@ struct Fixture {
 } // namespace
 
 TEST(WorkingSet, MovesCarryEverythingThatBelongsToTheItem) {
-    const struct {
-        const char* what;
-        int item;
-        int (WorkingSet::*move)(int);
-        const char* order;
-        int newPlace;
-    } cases[] = {
-        {"4 to the top", 4, &WorkingSet::moveToTop, "41235", 1},
-        {"4 up", 4, &WorkingSet::moveUp, "12435", 3},
-        {"2 down", 2, &WorkingSet::moveDown, "13245", 3},
-        {"2 to the bottom", 2, &WorkingSet::moveToBottom, "13452", 5},
-        {"1 up", 1, &WorkingSet::moveUp, "12345", 1},
-        {"1 to the top", 1, &WorkingSet::moveToTop, "12345", 1},
-        {"5 down", 5, &WorkingSet::moveDown, "12345", 5},
-        {"5 to the bottom", 5, &WorkingSet::moveToBottom, "12345", 5},
-    };
-    for (const auto& c : cases) {
+    for (const test::MoveCase& c : test::kMoveCases) {
         Fixture f;
         const Item moved = f.set.item(c.item);
-        EXPECT_EQ((f.set.*c.move)(c.item), c.newPlace) << c.what;
+        EXPECT_EQ(f.move(c), c.newPlace) << c.what;
         EXPECT_EQ(f.order(), QString::fromLatin1(c.order)) << c.what;
         const int at = c.newPlace;
         EXPECT_EQ(f.set.item(at).rowText, moved.rowText) << c.what;
@@ -107,6 +107,38 @@ TEST(WorkingSet, MovesCarryEverythingThatBelongsToTheItem) {
                 << c.what;
         }
     }
+}
+
+TEST(WorkingSet, AMoveTheSettingsFileCannotTakeMovesNothingAndSaysSo) {
+    Fixture f;
+    f.set.setCurrentSongRow(4);
+    const QByteArray before = test::readAll(f.settings.path());
+    QSignalSpy moved(&f.set, &WorkingSet::itemMoved);
+    QSignalSpy notSaved(&f.set, &WorkingSet::settingsNotSaved);
+    int place = 0;
+    {
+        const test::ScopedFileSizeLimit fullDisk(8);
+        place = f.set.moveToTop(4);
+    }
+    EXPECT_EQ(place, 4);
+    EXPECT_EQ(f.order(), QStringLiteral("12345"));
+    EXPECT_EQ(f.set.currentSongRow(), 4);
+    EXPECT_EQ(moved.count(), 0);
+    ASSERT_EQ(notSaved.count(), 1);
+    EXPECT_EQ(notSaved[0][0].toString(), f.settings.path());
+    EXPECT_EQ(test::readAll(f.settings.path()), before);
+    const shell::SettingsFile fresh(f.settings.path());
+    for (int n = 1; n <= 5; ++n) {
+        EXPECT_EQ(f.set.record(n, Record::Note), QStringLiteral("note %1").arg(n)) << n;
+        EXPECT_EQ(fresh.read(f.set.runSection(), WorkingSet::recordKey(n, Record::Note)),
+                  QStringLiteral("note %1").arg(n))
+            << n;
+    }
+    // With room again the same move goes through.
+    EXPECT_EQ(f.set.moveToTop(4), 1);
+    EXPECT_EQ(f.order(), QStringLiteral("41235"));
+    EXPECT_EQ(fresh.read(f.set.runSection(), WorkingSet::recordKey(1, Record::Note)),
+              QStringLiteral("note 4"));
 }
 
 TEST(WorkingSet, TheCurrentSongFollowsItsSong) {

@@ -3,6 +3,7 @@
 // password, what the dialog shows (never a password in plain), and cancelling changing nothing.
 #include "ui/mainwindow/MainWindowFixture.h"
 
+#include "AlbumMaking.h"
 #include "TestSupport.h"
 
 #include "core/album/AlbumReader.h"
@@ -67,29 +68,12 @@ protected:
         return n;
     }
 
-    struct Member {
-        QString name;
-        QString note;
-        QByteArray bytes;
-    };
-    QString makeAlbum(const QString& name, const QList<Member>& members, const QString& password = {}) {
-        album::AssembleRequest request;
-        request.targetPath = folder() + "/" + name;
-        request.kdfLimits = album::kFastestKdfLimits;
-        int i = 0;
-        for (const Member& member : members) {
-            const QString source = folder() + QString("/src%1").arg(++i);
-            writeAll(source, member.bytes);
-            request.members.append({source, member.name, member.note});
-        }
-        const auto secret = album::SecureBytes::fromText(password);
+    QString makeAlbum(const QString& name, const QList<MemberBytes>& members, const QString& password = {}) {
+        album::AlbumKey key;
+        const QString path = makeAlbumOfBytes(folder(), name, members, password, &key);
         if (!password.isEmpty())
-            request.password = &secret;
-        auto made = album::assembleAlbum(request);
-        EXPECT_TRUE(made.ok());
-        if (!password.isEmpty())
-            context_->keyring().remember(request.targetPath, std::move(made.value().key), secret.clone());
-        return request.targetPath;
+            context_->keyring().remember(path, std::move(key), album::SecureBytes::fromText(password));
+        return path;
     }
 
     // The album's members as opening leaves them: notes in the run records stay empty, so the

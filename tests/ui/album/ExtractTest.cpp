@@ -2,9 +2,11 @@
 // item into the extraction folder; with and without a password, and with every way to cancel.
 #include "ui/mainwindow/MainWindowFixture.h"
 
+#include "AlbumMaking.h"
 #include "TestSupport.h"
 
 #include "PromptTyping.h"
+#include "WatchingPrompts.h"
 #include "core/album/AlbumWriter.h"
 #include "core/album/Keyring.h"
 #include "ui/album/FrmPsd.h"
@@ -28,37 +30,12 @@ using Kind = FakePrompts::Kind;
 
 const QString kPassword = QStringLiteral("岚影 pass");
 
-struct Member {
-    QString name;
-    QByteArray bytes;
-};
-
-QList<Member> members() {
-    return {{QStringLiteral("海边.jpg"), patternBytes(70000, 1)},
-            {QStringLiteral("夜曲.mp3"), patternBytes(130000, 2)},
-            {QStringLiteral("空的.txt"), QByteArray()},
-            {QStringLiteral("时间 12:30.lrc"), patternBytes(77, 4)},
-            {QStringLiteral("合同.doc"), patternBytes(1, 5)}};
-}
-
-QString makeAlbum(const QString& folder, const QString& fileName, const QList<Member>& list,
-                  const QString& password = {}) {
-    album::AssembleRequest request;
-    request.targetPath = QDir(folder).filePath(fileName);
-    request.kdfLimits = album::kFastestKdfLimits;
-    int n = 0;
-    for (const Member& member : list) {
-        const QString source = QDir(folder).filePath(QStringLiteral("src/%1-%2").arg(fileName).arg(++n));
-        QDir().mkpath(QFileInfo(source).path());
-        writeAll(source, member.bytes);
-        request.members.append({source, member.name, QString()});
-    }
-    const album::SecureBytes secret = album::SecureBytes::fromText(password);
-    if (!password.isEmpty())
-        request.password = &secret;
-    const auto made = album::assembleAlbum(request);
-    EXPECT_TRUE(made.ok()) << made.error().message.toStdString();
-    return request.targetPath;
+QList<MemberBytes> members() {
+    return {{QStringLiteral("海边.jpg"), {}, patternBytes(70000, 1)},
+            {QStringLiteral("夜曲.mp3"), {}, patternBytes(130000, 2)},
+            {QStringLiteral("空的.txt"), {}, QByteArray()},
+            {QStringLiteral("时间 12:30.lrc"), {}, patternBytes(77, 4)},
+            {QStringLiteral("合同.doc"), {}, patternBytes(1, 5)}};
 }
 
 // Every file under folder, by its path relative to it.
@@ -70,21 +47,6 @@ QStringList filesUnder(const QString& folder) {
     files.sort();
     return files;
 }
-
-class WatchingPrompts : public FakePrompts {
-public:
-    std::function<bool()> busy;
-    std::vector<bool> busyAtDialogs;
-
-    QStringList openFiles(const ui::FileDialogRequest& request) override {
-        busyAtDialogs.push_back(busy && busy());
-        return FakePrompts::openFiles(request);
-    }
-    QString chooseFolder(const QString& title, const QString& startFolder) override {
-        busyAtDialogs.push_back(busy && busy());
-        return FakePrompts::chooseFolder(title, startFolder);
-    }
-};
 
 class Extracting : public MainWindowTest {
 protected:
@@ -118,9 +80,9 @@ protected:
         window().pressToolbarZone(ui::ZoneExtractAll);
     }
 
-    void expectSameFiles(const QString& folder, const QList<Member>& list) {
+    void expectSameFiles(const QString& folder, const QList<MemberBytes>& list) {
         QStringList names;
-        for (const Member& member : list) {
+        for (const MemberBytes& member : list) {
             QString name = member.name;
             name.replace(u':', u'_');
             names.append(name);
@@ -146,7 +108,7 @@ protected:
 };
 
 TEST_F(Extracting, EveryMemberIntoAFolderNamedAfterTheAlbumTwiceTheSame) {
-    const QString album = makeAlbum(albums(), QStringLiteral("旅行.alb"), members());
+    const QString album = makeAlbumOfBytes(albums(), QStringLiteral("旅行.alb"), members());
     QDir().mkpath(target());
     extractAll(album, target());
 
@@ -173,7 +135,7 @@ TEST_F(Extracting, EveryMemberIntoAFolderNamedAfterTheAlbumTwiceTheSame) {
 }
 
 TEST_F(Extracting, APasswordAlbumAsksForItsPasswordUnlessThisRunUnlockedIt) {
-    const QString album = makeAlbum(albums(), QStringLiteral("秘密.alb"), members(), kPassword);
+    const QString album = makeAlbumOfBytes(albums(), QStringLiteral("秘密.alb"), members(), kPassword);
     QDir().mkpath(target());
 
     // Cancelling the prompt ends the command before a folder is asked for.
@@ -206,7 +168,7 @@ TEST_F(Extracting, APasswordAlbumAsksForItsPasswordUnlessThisRunUnlockedIt) {
 }
 
 TEST_F(Extracting, CancelledDialogsAndFilesThatAreNotAlbumsChangeNothing) {
-    const QString album = makeAlbum(albums(), QStringLiteral("旅行.alb"), members());
+    const QString album = makeAlbumOfBytes(albums(), QStringLiteral("旅行.alb"), members());
     QDir().mkpath(target());
 
     script_.cancelNextFiles();
@@ -251,8 +213,8 @@ TEST_F(Extracting, CopySelectedNeedsASelection) {
 }
 
 TEST_F(Extracting, CopySelectedWritesTheItemsBytesIntoTheExtractionFolder) {
-    const QString plain = makeAlbum(albums(), QStringLiteral("旅行.alb"), members());
-    const QString locked = makeAlbum(albums(), QStringLiteral("秘密.alb"), members(), kPassword);
+    const QString plain = makeAlbumOfBytes(albums(), QStringLiteral("旅行.alb"), members());
+    const QString locked = makeAlbumOfBytes(albums(), QStringLiteral("秘密.alb"), members(), kPassword);
     const QString disk = documents_.filePath(QStringLiteral("磁盘/合同 v2.doc"));
     QDir().mkpath(QFileInfo(disk).path());
     writeAll(disk, patternBytes(4000, 11));
@@ -299,7 +261,7 @@ TEST_F(Extracting, CopySelectedWritesTheItemsBytesIntoTheExtractionFolder) {
 }
 
 TEST_F(Extracting, CopyFromAPasswordAlbumNeedsItsPasswordOnceTheKeysAreGone) {
-    const QString locked = makeAlbum(albums(), QStringLiteral("秘密.alb"), members(), kPassword);
+    const QString locked = makeAlbumOfBytes(albums(), QStringLiteral("秘密.alb"), members(), kPassword);
     actions_.push_back(type(kPassword));
     commands().openAlbum(locked);
     ASSERT_EQ(set().count(), 5);
@@ -322,7 +284,7 @@ TEST_F(Extracting, CopyFromAPasswordAlbumNeedsItsPasswordOnceTheKeysAreGone) {
 TEST_F(Extracting, ACopyThatCannotBeWrittenIsReportedNotAnnounced) {
     const QString disk = documents_.filePath(QStringLiteral("歌.mp3"));
     writeAll(disk, patternBytes(500, 2));
-    const QString plain = makeAlbum(albums(), QStringLiteral("旅行.alb"), members());
+    const QString plain = makeAlbumOfBytes(albums(), QStringLiteral("旅行.alb"), members());
     controller<ui::WorksetView>(window()).addPath(disk);
     commands().openAlbum(plain);
     // A file where the extraction folder should be: nothing can go into it.

@@ -4,6 +4,7 @@
 // the names an album may take.
 #include "ui/mainwindow/MainWindowFixture.h"
 
+#include "AlbumMaking.h"
 #include "TestSupport.h"
 
 #include "core/album/AlbumWriter.h"
@@ -310,16 +311,8 @@ TEST_F(MakeDialog, AnOpenedPasswordAlbumIsOfferedWithItsPasswordFromTheKeyringOn
     QDir().mkpath(folder);
     writeAll(folder + "/a.jpg", patternBytes(100, 1));
     const auto make = [&](const QString& name, const QString& password) {
-        album::AssembleRequest request;
-        request.targetPath = folder + "/" + name;
-        request.members = {{folder + "/a.jpg", "a.jpg", ""}};
-        request.kdfLimits = album::kFastestKdfLimits;
-        const auto secret = album::SecureBytes::fromText(password);
-        if (!password.isEmpty())
-            request.password = &secret;
-        auto made = album::assembleAlbum(request);
-        EXPECT_TRUE(made.ok());
-        return std::make_pair(request.targetPath, std::move(made.value().key));
+        const QString path = folder + "/" + name;
+        return std::make_pair(path, makeAlbum(path, {{folder + "/a.jpg", "a.jpg", ""}}, password));
     };
     auto [plain, none] = make("家人.alb", "");
     auto [locked, key] = make("秘密花园.alb", "芝麻");

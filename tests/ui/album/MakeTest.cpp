@@ -4,6 +4,7 @@
 // the old album as it was.
 #include "ui/mainwindow/MainWindowFixture.h"
 
+#include "AlbumMaking.h"
 #include "TestSupport.h"
 
 #include "core/album/AlbumReader.h"
@@ -270,17 +271,15 @@ TEST_F(MakeAlbums, ScalingShrinksPhotosOnlyWhenAsked) {
     const QByteArray song = patternBytes(5000, 5);
     // A photo inside an album gets scaled too.
     writeAll(sources() + "/内.jpg", wide);
-    album::AssembleRequest request;
-    request.targetPath = documents_.filePath("旧.alb");
-    request.members = {{sources() + "/内.jpg", "内.jpg", "来自相册"}};
-    ASSERT_TRUE(album::assembleAlbum(request).ok());
+    const QString oldAlbum = documents_.filePath("旧.alb");
+    makeAlbum(oldAlbum, {{sources() + "/内.jpg", "内.jpg", "来自相册"}});
 
     addFile("wide.JPG", wide);
     addFile("tall.bmp", tall);
     addFile("small.jpg", small);
     addFile("still.png", png);
     addFile("song.mp3", song);
-    addMembers(request.targetPath);
+    addMembers(oldAlbum);
 
     for (const bool scale : {true, false}) {
         SCOPED_TRACE(scale ? "scaled" : "as they are");
@@ -315,18 +314,13 @@ TEST_F(MakeAlbums, AnAlbumIsRemadeFromItsOwnMembersOnlyAfterTheUpdateQuestion) {
     const QStringList memberNames{"家.jpg", "歌.mp3", "信.txt"};
     QDir().mkpath(context_->folders().desktop() + "我的音乐相册");
     const QString path = desktopAlbum("家");
-    album::AssembleRequest request;
-    request.targetPath = path;
-    request.kdfLimits = album::kFastestKdfLimits;
+    QList<album::MemberSource> members;
     for (int i = 0; i < 3; ++i) {
         writeAll(sources() + "/" + memberNames[i], bytes[i]);
-        request.members.append({sources() + "/" + memberNames[i], memberNames[i], QString("说明%1").arg(i)});
+        members.append({sources() + "/" + memberNames[i], memberNames[i], QString("说明%1").arg(i)});
     }
-    const auto secret = album::SecureBytes::fromText("旧密码");
-    request.password = &secret;
-    auto made = album::assembleAlbum(request);
-    ASSERT_TRUE(made.ok());
-    context_->keyring().remember(path, std::move(made.value().key), secret.clone());
+    context_->keyring().remember(path, makeAlbum(path, members, "旧密码"),
+                                 album::SecureBytes::fromText("旧密码"));
     for (const QString& name : memberNames)
         QFile::remove(sources() + "/" + name); // only the album holds them now
     addMembers(path);

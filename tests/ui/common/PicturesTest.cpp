@@ -3,6 +3,8 @@
 
 #include "ui/common/Pictures.h"
 
+#include "QtPrinters.h"
+
 #include <QColor>
 
 #include <gtest/gtest.h>
@@ -103,9 +105,9 @@ TEST(PicturesTest, LayoutButtonIconsShowTheSelectedPictureWhenOn) {
         EXPECT_NE(off, on) << letter;
         // A pixmap keeps premultiplied pixels: compare in that form, so the rounding of
         // half-transparent edge pixels does not count as a different picture.
-        EXPECT_EQ(on.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                  image(Picture(int(Picture::LayoutASelected) + (letter - 'A')), 1.0)
-                      .convertToFormat(QImage::Format_ARGB32_Premultiplied))
+        EXPECT_TRUE(test::samePixels(on.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                                     image(Picture(int(Picture::LayoutASelected) + (letter - 'A')), 1.0)
+                                         .convertToFormat(QImage::Format_ARGB32_Premultiplied)))
             << letter;
     }
 }

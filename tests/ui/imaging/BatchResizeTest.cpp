@@ -1,3 +1,4 @@
+#include "support/AlbumMaking.h"
 #include "support/TestSupport.h"
 #include "ui/mainwindow/MainWindowFixture.h"
 
@@ -119,24 +120,16 @@ protected:
 
     // Makes an album of the pictures in files_ and returns its path; with a password, its key
     // is kept in keyOut.
-    QString makeAlbum(const QString& name, const QList<MemberPicture>& members,
-                      const album::SecureBytes* password = nullptr, album::AlbumKey* keyOut = nullptr) {
-        album::AssembleRequest request;
-        request.targetPath = files_.filePath(name);
-        request.password = password;
-        request.kdfLimits = album::kFastestKdfLimits;
+    QString makeAlbum(const QString& name, const QList<MemberPicture>& members, const QString& password = {},
+                      album::AlbumKey* keyOut = nullptr) {
         QTemporaryDir sources;
-        int i = 0;
-        for (const MemberPicture& member : members) {
-            const QString source = sources.filePath(QString::number(++i));
-            test::writeAll(source, pictureBytes(member.size, member.colour));
-            request.members.append({source, member.name, {}});
-        }
-        auto made = album::assembleAlbum(request);
-        EXPECT_TRUE(made.ok()) << made.error().message.toStdString();
-        if (made && keyOut)
-            *keyOut = std::move(made->key);
-        return request.targetPath;
+        QList<test::MemberBytes> pictures;
+        for (const MemberPicture& member : members)
+            pictures.append({member.name, {}, pictureBytes(member.size, member.colour)});
+        const QString path = test::makeAlbumOfBytes(sources.path(), name, pictures, password, keyOut);
+        const QString target = files_.filePath(name);
+        EXPECT_TRUE(QFile::rename(path, target));
+        return target;
     }
 
     // The members join the working set as opening the album appends them.
@@ -244,17 +237,17 @@ TEST_F(BatchResizeTest, SameNamesAreNumberedAcrossFoldersAlbumsAndRuns) {
 }
 
 TEST_F(BatchResizeTest, PasswordAlbumsAreDecryptedInMemoryAndOnlyTheCopyIsWritten) {
-    const album::SecureBytes password = album::SecureBytes::fromText(QStringLiteral("芝麻开门"));
+    const QString password = QStringLiteral("芝麻开门");
     const QList<MemberPicture> open{{QStringLiteral("secret1.jpg"), {640, 480}, kPurple},
                                     {QStringLiteral("secret2.jpg"), {480, 640}, kOrange},
                                     {QStringLiteral("../../escape.jpg"), {64, 48}, kRed}};
     album::AlbumKey key;
-    const QString unlocked = makeAlbum(QStringLiteral("unlocked.alb"), open, &password, &key);
-    context_->keyring().remember(unlocked, std::move(key), password.clone());
+    const QString unlocked = makeAlbum(QStringLiteral("unlocked.alb"), open, password, &key);
+    context_->keyring().remember(unlocked, std::move(key), album::SecureBytes::fromText(password));
     addAlbum(unlocked, open);
     // An album whose password was not given in this run cannot be read: passed over.
     const QList<MemberPicture> closed{{QStringLiteral("locked.jpg"), {640, 480}, kGreen}};
-    addAlbum(makeAlbum(QStringLiteral("locked.alb"), closed, &password), closed);
+    addAlbum(makeAlbum(QStringLiteral("locked.alb"), closed, password), closed);
     const std::string filesBefore = filesUnder(files_.path());
     const std::string documentsBefore = filesUnder(documents_.path());
 

@@ -92,9 +92,9 @@ TEST_F(Clearing, ClearsTheRunAndItsTemporaryFiles) {
     EXPECT_TRUE(settingsBytes().contains(section)) << settingsBytes().toStdString();
     EXPECT_FALSE(settingsBytes().contains("_Memo"));
 
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    EXPECT_EQ(settings().read(u"歌词窗口", u"Center"),
-              QString::number(screen->geometry().width() * 15 / 2.0));
+    // Half of the offscreen screen's 800 pixels, in twips: 400 × 15.
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 800);
+    EXPECT_EQ(settings().read(u"歌词窗口", u"Center"), QStringLiteral("6000"));
     EXPECT_EQ(settings().read(u"歌词窗口", u"Top"), QStringLiteral("900"));
 
     EXPECT_EQ(control<QListWidget>(window, "List_LST")->count(), 0);
@@ -110,9 +110,8 @@ TEST_F(Clearing, ClearsTheRunAndItsTemporaryFiles) {
 TEST_F(Clearing, MissingLyricsWindowPlaceGetsItsDefaults) {
     ui::FrmMain& window = start();
     window.CSH();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    EXPECT_EQ(settings().read(u"歌词窗口", u"Center"),
-              QString::number(screen->geometry().width() * 15 / 2.0));
+    ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 800);
+    EXPECT_EQ(settings().read(u"歌词窗口", u"Center"), QStringLiteral("6000"));
     EXPECT_EQ(settings().read(u"歌词窗口", u"Top"), QStringLiteral("1250"));
 }
 

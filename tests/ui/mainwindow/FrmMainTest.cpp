@@ -6,7 +6,14 @@
 #include "ui/mainwindow/PictureControls.h"
 #include "ui/shell/TrayIcon.h"
 
+#include "FakeTray.h"
+#include "QtPrinters.h"
+
 #include <QSignalSpy>
+
+#include <QSystemTrayIcon>
+#include <ostream>
+#include <string>
 
 namespace lyalbum::test {
 namespace {
@@ -21,6 +28,15 @@ struct LayoutExpectation {
     bool strip;
 };
 
+// The stored layout names the case: "empty" for no stored value.
+std::string storedName(const LayoutExpectation& e) {
+    return *e.stored ? std::string(e.stored) : std::string("empty");
+}
+
+void PrintTo(const LayoutExpectation& e, std::ostream* out) {
+    *out << "stored " << storedName(e);
+}
+
 class MainWindowLayouts : public MainWindowTest, public ::testing::WithParamInterface<LayoutExpectation> {};
 
 TEST_P(MainWindowLayouts, EmptyListShowsTheWelcomePanelWhereTheLayoutPutsIt) {
@@ -31,12 +47,27 @@ TEST_P(MainWindowLayouts, EmptyListShowsTheWelcomePanelWhereTheLayoutPutsIt) {
     ASSERT_FALSE(panel.lines.empty());
     EXPECT_EQ(panel.lines.front().text, QStringLiteral("欢迎使用《岚影音乐电子相册》"));
     EXPECT_DOUBLE_EQ(panel.lines.front().rect.top(), e.welcomeLine);
-    // What the panel printed is what the picture shows.
+    // What the panel printed is what the picture shows, and the welcome line is there in its
+    // colour, not only the background.
     const QImage shown = control<ui::Canvas>(window, "PicShowMe")
                              ->image()
                              .scaled(control<ui::Canvas>(window, "PicShowMe")->size());
-    EXPECT_EQ(shown.pixelColor(2, 2),
-              panel.image.scaled(control<ui::Canvas>(window, "PicShowMe")->size()).pixelColor(2, 2));
+    EXPECT_TRUE(samePixels(shown.convertToFormat(QImage::Format_RGB32),
+                           panel.image.scaled(control<ui::Canvas>(window, "PicShowMe")->size())
+                               .convertToFormat(QImage::Format_RGB32)));
+    const ui::PrintedLine& welcome = panel.lines.front();
+    const QRect lineArea = welcome.rect.toAlignedRect().intersected(shown.rect());
+    ASSERT_FALSE(lineArea.isEmpty());
+    int ink = 0;
+    for (int y = lineArea.top(); y <= lineArea.bottom(); ++y) {
+        for (int x = lineArea.left(); x <= lineArea.right(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            ink += std::abs(c.red() - welcome.color.red()) + std::abs(c.green() - welcome.color.green()) +
+                       std::abs(c.blue() - welcome.color.blue()) <
+                   48;
+        }
+    }
+    EXPECT_GT(ink, 400) << "the welcome line is not in the picture";
 
     const std::map<char, ui::PictureOption*> buttons = {{'A', control<ui::PictureOption>(window, "OpA")},
                                                         {'B', control<ui::PictureOption>(window, "OpB")},
@@ -59,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Stored, MainWindowLayouts,
                                            LayoutExpectation{"C", 30, 'C', false, true},
                                            LayoutExpectation{"D", 70, 'D', false, false},
                                            LayoutExpectation{"", 70, 'B', true, false},
-                                           LayoutExpectation{"x", 70, 'B', true, false}));
+                                           LayoutExpectation{"x", 70, 'B', true, false}),
+                         [](const ::testing::TestParamInfo<LayoutExpectation>& tested) {
+                             return "stored_" + storedName(tested.param);
+                         });
 
 TEST_F(MainWindowTest, DesignSizeWindowPlacesThePanelsInPixels) {
     ui::FrmMain& window = start(QStringLiteral("B"));
@@ -162,7 +196,7 @@ TEST_F(MainWindowTest, ExitAsksWithTheProgramsNameAndNoKeepsEverything) {
     ASSERT_EQ(prompts_.entries().size(), 1u);
     EXPECT_EQ(prompts_.entries()[0],
               (FakePrompts::Entry{Kind::Question, QStringLiteral("结束这一段 Happy Time？"),
-                                  QStringLiteral("<<test_ui_mainwindow>>请您确认")}));
+                                  ui::exitConfirmTitle(QCoreApplication::applicationFilePath())}));
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(runValue(QStringLiteral("P1_Memo")), QStringLiteral("留着"));
     EXPECT_EQ(exited.count(), 0);
@@ -269,13 +303,25 @@ TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheWindow) {
 }
 
 TEST_F(MainWindowTest, MinimisingWithoutANotificationAreaKeepsTheWindowReachable) {
+    const ScopedTrayAvailability noTray(false);
     ui::FrmMain& window = start(QStringLiteral("A"));
     window.showFloatTip(QStringLiteral("文件拖放:"), QStringLiteral("  拖拉任一个文件到小图上可快速替换哦"),
                         QStringLiteral("SLT"));
-    ASSERT_FALSE(ui::TrayIcon::isAvailable());
     window.pressStrip(ui::StripZone::Minimise);
     EXPECT_FALSE(window.floatTip()->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized(); }));
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(MainWindowTest, MinimisingWithANotificationAreaHidesTheWindowAndTheIconBringsItBack) {
+    const ScopedTrayAvailability tray(true);
+    ui::FrmMain& window = start(QStringLiteral("A"));
+    ASSERT_TRUE(window.trayIcon()->isShown());
+    window.pressStrip(ui::StripZone::Minimise);
+    EXPECT_FALSE(window.isVisible());
+    Q_EMIT window.trayIcon()->systemTrayIcon()->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isMinimized());
 }
 
 TEST_F(MainWindowTest, SwitchingWindowStateMovesTheWelcomeLine) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace lyalbum::ui {
 namespace {
 
@@ -21,6 +23,11 @@ struct LayoutCase {
     bool stripVisible;
     int welcomeLine;
 };
+
+// The case's name stands for it in test names and messages (the raw bytes hold a pointer).
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 

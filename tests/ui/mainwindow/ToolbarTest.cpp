@@ -21,7 +21,7 @@ TEST(Toolbar, ZoneIsTheWholePartOfXOverAFifteenth) {
     // The shipped toolbar is 751 wide: zones of 50.0666… pixels.
     const double w = 751;
     EXPECT_EQ(toolbarZone(50, w), 0);
-    EXPECT_EQ(toolbarZone(w / 15, w), 1);
+    EXPECT_EQ(toolbarZone(50.07, w), 1);
     EXPECT_EQ(toolbarZone(50.1, w), 1);
     EXPECT_EQ(toolbarZone(750.99, w), 14);
     EXPECT_EQ(toolbarZone(751, w), 15);
@@ -29,9 +29,9 @@ TEST(Toolbar, ZoneIsTheWholePartOfXOverAFifteenth) {
 }
 
 TEST(Toolbar, StripZonesLeaveTheirBoundariesToNone) {
-    for (double w : {59.0, 100.0}) {
-        const double left = 0.33 * w;
-        const double right = 0.67 * w;
+    // The boundaries lie at a third and two thirds, worked out by hand: 0.33 × w and 0.67 × w.
+    const struct { double w, left, right; } strips[] = {{100, 33, 67}, {200, 66, 134}};
+    for (const auto& [w, left, right] : strips) {
         EXPECT_EQ(stripZone(0, w), StripZone::Minimise);
         EXPECT_EQ(stripZone(left - 0.01, w), StripZone::Minimise);
         EXPECT_EQ(stripZone(left, w), StripZone::None);
@@ -47,29 +47,37 @@ TEST(Toolbar, StripZonesLeaveTheirBoundariesToNone) {
     EXPECT_TRUE(stripTooltip(StripZone::None).isEmpty());
 }
 
+TEST(Toolbar, TheExitQuestionIsTitledWithTheExecutablesName) {
+    EXPECT_EQ(exitConfirmTitle(QStringLiteral("/usr/bin/lyalbum")), QStringLiteral("<<lyalbum>>请您确认"));
+    EXPECT_EQ(exitConfirmTitle(QStringLiteral("/opt/岚影/岚影相册.bin")),
+              QStringLiteral("<<岚影相册>>请您确认"));
+    EXPECT_EQ(exitConfirmTitle(QStringLiteral("/opt/a.b/lyalbum.1.x")),
+              QStringLiteral("<<lyalbum.1>>请您确认"));
+}
+
 TEST(Toolbar, HoverShowsTooltipAndMovesTheHighlightIntoTheZone) {
     const double w = 751;
     const struct {
         int zone;
         const char16_t* tooltip;
+        int highlightX; // 7 pixels into the zone: zone × 751 / 15 + 7, whole pixels
     } cases[] = {
-        {0, u"选照片(音乐等)放入相册..."},
-        {1, u"制作(加密)相册！"},
-        {2, u"打开电子相册..."},
-        {3, u"清空所有的照片(音乐等)..."},
-        {4, u"从相册中抽出所有照片(音乐等)！"},
-        {6, u"幻灯轮播/停止"},
-        {7, u"工具与个性设置"},
-        {9, u"帮助！"},
+        {0, u"选照片(音乐等)放入相册...", 7},
+        {1, u"制作(加密)相册！", 57},
+        {2, u"打开电子相册...", 107},
+        {3, u"清空所有的照片(音乐等)...", 157},
+        {4, u"从相册中抽出所有照片(音乐等)！", 207},
+        {6, u"幻灯轮播/停止", 307},
+        {7, u"工具与个性设置", 357},
+        {9, u"帮助！", 457},
     };
     for (const auto& c : cases) {
         const ToolbarHover hover = toolbarHover(c.zone, w, false, std::nullopt);
         EXPECT_EQ(hover.tooltip, QString::fromUtf16(c.tooltip)) << c.zone;
         EXPECT_TRUE(hover.highlightShown);
         ASSERT_TRUE(hover.highlightAt);
-        EXPECT_EQ(*hover.highlightAt, QPoint(static_cast<int>(c.zone * w / 15 + 7), 5)) << c.zone;
+        EXPECT_EQ(*hover.highlightAt, QPoint(c.highlightX, 5)) << c.zone;
     }
-    EXPECT_EQ(toolbarHover(6, w, false, std::nullopt).highlightAt, QPoint(307, 5));
 
     // Zone 5 names the selected item.
     EXPECT_EQ(toolbarHover(5, w, false, std::nullopt).tooltip,

@@ -7,6 +7,7 @@
 #include "ManualTicker.h"
 #include "support/TestSupport.h"
 
+#include "AlbumMaking.h"
 #include "core/album/AlbumWriter.h"
 #include "ui/common/Canvas.h"
 #include "ui/viewer/Viewer.h"
@@ -78,23 +79,16 @@ protected:
 
     // An album of the given files in the files folder; with a password its key goes into the
     // keyring, as opening it would have done.
-    QString makeAlbum(const QString& name, const QStringList& paths, const QByteArray& password = {}) {
-        album::AssembleRequest request;
-        request.targetPath = files_.path() + u'/' + name;
-        for (const QString& path : paths)
-            request.members.append(
-                {path, QFileInfo(path).fileName(), QStringLiteral("说明") + QFileInfo(path).baseName()});
-        album::SecureBytes secret = album::SecureBytes::copyOf(password);
-        if (!password.isEmpty()) {
-            request.password = &secret;
-            request.kdfLimits = album::kFastestKdfLimits;
-        }
-        auto made = album::assembleAlbum(request);
-        EXPECT_TRUE(made.ok()) << (made ? "" : made.error().message.toStdString());
-        if (made && !password.isEmpty())
-            context_->keyring().remember(request.targetPath, made->key.clone(),
-                                         album::SecureBytes::copyOf(password));
-        return request.targetPath;
+    QString makeAlbum(const QString& name, const QStringList& paths, const QString& password = {}) {
+        const QString path = files_.path() + u'/' + name;
+        QList<album::MemberSource> members;
+        for (const QString& file : paths)
+            members.append(
+                {file, QFileInfo(file).fileName(), QStringLiteral("说明") + QFileInfo(file).baseName()});
+        album::AlbumKey key = test::makeAlbum(path, members, password);
+        if (!password.isEmpty())
+            context_->keyring().remember(path, std::move(key), album::SecureBytes::fromText(password));
+        return path;
     }
 
     // Selects item n as a click on its row does; selecting the selected row shows it again.

@@ -167,6 +167,10 @@ TEST(DisplayTexts, LyricsFilesAreReadByTheirEncoding) {
     QByteArray utf16("\xFF\xFE", 2);
     utf16.append(reinterpret_cast<const char*>(line.utf16()), line.size() * 2);
     EXPECT_EQ(decodeLyricsText(utf16), line);
+    QByteArray utf16be("\xFE\xFF", 2);
+    for (const QChar c : line)
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    EXPECT_EQ(decodeLyricsText(utf16be), line);
     // "夜曲" in GBK is not valid UTF-8.
     EXPECT_EQ(decodeLyricsText(QByteArray("[00:01.00]\xD2\xB9\xC7\xFA")), line);
 }

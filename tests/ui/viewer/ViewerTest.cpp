@@ -2,6 +2,8 @@
 // and from album bytes, zoom, and opening items.
 #include "ViewerFixture.h"
 
+#include "PhotoMaking.h"
+
 #include "ui/mainwindow/NotesBox.h"
 #include "ui/viewer/DisplayText.h"
 #include "ui/viewer/ZoomBar.h"
@@ -134,20 +136,8 @@ TEST_F(ViewerTest, TheNotesBoxTakesTheFocusOnlyForAMouseChoice) {
 TEST_F(ViewerTest, ExifOrientationShowsThePhotoUpright) {
     startViewer();
     // 400 × 200 stored, orientation 6: upright it is 200 × 400 with the red half on top.
-    QByteArray jpeg;
-    {
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        ASSERT_TRUE(QImageWriter(&buffer, "jpg").write(twoHalves(QSize(400, 200))));
-    }
-    const QByteArray app1 = QByteArray("\xFF\xE1\x00\x22"
-                                       "Exif\x00\x00"
-                                       "MM\x00\x2A\x00\x00\x00\x08"
-                                       "\x00\x01"
-                                       "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
-                                       "\x00\x00\x00\x00",
-                                       36);
-    const QString path = writeFile(QStringLiteral("竖拍.jpg"), jpeg.left(2) + app1 + jpeg.mid(2));
+    const QByteArray jpeg = encodePicture(twoHalves(QSize(400, 200)));
+    const QString path = writeFile(QStringLiteral("竖拍.jpg"), withExifOrientation(jpeg, 6));
     add({path});
     select(1);
     EXPECT_EQ(set().lastPictureSize(), QSize(200, 400));
@@ -351,8 +341,8 @@ TEST_F(ViewerTest, DraggingMovesThePicture) {
 TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
     startViewer();
     const QString doc = writeFile(QStringLiteral("合同.doc"), "doc");
-    const QString album =
-        makeAlbum(QStringLiteral("箱.alb"), {writeFile(QStringLiteral("表格.xls"), "xls")}, QByteArray("pw"));
+    const QString album = makeAlbum(QStringLiteral("箱.alb"), {writeFile(QStringLiteral("表格.xls"), "xls")},
+                                    QStringLiteral("pw"));
     add({doc, writePhoto(QStringLiteral("a.jpg"), QSize(20, 10)),
          writeFile(QStringLiteral("a.lrc"), "[00:01]x")});
     controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));

@@ -122,9 +122,8 @@ TEST_F(AlbumLoad, MovedMembersGetTheirOwnThumbnails) {
 
 TEST_F(AlbumLoad, APasswordAlbumOpensWithItsKeyFromTheKeyring) {
     start(QStringLiteral("A"));
-    const album::SecureBytes password = album::SecureBytes::fromText(QStringLiteral("芝麻开门"));
     album::AlbumKey key;
-    const QString path = makeAlbum(QStringLiteral("密.alb"), photos(2), &password, &key);
+    const QString path = makeAlbum(QStringLiteral("密.alb"), photos(2), QStringLiteral("芝麻开门"), &key);
     context_->keyring().remember(path, key.clone(), album::SecureBytes::fromText(QStringLiteral("芝麻开门")));
 
     view().loadAlbum(path, context_->keyring().key(path));

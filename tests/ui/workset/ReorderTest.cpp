@@ -1,5 +1,7 @@
 #include "WorksetFixture.h"
 
+#include "MoveCases.h"
+
 #include "ui/mainwindow/PictureControls.h"
 
 #include <QHelpEvent>
@@ -43,30 +45,17 @@ protected:
 
 } // namespace
 
+// What the working set moves is its own test's; here, what the view shows of it.
 TEST_F(Reorder, EverythingThatBelongsToAnItemMovesWithIt) {
-    const struct {
-        int selected; // item number
-        int button;
-        const char* order;
-        int rowAfter;
-    } cases[] = {
-        {4, 0, "41235", 0}, {4, 1, "12435", 2}, {2, 2, "13245", 2}, {2, 3, "13452", 4},
-        {1, 0, "12345", 0}, {1, 1, "12345", 0}, {5, 2, "12345", 4}, {5, 3, "12345", 4},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.order);
+    for (const MoveCase& c : kMoveCases) {
+        SCOPED_TRACE(c.what);
         fresh();
-        view().selectItemQuietly(c.selected);
-        view().moveSelected(c.button);
+        view().selectItemQuietly(c.item);
+        view().moveSelected(static_cast<int>(c.move));
         ASSERT_EQ(order(), QString::fromLatin1(c.order));
-        EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), c.rowAfter);
+        EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), c.newPlace - 1);
         for (int n = 1; n <= 5; ++n) {
             const int original = QString::fromLatin1(c.order).mid(n - 1, 1).toInt();
-            EXPECT_EQ(set().item(n).originIndex, original - 1);
-            EXPECT_EQ(record(n, Record::Note), QStringLiteral("note %1").arg(original));
-            EXPECT_EQ(record(n, Record::Thumbnail), original == 2 ? QString() : QStringLiteral("Y"));
-            EXPECT_EQ(record(n, Record::Folder), folder());
-            EXPECT_EQ(set().item(n).ticked, original != 3);
             EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->item(n - 1)->checkState(),
                       original != 3 ? Qt::Checked : Qt::Unchecked);
             EXPECT_TRUE(near(pixel(n, {48, 48}), colour(original))) << n;
@@ -109,6 +98,25 @@ TEST_F(Reorder, TheCurrentSongFollowsItsSong) {
         view().moveSelected(c.button);
         EXPECT_EQ(set().currentSongRow(), c.songAfter) << c.song << " " << c.selected << " " << c.button;
     }
+}
+
+TEST_F(Reorder, AMoveTheSettingsFileCannotTakeIsRefusedWithTheWriteError) {
+    view().selectItemQuietly(4);
+    {
+        const ScopedFileSizeLimit fullDisk(8);
+        view().moveSelected(0);
+    }
+    EXPECT_EQ(
+        prompts_.messages(),
+        (std::vector<FakePrompts::Entry>{
+            {FakePrompts::Kind::Critical,
+             QStringLiteral("无法写入设置文件：") + context_->folders().settingsFilePath(), QString()}}));
+    EXPECT_EQ(order(), QStringLiteral("12345"));
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 3);
+    EXPECT_EQ(record(1, Record::Note), QStringLiteral("note 1"));
+    EXPECT_EQ(shell::SettingsFile(context_->folders().settingsFilePath())
+                  .read(context_->runSection(), workset::WorkingSet::recordKey(4, Record::Note)),
+              QStringLiteral("note 4"));
 }
 
 TEST_F(Reorder, WithoutASelectionItSaysSoAndTheTipsNameTheRow) {

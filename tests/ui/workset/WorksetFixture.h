@@ -4,6 +4,8 @@
 
 #include "ui/mainwindow/MainWindowFixture.h"
 
+#include "AlbumMaking.h"
+#include "PhotoMaking.h"
 #include "core/album/AlbumWriter.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
@@ -38,19 +40,8 @@ protected:
     QString turnedPhoto(const QString& name, QSize stored, int orientation) {
         QImage image(stored, QImage::Format_RGB32);
         image.fill(Qt::blue);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG");
-        // APP1 "Exif": a big-endian TIFF header and one IFD entry, 0x0112 SHORT 1 = orientation.
-        QByteArray tiff("MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\0\0\0\0\0\0\0", 26);
-        tiff[19] = char(orientation);
-        const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
-        QByteArray app1("\xFF\xE1", 2);
-        app1.append(char((body.size() + 2) >> 8)).append(char((body.size() + 2) & 0xFF)).append(body);
-        jpeg.insert(2, app1);
         const QString path = files_.filePath(name);
-        writeAll(path, jpeg);
+        writeAll(path, withExifOrientation(encodePicture(image), orientation));
         return path;
     }
     QString file(const QString& name, const QByteArray& bytes = "not a picture") {
@@ -61,21 +52,17 @@ protected:
     QString folder() const { return files_.path() + u'/'; }
 
     // An album of the given files, each member named as its file and noted "说明 " + its name.
-    QString makeAlbum(const QString& name, const QStringList& paths,
-                      const album::SecureBytes* password = nullptr, album::AlbumKey* key = nullptr) {
-        album::AssembleRequest request;
-        request.targetPath = files_.filePath(name);
+    QString makeAlbum(const QString& name, const QStringList& paths, const QString& password = {},
+                      album::AlbumKey* key = nullptr) {
+        QList<album::MemberSource> members;
         for (const QString& path : paths) {
-            const QString member = path.mid(path.lastIndexOf(u'/') + 1);
-            request.members.append({path, member, u"说明 " + member});
+            const QString member = QFileInfo(path).fileName();
+            members.append({path, member, u"说明 " + member});
         }
-        request.password = password;
-        request.kdfLimits = album::kFastestKdfLimits;
-        auto made = album::assembleAlbum(request);
-        EXPECT_TRUE(made.ok()) << qPrintable(made.ok() ? QString() : made.error().message);
-        if (key && made.ok())
-            *key = std::move(made.value().key);
-        return request.targetPath;
+        album::AlbumKey made = test::makeAlbum(files_.filePath(name), members, password);
+        if (key)
+            *key = std::move(made);
+        return files_.filePath(name);
     }
 
     ui::WorksetView& view() { return controller<ui::WorksetView>(*window_); }

@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the settings file's reader as the text of LYalbum.ini: reading, a write
+// and a section clear must not crash, a write must read back, and the rewritten text must parse
+// to itself (a second rewrite changes nothing).
+
+#include "core/shell/IniDocument.h"
+#include "core/shell/SettingsFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace lyalbum::shell;
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+
+    IniDocument document = IniDocument::parse(bytes);
+    const QByteArray rewritten = document.toBytes();
+    if (IniDocument::parse(rewritten).toBytes() != rewritten)
+        std::abort();
+    const std::optional<QByteArray> before = document.value(u"Default", u"上次窗口");
+    document.setValue(u"选择的图片_20121030.091502", u"P1", "/照片/");
+    if (document.value(u"选择的图片_20121030.091502", u"p1") != QByteArray("/照片/"))
+        std::abort();
+    if (document.value(u"Default", u"上次窗口") != before)
+        std::abort(); // a write touches only its own key
+    document.clearSection(u"Default");
+
+    // The same through the file, as the program reads it.
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("LYalbum.ini"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return 0;
+    file.close();
+    SettingsFile settings(path);
+    if (settings.read(u"Default", u"上次窗口").toUtf8().size() > SettingsFile::MaxValueBytes)
+        std::abort();
+    if (settings.write(u"Default", u"上次窗口", u"B") &&
+        SettingsFile(path).read(u"Default", u"上次窗口") != u"B")
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Pictures for the imaging tests: four coloured quarters (a picture turned or mirrored shows it at
+// once), encoded in memory, and JPEGs given an EXIF orientation written by hand, so the tests do
+// not lean on the code under test to make their input.
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+
+namespace lyalbum::test {
+
+inline const QColor kTopLeft(220, 20, 20);
+inline const QColor kTopRight(20, 20, 220);
+inline const QColor kBottomLeft(20, 170, 20);
+inline const QColor kBottomRight(240, 220, 30);
+
+QImage quarters(int width, int height, QImage::Format format = QImage::Format_RGB32);
+
+// The picture in the given format ("jpeg", "bmp", …) at quality 95; a failure fails the test.
+QByteArray encodePicture(const QImage& image, const char* format = "jpeg");
+
+// jpeg with an EXIF block (APP1 right after SOI) holding only the Orientation tag, in Motorola
+// (big-endian) or Intel byte order.
+QByteArray withExifOrientation(const QByteArray& jpeg, int orientation, bool littleEndian = false);
+
+} // namespace lyalbum::test
