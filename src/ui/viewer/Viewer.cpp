@@ -296,12 +296,16 @@ void Viewer::openAlbumMemberCopy(int n) {
     if (!reference)
         return;
     const album::AlbumKey* key = context_.keyring().key(reference->albumPath);
+    // The copy is plain: it goes into the run's private folder, never beside the settings.
+    const Result<QString> folder = context_.privateCopies().folder();
     const Result<QString> extracted =
-        album::extractMember(reference->albumPath, reference->ordinal, context_.folders().settings(), key);
+        folder ? album::extractMember(reference->albumPath, reference->ordinal, folder.value(), key)
+               : Result<QString>(folder.error());
     if (!extracted) {
         prompts_.message(PromptIcon::Critical, kOpenFailedMessage);
         return;
     }
+    shell::PrivateCopies::restrictToOwner(extracted.value());
     const QString copy = runCopyName(extracted.value(), context_.runStamp());
     if (QFileInfo::exists(copy))
         QFile::remove(extracted.value());

@@ -370,13 +370,20 @@ TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
     viewer().openItem(2);
     EXPECT_EQ(opened_.size(), 1);
 
-    // An album member is opened from a copy named with the run stamp.
+    // An album member is opened from a copy named with the run stamp, in a folder of this run
+    // that only the user can enter.
     viewer().openItem(3);
-    const QString copy =
-        settingsFolder() + QStringLiteral("表格.xls") + context_->runStamp() + QStringLiteral(".xls");
-    EXPECT_EQ(opened_.value(1), copy);
+    const QString copy = opened_.value(1);
+    EXPECT_TRUE(
+        copy.endsWith(u'/' + QStringLiteral("表格.xls") + context_->runStamp() + QStringLiteral(".xls")));
     EXPECT_EQ(readAll(copy), QByteArray("xls"));
+    const QString copyFolder = QFileInfo(copy).path();
+    EXPECT_TRUE(copyFolder.startsWith(context_->folders().privateCopies()));
     EXPECT_FALSE(QFileInfo::exists(settingsFolder() + QStringLiteral("表格.xls")));
+    constexpr auto kPermissionBits = QFile::Permissions(0x7077);
+    EXPECT_EQ(QFileInfo(copyFolder).permissions() & kPermissionBits,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(copy).permissions() & kPermissionBits, QFile::ReadOwner | QFile::WriteOwner);
 
     openerWorks_ = false;
     viewer().openItem(0);
@@ -384,4 +391,13 @@ TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
     EXPECT_EQ(
         prompts_.messages().back(),
         (FakePrompts::Entry{Kind::Critical, QStringLiteral("打开文件时出错，请稍后重试！"), QString()}));
+
+    // Clearing the working set deletes the copy; ending the program, the run's folder.
+    window_->CSH();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(copyFolder));
+    prompts_.answerNext(true);
+    window_->exitProgram();
+    ASSERT_TRUE(window_->isExiting());
+    EXPECT_FALSE(QFileInfo::exists(copyFolder));
 }
