@@ -4,6 +4,7 @@
 
 #include "ui/mainwindow/NotesBox.h"
 #include "ui/viewer/DisplayText.h"
+#include "ui/viewer/FrmQuanPin.h"
 #include "ui/viewer/ZoomBar.h"
 
 #include <QBuffer>
@@ -105,30 +106,45 @@ TEST_F(ViewerTest, DiskItemsAreShownByTheirKind) {
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
-TEST_F(ViewerTest, TheNotesBoxTakesTheFocusOnlyForAMouseChoice) {
+TEST_F(ViewerTest, TheNotesBoxTakesTheFocusOnlyWhenClickedInto) {
     ui::FrmMain& window = startViewer();
-    add({writeFile(QStringLiteral("a.doc"), "a"), writeFile(QStringLiteral("b.doc"), "b"),
-         writeFile(QStringLiteral("c.doc"), "c")});
+    add({writePhoto(QStringLiteral("a.jpg"), QSize(40, 30)),
+         writePhoto(QStringLiteral("b.jpg"), QSize(40, 30)),
+         writePhoto(QStringLiteral("c.jpg"), QSize(40, 30))});
     window.activateWindow();
-    control<QListWidget>(window, "List_LST")->setFocus();
+    auto* list = control<QListWidget>(window, "List_LST");
+    auto* memo = control<ui::MemoBox>(window, "TxtMemo");
+    list->setFocus();
 
     // Walking the list with the keys leaves the keyboard in the list.
-    QTest::keyClick(control<QListWidget>(window, "List_LST"), Qt::Key_Down);
-    EXPECT_EQ(control<QListWidget>(window, "List_LST")->currentRow(), 0);
-    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->placeholderText(),
-              QStringLiteral("在这里为照片(音乐)“a.doc”添加文字说明吧～～"));
-    EXPECT_FALSE(control<ui::MemoBox>(window, "TxtMemo")->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(memo->placeholderText(), QStringLiteral("在这里为照片(音乐)“a.jpg”添加文字说明吧～～"));
+    EXPECT_FALSE(memo->hasFocus());
 
-    // A click on a row invites typing: the box takes the focus, its hint showing.
-    QWidget* rows = control<QListWidget>(window, "List_LST")->viewport();
-    QTest::mouseClick(rows, Qt::LeftButton, {},
-                      control<QListWidget>(window, "List_LST")
-                          ->visualItemRect(control<QListWidget>(window, "List_LST")->item(2))
-                          .center());
-    EXPECT_EQ(control<QListWidget>(window, "List_LST")->currentRow(), 2);
-    EXPECT_TRUE(control<ui::MemoBox>(window, "TxtMemo")->hasFocus());
-    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->placeholderText(),
-              QStringLiteral("在这里为照片(音乐)“c.doc”添加文字说明吧～～"));
+    // A click on a row leaves it there too: the viewer keys work at once and type nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(memo->hasFocus());
+    EXPECT_EQ(memo->placeholderText(), QStringLiteral("在这里为照片(音乐)“b.jpg”添加文字说明吧～～"));
+    QTest::keyClick(QApplication::focusWidget(), '+');
+    EXPECT_EQ(viewer().zoom().step, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(memo->text(), QString());
+    EXPECT_EQ(set().record(2, workset::Record::Note), QString());
+
+    // Clicked into, the box takes the typing; Enter stores the note and hands the keyboard to the
+    // picture, without going full screen.
+    QTest::mouseClick(memo, Qt::LeftButton, {}, memo->rect().center());
+    EXPECT_TRUE(memo->hasFocus());
+    QTest::keyClicks(memo, QStringLiteral("sea +"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(set().record(3, workset::Record::Note), QStringLiteral("sea +"));
+    EXPECT_TRUE(control<ui::Canvas>(window, "PicShowMe")->hasFocus());
+    EXPECT_FALSE(viewer().fullScreen());
+    EXPECT_FALSE(viewer().fullScreenWindow() && viewer().fullScreenWindow()->isVisible());
 }
 
 TEST_F(ViewerTest, ExifOrientationShowsThePhotoUpright) {
