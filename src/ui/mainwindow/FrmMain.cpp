@@ -284,8 +284,7 @@ void FrmMain::firstResize() {
             }
         }
         for (int row = 0; row < listPanel_->rowCount(); ++row) {
-            const QString text = listPanel_->rowText(row).toLower();
-            if (text.endsWith(u".jpg") || text.endsWith(u".bmp")) {
+            if (workset::kindOf(listPanel_->rowText(row)) == workset::ItemKind::Photo) {
                 listPanel_->setCurrentRow(row); // selecting shows it
                 break;
             }

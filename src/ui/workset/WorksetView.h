@@ -46,7 +46,7 @@ public:
 
     // The add-files dialog: several files at once, the supported files shown first, starting in
     // startFolder, else "上次目录", else the documents folder. An empty filter means the program's
-    // own ("*.mp3;*.lrc;*.jpg;*.bmp"); a filter is a pattern list such as "*.jpg;*.bmp". Items 1
+    // own ("*.mp3;*.lrc;" and the photo patterns); a filter is a pattern list such as "*.jpg;*.bmp". Items 1
     // to 9 get their thumbnails drawn, later ones show "点此刷新小图" until a redraw reaches them.
     // One file chosen goes through addPath and is selected (and shown). Returns the folder of a
     // multiple selection (without its closing "/"), else the empty text.
