@@ -199,6 +199,11 @@ void FrmMain::connectControllers() {
             showSelectedItem();
     });
     connect(worksetView_, &WorksetView::openItemRequested, this, &FrmMain::openItem);
+    connect(worksetView_, &WorksetView::emptied, this, [this] {
+        const QSignalBlocker quiet(TxtMemo);
+        TxtMemo->clear();
+        showWelcomePanel(placement_.welcomeFirstLine);
+    });
     connect(openExtractCommands_, &OpenExtractCommands::programEndRequested, this, &FrmMain::endProgram);
     // The picture's keys work wherever the focus is in the window.
     viewer_->watchKeys(this);

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
 
 namespace lyalbum::ui {
 
@@ -29,6 +30,22 @@ ListPanel::ListPanel(QWidget* parent) : Canvas(parent) {
     List_LST->viewport()->setAcceptDrops(true);
     List_LST->viewport()->setMouseTracking(true);
     List_LST->viewport()->installEventFilter(this);
+
+    rowMenu_ = new QMenu(this);
+    mRemoveRow = rowMenu_->addAction(QStringLiteral("从清单中移除"));
+    mRemoveRow->setObjectName(QStringLiteral("mRemoveRow"));
+    connect(mRemoveRow, &QAction::triggered, this, [this] {
+        if (currentRow() >= 0)
+            Q_EMIT removeRequested(currentRow());
+    });
+    List_LST->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(List_LST, &QWidget::customContextMenuRequested, this, [this](QPoint position) {
+        const int row = List_LST->row(List_LST->itemAt(position));
+        if (row < 0)
+            return;
+        List_LST->setCurrentRow(row);
+        rowMenu_->popup(List_LST->viewport()->mapToGlobal(position));
+    });
 }
 
 int ListPanel::rowCount() const {
@@ -92,6 +109,10 @@ void ListPanel::clearRows() {
     List_LST->clear();
 }
 
+void ListPanel::removeLastRow() {
+    delete List_LST->takeItem(List_LST->count() - 1);
+}
+
 void ListPanel::placeList(const QRect& area) {
     List_LST->setGeometry(area);
 }
@@ -117,6 +138,10 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
             return false;
         if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {
             Q_EMIT arrowPressed(key->key() == Qt::Key_Left ? -1 : +1);
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && currentRow() >= 0) {
+            Q_EMIT removeRequested(currentRow());
             return true;
         }
         return false;

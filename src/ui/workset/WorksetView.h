@@ -81,6 +81,9 @@ public:
     void stepSelection(int direction);
     // The selected item number, 0 when none.
     int selectedItem() const;
+    // Delete or "从清单中移除" on a row: the item leaves the working set (never the disk); the item
+    // that takes its place (else the one before) is selected and shown.
+    void removeItem(int row);
 
     // --- Thumbnail strip ------------------------------------------------------------------------
 
@@ -124,8 +127,10 @@ Q_SIGNALS:
     void showSelectedRequested();
     // The open-item operation on a row (a replaced song starts playing).
     void openItemRequested(int row);
-    // The player's stop: the song playing is being replaced.
+    // The player's stop: the song playing is being replaced or removed.
     void stopSongRequested();
+    // The last item was removed: the picture area goes back to its welcome.
+    void emptied();
 
 private:
     // Following the working set.

@@ -417,3 +417,48 @@ TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
     ASSERT_TRUE(window_->isExiting());
     EXPECT_FALSE(QFileInfo::exists(copyFolder));
 }
+
+TEST_F(ViewerTest, OneItemLeavesTheListByDeleteOrTheContextMenu) {
+    ui::FrmMain& window = startViewer();
+    const QStringList paths{writePhoto(QStringLiteral("a.jpg"), QSize(40, 30)),
+                            writeFile(QStringLiteral("b.mp3"), "ID3"),
+                            writePhoto(QStringLiteral("c.jpg"), QSize(30, 40))};
+    add(paths);
+    set().setRecord(3, workset::Record::Note, QStringLiteral("第三张"));
+    set().setCurrentSongRow(2);
+    auto* list = control<QListWidget>(window, "List_LST");
+    const int thumbnails = int(window.findChildren<ui::Canvas*>(QStringLiteral("PicSltA")).size());
+    list->setFocus();
+    select(1);
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(set().count(), 2);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("(音乐)b.mp3"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("(30*40)c.jpg"));
+    EXPECT_EQ(int(window.findChildren<ui::Canvas*>(QStringLiteral("PicSltA")).size()), thumbnails - 1);
+    EXPECT_EQ(set().record(2, workset::Record::Note), QStringLiteral("第三张"));
+    EXPECT_EQ(set().record(3, workset::Record::Note), QString());
+    EXPECT_EQ(set().record(3, workset::Record::Folder), QString());
+    EXPECT_EQ(set().currentSongRow(), 1);
+    // The item that took its place is selected and shown.
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(音乐)b.mp3"));
+
+    // The context menu of a row.
+    select(2);
+    auto* remove = window.findChild<QAction*>(QStringLiteral("mRemoveRow"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("从清单中移除"));
+    remove->trigger();
+    ASSERT_EQ(set().count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("(音乐)b.mp3"));
+    EXPECT_EQ(set().currentSongRow(), 1);
+    EXPECT_EQ(set().record(1, workset::Record::Note), QString());
+    remove->trigger();
+    EXPECT_TRUE(set().isEmpty());
+    EXPECT_EQ(set().currentSongRow(), 0);
+    // Never from disk.
+    for (const QString& path : paths)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+}
