@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 
 namespace lyalbum::ui {
 
@@ -160,6 +161,16 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
         Q_EMIT pointerMovedOverList();
         return false;
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int row = List_LST->row(List_LST->itemAt(mouse->position().toPoint()));
+        if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::ControlModifier) || row < 0)
+            return false;
+        // Taken here: the list's own Ctrl + click would take the selection away.
+        List_LST->setCurrentRow(row);
+        Q_EMIT rowCtrlClicked(row);
+        return true;
+    }
     default:
         return false;
     }

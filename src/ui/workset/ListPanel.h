@@ -48,6 +48,8 @@ Q_SIGNALS:
     // The user turned a row's tick over.
     void rowTickChanged(int row, bool ticked);
     void rowDoubleClicked(int row);
+    // Ctrl + click on a row: the row is selected (and shown) first.
+    void rowCtrlClicked(int row);
     // Files dropped on the list, in order.
     void filesDropped(const QStringList& paths);
     // ← and → in the list, without modifiers: −1 or +1.

@@ -32,6 +32,7 @@ WorksetView::WorksetView(ListPanel& list, ThumbnailStrip& strip, ReorderButtons&
         strip_.removeLastThumbnail();
     });
     connect(&list_, &ListPanel::removeRequested, this, &WorksetView::removeItem);
+    connect(&list_, &ListPanel::rowCtrlClicked, this, [this] { Q_EMIT editRequested(); });
 
     connect(&list_, &ListPanel::rowTickChanged, this,
             [this](int row, bool ticked) { set_.setTicked(row + 1, ticked); });
