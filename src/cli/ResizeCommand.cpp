@@ -2,6 +2,7 @@
 
 #include "CliCommon.h"
 #include "core/imaging/ImageScaler.h"
+#include "core/imaging/PhotoNames.h"
 #include <cstdio>
 
 #include <QDir>
@@ -79,11 +80,9 @@ std::variant<ResizeOptions, QString> parseArguments(const QStringList& args) {
     return options;
 }
 
-// Batch resize names a copy after its source: the file name without its last four characters.
+// Batch resize names a copy after its source: the file name without its extension.
 QString targetFor(const QString& outputDir, const QString& source) {
-    const QString name = QFileInfo(source).fileName();
-    return QDir(outputDir).filePath(name.chopped(std::min<qsizetype>(4, name.size())) +
-                                    QStringLiteral(".jpg"));
+    return QDir(outputDir).filePath(imaging::nameStem(QFileInfo(source).fileName()) + QStringLiteral(".jpg"));
 }
 
 struct Outcome {

@@ -3,6 +3,8 @@
 #include "GbkText.h"
 #include "ListScrambler.h"
 
+#include "core/imaging/PhotoNames.h"
+
 namespace lyalbum::album {
 
 QString notRecognisedMessage() {
@@ -27,7 +29,7 @@ MemberKind memberKindOf(QStringView name) {
         return MemberKind::Music;
     if (tail.compare(u".lrc", Qt::CaseInsensitive) == 0)
         return MemberKind::Lyrics;
-    if (tail.compare(u".jpg", Qt::CaseInsensitive) == 0 || tail.compare(u".bmp", Qt::CaseInsensitive) == 0)
+    if (imaging::isPhotoName(name))
         return MemberKind::Photo;
     return MemberKind::Other;
 }

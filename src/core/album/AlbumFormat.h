@@ -25,7 +25,8 @@ Error notRecognised();
 Error damaged();
 
 enum class MemberKind { Music, Lyrics, Photo, Other };
-// By the last four characters of the name, in any case: ".mp3", ".lrc", ".jpg"/".bmp", else other.
+// By the last four characters of the name, in any case: ".mp3", ".lrc", else a photo by its name
+// (imaging::isPhotoName), else other.
 MemberKind memberKindOf(QStringView name);
 
 struct Member {

@@ -13,9 +13,10 @@ AppContext::AppContext(Folders folders, const QDateTime& startTime)
     : folders_(std::move(folders)), runStamp_(makeRunStamp(startTime)),
       runSection_(runSectionName(runStamp_)), resizeSection_(resizeSectionName(runStamp_)),
       temporaryBaseName_(shell::temporaryBaseName(folders_, runStamp_)),
-      settings_(folders_.settingsFilePath()) {}
+      settings_(folders_.settingsFilePath()), privateCopies_(folders_.privateCopies(), runStamp_) {}
 
 Result<void> AppContext::prepareDisk() const {
+    PrivateCopies::removeLeftovers(folders_.privateCopies());
     if (!folders_.makeStartupFolders()) {
         QString missing = folders_.documents();
         for (const QString& folder : QStringList{folders_.documents()} + folders_.startupFolders()) {

@@ -3,6 +3,7 @@
 // the settings file. The window side hands it to whoever needs it; tests build their own.
 
 #include "Folders.h"
+#include "PrivateCopies.h"
 #include "SettingsFile.h"
 
 #include "core/album/Keyring.h"
@@ -27,13 +28,17 @@ public:
     SettingsFile& settings() { return settings_; }
     const SettingsFile& settings() const { return settings_; }
 
-    // Makes the start-up folders and writes the start-up files. The error names what could not be
+    // Makes the start-up folders, writes the start-up files and deletes the private copies that
+    // runs which are gone left behind. The error names what could not be
     // made; the program can still run without them, so the caller decides whether to say so.
     Result<void> prepareDisk() const;
 
     // The album keys unlocked in this run; wiped with the working set.
     album::Keyring& keyring() { return keyring_; }
     const album::Keyring& keyring() const { return keyring_; }
+
+    // Where this run puts plain copies of album members and photos.
+    PrivateCopies& privateCopies() { return privateCopies_; }
 
 private:
     Folders folders_;
@@ -43,6 +48,7 @@ private:
     QString temporaryBaseName_;
     SettingsFile settings_;
     album::Keyring keyring_;
+    PrivateCopies privateCopies_;
 };
 
 } // namespace lyalbum::shell

@@ -57,6 +57,9 @@ QString Folders::lyricsLibrary() const {
 QString Folders::extraction() const {
     return data() + u"抽出的照片音乐和歌词/";
 }
+QString Folders::privateCopies() const {
+    return settings() + u"临时副本/";
+}
 QString Folders::settingsFilePath() const {
     return settings() + u"LYalbum.ini";
 }

@@ -23,6 +23,7 @@ public:
     QString lyricsLibrary() const;    // data & "岚影歌词库/"
     QString extraction() const;       // data & "抽出的照片音乐和歌词/"
     QString settingsFilePath() const; // settings & "LYalbum.ini"
+    QString privateCopies() const;    // settings & "临时副本/": each run's private copies
 
     // Data, album, settings and lyrics-library folders, in the order they are made.
     QStringList startupFolders() const;

@@ -1,5 +1,7 @@
 #include "ItemText.h"
 
+#include "core/imaging/PhotoNames.h"
+
 namespace lyalbum::workset {
 
 ItemKind kindOf(QStringView text) {
@@ -8,7 +10,7 @@ ItemKind kindOf(QStringView text) {
         return ItemKind::Music;
     if (tail == u".lrc")
         return ItemKind::Lyrics;
-    if (tail == u".jpg" || tail == u".bmp")
+    if (imaging::isPhotoName(text))
         return ItemKind::Photo;
     return ItemKind::Other;
 }

@@ -33,6 +33,22 @@ QRect filePictureTarget(QSize picture, QSize box) {
     return {0, halfOf(bh - th), tw, th};
 }
 
+QRect wholePictureTarget(QSize picture, QSize box) {
+    const int w = picture.width();
+    const int h = picture.height();
+    const int bw = box.width();
+    const int bh = box.height();
+    if (w <= 0 || h <= 0)
+        return {0, 0, bw, bh};
+    // The side that reaches the box first decides; the other keeps the proportions.
+    if (double(bw) * h > double(bh) * w) {
+        const int tw = rounded(double(bh) * w / h);
+        return {halfOf(bw - tw), 0, tw, bh};
+    }
+    const int th = rounded(double(bw) * h / w);
+    return {0, halfOf(bh - th), bw, th};
+}
+
 QRect fittedTarget(QSize picture, QSize box) {
     const double bw = box.width();
     const double bh = box.height();

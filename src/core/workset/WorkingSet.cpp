@@ -136,6 +136,22 @@ int WorkingSet::moveToBottom(int n) {
     return move(n, count());
 }
 
+void WorkingSet::remove(int n) {
+    if (n < 1 || n > count())
+        return;
+    const shell::SettingsFile::Batch batch(settings_);
+    move(n, count());
+    const int last = count();
+    for (const Record which : kRecords)
+        setRecord(last, which, QString());
+    if (itemOfOrigin_.value(items_.last().originIndex) == last)
+        itemOfOrigin_.remove(items_.last().originIndex);
+    items_.removeLast();
+    if (currentSongRow_ == last)
+        currentSongRow_ = 0;
+    Q_EMIT lastItemRemoved(last);
+}
+
 void WorkingSet::clear() {
     items_.clear();
     itemOfOrigin_.clear();

@@ -60,6 +60,10 @@ public:
     int moveDown(int n);
     int moveToBottom(int n);
 
+    // Takes item n out of the working set (never from disk): the items after it move up with
+    // their records, and currentSongRow keeps pointing at the same song (0 when it was n).
+    void remove(int n);
+
     // Empties the list and currentSongRow. The run section is cleared by the caller (with the
     // rest of the run's clean-up).
     void clear();
@@ -90,6 +94,8 @@ Q_SIGNALS:
     void itemChanged(int n);
     // The item at from is now at to; the items between shifted by one toward from.
     void itemMoved(int from, int to);
+    // The last item, number n, is gone (a removal first moves the removed item to the end).
+    void lastItemRemoved(int n);
     void cleared();
     // The settings file could not be written; what it holds and what this set shows still agree.
     void settingsNotSaved(const QString& path);

@@ -146,7 +146,7 @@ void MakeEditCommands::makeAlbum() {
     progress.setJobName(QStringLiteral("【%1.alb】").arg(name));
     progress.showCentred();
 
-    make::MemberFiles copies(context.folders().settings(), context.runStamp());
+    make::MemberFiles copies(context.privateCopies(), context.runStamp());
     make::PrepareOptions options;
     options.scalePhotos = dialog.scalePhotos();
     options.maxSide = dialog.maxSide();

@@ -3,6 +3,7 @@
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumFormat.h"
 #include "core/imaging/ImageScaler.h"
+#include "core/shell/PrivateCopies.h"
 
 #include <QDir>
 
@@ -41,8 +42,20 @@ bool isScaledKind(const QString& name) {
     return album::memberKindOf(name) == album::MemberKind::Photo;
 }
 
-MemberFiles::MemberFiles(const QString& settingsFolder, const QString& runStamp)
-    : runStamp_(runStamp), folder_(settingsFolder + u"make_" + runStamp + u"_XXXXXX") {}
+MemberFiles::MemberFiles(shell::PrivateCopies& privateCopies, const QString& runStamp)
+    : privateCopies_(privateCopies), runStamp_(runStamp) {}
+
+Result<QString> MemberFiles::ownFolder() {
+    if (!folder_) {
+        const Result<QString> parent = privateCopies_.folder();
+        if (!parent)
+            return parent.error();
+        folder_ = std::make_unique<QTemporaryDir>(parent.value() + u"make_" + runStamp_ + u"_XXXXXX");
+    }
+    if (!folder_->isValid())
+        return Error{ErrorKind::Io, QStringLiteral("无法建立临时文件夹：") + folder_->errorString()};
+    return folder_->path();
+}
 
 Result<QList<album::MemberSource>> MemberFiles::prepare(const QList<TickedItem>& items,
                                                         const OpenedSources& albums,
@@ -67,13 +80,16 @@ Result<QString> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedS
     const bool scale = options.scalePhotos && isScaledKind(item.name);
     if (!item.member && !scale)
         return item.filePath;
-    if (!folder_.isValid())
-        return Error{ErrorKind::Io,
-                     QStringLiteral("无法在设置文件夹中建立临时文件夹：") + folder_.errorString()};
+    const Result<QString> ownPath = ownFolder();
+    if (!ownPath)
+        return ownPath.error();
+    const QDir own(ownPath.value());
 
-    const QString scaledPath = folder_.filePath(QStringLiteral("small_%1_%2.jpg").arg(runStamp_).arg(i));
+    const QString scaledPath = own.filePath(QStringLiteral("small_%1_%2.jpg").arg(runStamp_).arg(i));
     if (!item.member) {
         const auto scaled = imaging::scaleAndSave(item.filePath, options.maxSide, {}, scaledPath);
+        if (scaled.saved)
+            shell::PrivateCopies::restrictToOwner(scaled.writtenPath);
         // A "photo" that does not decode goes in as it is, like any other file.
         return scaled.saved ? scaled.writtenPath : item.filePath;
     }
@@ -90,13 +106,19 @@ Result<QString> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedS
         if (!bytes)
             return bytes.error();
         const auto scaled = imaging::scaleAndSaveBytes(bytes.value(), options.maxSide, {}, scaledPath);
-        if (scaled.saved)
+        if (scaled.saved) {
+            shell::PrivateCopies::restrictToOwner(scaled.writtenPath);
             return scaled.writtenPath;
+        }
     }
-    const QString own = QString::number(i);
-    if (!QDir(folder_.path()).mkpath(own))
-        return Error{ErrorKind::Io, QStringLiteral("无法在设置文件夹中建立临时文件夹：") + folder_.path()};
-    return album::extractMember(member.albumPath, index, member.ordinal, folder_.filePath(own), key);
+    const QString sub = QString::number(i);
+    if (!own.mkpath(sub))
+        return Error{ErrorKind::Io, QStringLiteral("无法建立临时文件夹：") + own.path()};
+    Result<QString> extracted =
+        album::extractMember(member.albumPath, index, member.ordinal, own.filePath(sub), key);
+    if (extracted)
+        shell::PrivateCopies::restrictToOwner(extracted.value());
+    return extracted;
 }
 
 } // namespace lyalbum::ui::make

@@ -2,7 +2,7 @@
 // What a new album is made of: the ticked items in list order, and for each the file whose bytes
 // become its member. Files on disk go in as they are; members of opened albums are written out
 // first, and photos are scaled first when the user asks for it. Those copies live in a folder of
-// their own inside the settings folder, which goes away with the MemberFiles that made it.
+// their own inside the run's private folder, which goes away with the MemberFiles that made it.
 
 #include "core/album/AlbumReader.h"
 #include "core/album/AlbumWriter.h"
@@ -13,9 +13,15 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <functional>
 #include <map>
 #include <optional>
+
+namespace lyalbum::shell {
+class PrivateCopies;
+}
 
 namespace lyalbum::ui::make {
 
@@ -49,9 +55,9 @@ struct PrepareOptions {
 
 class MemberFiles {
 public:
-    // The copies go into a new folder in settingsFolder whose name carries the run stamp, like
-    // every temporary file of the run.
-    MemberFiles(const QString& settingsFolder, const QString& runStamp);
+    // The copies go into a new folder inside the run's private folder, made when the first copy
+    // is; each copy is readable by its owner only.
+    MemberFiles(shell::PrivateCopies& privateCopies, const QString& runStamp);
     MemberFiles(const MemberFiles&) = delete;
     MemberFiles& operator=(const MemberFiles&) = delete;
 
@@ -60,14 +66,17 @@ public:
     Result<QList<album::MemberSource>> prepare(const QList<TickedItem>& items, const OpenedSources& albums,
                                                const PrepareOptions& options);
 
-    QString folder() const { return folder_.path(); }
+    // Empty until the first copy is made.
+    QString folder() const { return folder_ ? folder_->path() : QString(); }
 
 private:
     Result<QString> copyOf(const TickedItem& item, int i, const OpenedSources& albums,
                            const PrepareOptions& options);
+    Result<QString> ownFolder();
 
+    shell::PrivateCopies& privateCopies_;
     QString runStamp_;
-    QTemporaryDir folder_;
+    std::unique_ptr<QTemporaryDir> folder_;
 };
 
 // Whether a member of this name is scaled when photos are: a photo by the last four characters.

@@ -6,6 +6,7 @@
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/imaging/ImageScaler.h"
+#include "core/imaging/PhotoNames.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Prompts.h"
@@ -51,9 +52,9 @@ private:
     std::map<QString, std::optional<album::AlbumIndex>> indexes_;
 };
 
-// The copy of an item named name: the name without its last four characters, then ".jpg".
+// The copy of an item named name: the name without its extension, then ".jpg".
 QString targetFor(const QString& folder, const QString& name) {
-    return folder + name.chopped(std::min<qsizetype>(4, name.size())) + QStringLiteral(".jpg");
+    return folder + imaging::nameStem(name) + QStringLiteral(".jpg");
 }
 
 // Writes the scaled copy of item n; the path written, or nothing when the item was passed over.

@@ -199,6 +199,11 @@ void FrmMain::connectControllers() {
             showSelectedItem();
     });
     connect(worksetView_, &WorksetView::openItemRequested, this, &FrmMain::openItem);
+    connect(worksetView_, &WorksetView::emptied, this, [this] {
+        const QSignalBlocker quiet(TxtMemo);
+        TxtMemo->clear();
+        showWelcomePanel(placement_.welcomeFirstLine);
+    });
     connect(openExtractCommands_, &OpenExtractCommands::programEndRequested, this, &FrmMain::endProgram);
     // The picture's keys work wherever the focus is in the window.
     viewer_->watchKeys(this);
@@ -284,8 +289,7 @@ void FrmMain::firstResize() {
             }
         }
         for (int row = 0; row < listPanel_->rowCount(); ++row) {
-            const QString text = listPanel_->rowText(row).toLower();
-            if (text.endsWith(u".jpg") || text.endsWith(u".bmp")) {
+            if (workset::kindOf(listPanel_->rowText(row)) == workset::ItemKind::Photo) {
                 listPanel_->setCurrentRow(row); // selecting shows it
                 break;
             }

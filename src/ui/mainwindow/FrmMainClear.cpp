@@ -62,6 +62,11 @@ std::vector<ClearStep> FrmMain::clearSteps() {
              return true;
          }},
         {QStringLiteral("删除临时的音乐和歌词文件"), [this] { return deleteRunTemporaries(); }},
+        {QStringLiteral("删除相册成员的临时副本"),
+         [this] {
+             context_.privateCopies().removeCopies();
+             return true;
+         }},
         {QStringLiteral("清空列表"),
          [this] {
              // The list and the strip follow the working set; the albums' keys go with it.

@@ -168,6 +168,7 @@ void FrmMain::endProgram() {
         return;
     exiting_ = true;
     CSH();
+    context_.privateCopies().removeFolder();
     hide();
     if (trayIcon_)
         trayIcon_->remove();

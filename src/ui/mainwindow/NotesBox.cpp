@@ -4,6 +4,7 @@
 #include "ui/common/Prompts.h"
 #include "ui/common/Twips.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,6 +55,14 @@ MemoBox::MemoBox(QWidget* parent) : QLineEdit(parent) {
     colours.setColor(QPalette::Text, Qt::white);
     setPalette(colours);
     setValidator(new NoteValidator(this));
+}
+
+void MemoBox::keyPressEvent(QKeyEvent* event) {
+    QLineEdit::keyPressEvent(event);
+    // Enter finishes the note and nothing else: passed on, the window would take it as the
+    // full-screen key.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
 }
 
 void MemoBox::mouseDoubleClickEvent(QMouseEvent* event) {

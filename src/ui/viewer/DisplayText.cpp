@@ -1,6 +1,7 @@
 #include "DisplayText.h"
 
 #include "core/album/GbkText.h"
+#include "core/imaging/PhotoNames.h"
 #include "ui/common/WindowServices.h"
 
 #include <QFileInfo>
@@ -77,8 +78,7 @@ QString runCopyName(const QString& extractedPath, const QString& runStamp) {
 }
 
 bool isPhotoRow(const QString& rowText) {
-    const QString lower = rowText.toLower();
-    return lower.endsWith(u".jpg") || lower.endsWith(u".bmp");
+    return imaging::isPhotoName(rowText);
 }
 
 std::optional<int> nextSlideshowRow(int rowCount, int selectedRow,

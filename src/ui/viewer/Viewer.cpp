@@ -22,7 +22,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace lyalbum::ui {
 
@@ -62,8 +61,8 @@ Viewer::Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::Wo
     });
     connect(&set_, &workset::WorkingSet::cleared, this, &Viewer::resetZoom);
 
-    // The notes box takes the keyboard only when clicked (or when a click picked an item), so that
-    // in the layouts without the list the keys reach the picture instead of typing into the note.
+    // The notes box takes the keyboard only when clicked into, so that the keys reach the picture
+    // instead of typing into the note.
     notes_.setFocusPolicy(Qt::ClickFocus);
     list_.watchListKeys(this);
     watchKeys(&area_.picture());
@@ -215,16 +214,10 @@ void Viewer::setNotes(int n, const QString& fallback) {
     }
     // The invitation is a hint in the empty box, never text: stored, it would become the item's
     // note and travel into the album.
+    // The focus stays where the user left it (the list, the strip): the viewer keys work at once,
+    // and the box takes the keyboard when clicked into.
     notes_.setText(note);
     notes_.setPlaceholderText(note.isEmpty() ? fallback : QString());
-    if (fallback.isEmpty())
-        return;
-    // The box invites typing when the user picked the item with the mouse; keys that walk the
-    // list keep the focus where they are.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-        notes_.setFocus();
-        notes_.selectAll();
-    }
 }
 
 void Viewer::showLyricsText(const QString& text) {
@@ -296,12 +289,16 @@ void Viewer::openAlbumMemberCopy(int n) {
     if (!reference)
         return;
     const album::AlbumKey* key = context_.keyring().key(reference->albumPath);
+    // The copy is plain: it goes into the run's private folder, never beside the settings.
+    const Result<QString> folder = context_.privateCopies().folder();
     const Result<QString> extracted =
-        album::extractMember(reference->albumPath, reference->ordinal, context_.folders().settings(), key);
+        folder ? album::extractMember(reference->albumPath, reference->ordinal, folder.value(), key)
+               : Result<QString>(folder.error());
     if (!extracted) {
         prompts_.message(PromptIcon::Critical, kOpenFailedMessage);
         return;
     }
+    shell::PrivateCopies::restrictToOwner(extracted.value());
     const QString copy = runCopyName(extracted.value(), context_.runStamp());
     if (QFileInfo::exists(copy))
         QFile::remove(extracted.value());

@@ -90,7 +90,7 @@ public:
     // Does nothing while the list-click suppression flag is set or before start-up is complete.
     void showSelectedItem();
     // Opens the item of row (0-based): other files go to the desktop's "open" (an album member
-    // through a copy in the settings folder); a song is handed to the player; photos and lyrics
+    // through a copy in the run's private folder); a song is handed to the player; photos and lyrics
     // do nothing. A failure says "打开文件时出错，请稍后重试！".
     void openItem(int row);
     // The list's double-click: opens the selected item and reverses its tick.

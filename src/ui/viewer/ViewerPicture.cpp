@@ -135,7 +135,8 @@ void Viewer::drawFilePicture(const QString& path, Canvas& box) {
     const QSize boxSize = box.size();
     QRect target;
     const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(path, [&](QSize full) {
-        target = workset::filePictureTarget(full, boxSize);
+        // Whole: a viewer never cuts a photo (the file drawer's width rule would).
+        target = workset::wholePictureTarget(full, boxSize);
         return devicePixels(target.size(), box);
     });
     if (!decoded) {

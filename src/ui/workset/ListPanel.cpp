@@ -4,6 +4,8 @@
 
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
 
 namespace lyalbum::ui {
 
@@ -29,6 +31,22 @@ ListPanel::ListPanel(QWidget* parent) : Canvas(parent) {
     List_LST->viewport()->setAcceptDrops(true);
     List_LST->viewport()->setMouseTracking(true);
     List_LST->viewport()->installEventFilter(this);
+
+    rowMenu_ = new QMenu(this);
+    mRemoveRow = rowMenu_->addAction(QStringLiteral("从清单中移除"));
+    mRemoveRow->setObjectName(QStringLiteral("mRemoveRow"));
+    connect(mRemoveRow, &QAction::triggered, this, [this] {
+        if (currentRow() >= 0)
+            Q_EMIT removeRequested(currentRow());
+    });
+    List_LST->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(List_LST, &QWidget::customContextMenuRequested, this, [this](QPoint position) {
+        const int row = List_LST->row(List_LST->itemAt(position));
+        if (row < 0)
+            return;
+        List_LST->setCurrentRow(row);
+        rowMenu_->popup(List_LST->viewport()->mapToGlobal(position));
+    });
 }
 
 int ListPanel::rowCount() const {
@@ -92,6 +110,10 @@ void ListPanel::clearRows() {
     List_LST->clear();
 }
 
+void ListPanel::removeLastRow() {
+    delete List_LST->takeItem(List_LST->count() - 1);
+}
+
 void ListPanel::placeList(const QRect& area) {
     List_LST->setGeometry(area);
 }
@@ -119,6 +141,10 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
             Q_EMIT arrowPressed(key->key() == Qt::Key_Left ? -1 : +1);
             return true;
         }
+        if (key->key() == Qt::Key_Delete && currentRow() >= 0) {
+            Q_EMIT removeRequested(currentRow());
+            return true;
+        }
         return false;
     }
     if (watched != List_LST->viewport())
@@ -135,6 +161,16 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
         Q_EMIT pointerMovedOverList();
         return false;
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int row = List_LST->row(List_LST->itemAt(mouse->position().toPoint()));
+        if (mouse->button() != Qt::LeftButton || !(mouse->modifiers() & Qt::ControlModifier) || row < 0)
+            return false;
+        // Taken here: the list's own Ctrl + click would take the selection away.
+        List_LST->setCurrentRow(row);
+        Q_EMIT rowCtrlClicked(row);
+        return true;
+    }
     default:
         return false;
     }

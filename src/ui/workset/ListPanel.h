@@ -7,7 +7,9 @@
 
 #include <QStringList>
 
+class QAction;
 class QListWidget;
+class QMenu;
 
 namespace lyalbum::ui {
 
@@ -32,6 +34,7 @@ public:
     void appendRow(const QString& text, bool ticked);
     void setRow(int row, const QString& text, bool ticked);
     void clearRows();
+    void removeLastRow();
 
     // Where the list lies in the panel (pixels).
     void placeList(const QRect& area);
@@ -45,18 +48,24 @@ Q_SIGNALS:
     // The user turned a row's tick over.
     void rowTickChanged(int row, bool ticked);
     void rowDoubleClicked(int row);
+    // Ctrl + click on a row: the row is selected (and shown) first.
+    void rowCtrlClicked(int row);
     // Files dropped on the list, in order.
     void filesDropped(const QStringList& paths);
     // ← and → in the list, without modifiers: −1 or +1.
     void arrowPressed(int direction);
     void pointerMovedOverList();
+    // Delete on a selected row, or "从清单中移除" in the list's context menu.
+    void removeRequested(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QListWidget* List_LST = nullptr;
-    bool updating_ = false; // rows set here are not the user's ticks
+    QMenu* rowMenu_ = nullptr;
+    QAction* mRemoveRow = nullptr; // "从清单中移除"
+    bool updating_ = false;        // rows set here are not the user's ticks
 };
 
 } // namespace lyalbum::ui

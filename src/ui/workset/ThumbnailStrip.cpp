@@ -86,6 +86,21 @@ void ThumbnailStrip::removeThumbnails() {
     }
 }
 
+void ThumbnailStrip::removeLastThumbnail() {
+    if (count() < 1)
+        return;
+    if (raisedItem_ == count()) {
+        // The raised look lives on the thumbnail: it must not go with it.
+        if (raised_) {
+            raised_->setParent(this);
+            raised_->hide();
+        }
+        raisedItem_ = 0;
+    }
+    delete PicSltA.back();
+    PicSltA.pop_back();
+}
+
 void ThumbnailStrip::setMeasures(int gap, int thumbnailSide) {
     gap_ = gap;
     thumbnailSide_ = thumbnailSide;

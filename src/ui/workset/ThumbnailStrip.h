@@ -29,6 +29,7 @@ public:
     Canvas* appendThumbnail();
     // Every thumbnail goes; the template is parked left of the strip.
     void removeThumbnails();
+    void removeLastThumbnail();
 
     // The measures from the window's layout, known before the strip is first sized (files named
     // on the command line are added before it): the gap between neighbouring thumbnails (the

@@ -4,6 +4,7 @@
 
 #include "ThumbnailPainter.h"
 
+#include "core/imaging/PhotoNames.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
@@ -51,7 +52,7 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
         request.startFolder = context_.folders().documents();
     if (filter.isEmpty()) {
         request.filterName = QStringLiteral("支持的音画文件");
-        request.pattern = QStringLiteral("*.mp3;*.lrc;*.jpg;*.bmp");
+        request.pattern = QStringLiteral("*.mp3;*.lrc;") + imaging::photoPatterns();
     } else {
         request.pattern = filter;
     }

@@ -30,6 +30,12 @@ WorksetView::WorksetView(ListPanel& list, ThumbnailStrip& strip, ReorderButtons&
     connect(&set_, &WorkingSet::settingsNotSaved, this, [this](const QString& path) {
         prompts_.message(PromptIcon::Critical, QStringLiteral("无法写入设置文件：%1").arg(path));
     });
+    connect(&set_, &WorkingSet::lastItemRemoved, this, [this] {
+        list_.removeLastRow();
+        strip_.removeLastThumbnail();
+    });
+    connect(&list_, &ListPanel::removeRequested, this, &WorksetView::removeItem);
+    connect(&list_, &ListPanel::rowCtrlClicked, this, [this] { Q_EMIT editRequested(); });
 
     connect(&list_, &ListPanel::rowTickChanged, this,
             [this](int row, bool ticked) { set_.setTicked(row + 1, ticked); });
@@ -93,6 +99,24 @@ void WorksetView::cleared() {
 
 void WorksetView::selectItem(int n) {
     list_.setCurrentRow(n - 1);
+}
+
+void WorksetView::removeItem(int row) {
+    const int n = row + 1;
+    if (busy_.isBusy() || n < 1 || n > set_.count())
+        return;
+    if (set_.currentSongRow() == n)
+        Q_EMIT stopSongRequested();
+    {
+        const workset::ListClickSuppression quiet(set_);
+        set_.remove(n);
+    }
+    if (set_.isEmpty()) {
+        Q_EMIT emptied();
+        return;
+    }
+    selectItemQuietly(std::min(n, set_.count()));
+    Q_EMIT showSelectedRequested();
 }
 
 void WorksetView::selectItemQuietly(int n) {

@@ -46,7 +46,7 @@ public:
 
     // The add-files dialog: several files at once, the supported files shown first, starting in
     // startFolder, else "上次目录", else the documents folder. An empty filter means the program's
-    // own ("*.mp3;*.lrc;*.jpg;*.bmp"); a filter is a pattern list such as "*.jpg;*.bmp". Items 1
+    // own ("*.mp3;*.lrc;" and the photo patterns); a filter is a pattern list such as "*.jpg;*.bmp". Items 1
     // to 9 get their thumbnails drawn, later ones show "点此刷新小图" until a redraw reaches them.
     // One file chosen goes through addPath and is selected (and shown). Returns the folder of a
     // multiple selection (without its closing "/"), else the empty text.
@@ -81,6 +81,9 @@ public:
     void stepSelection(int direction);
     // The selected item number, 0 when none.
     int selectedItem() const;
+    // Delete or "从清单中移除" on a row: the item leaves the working set (never the disk); the item
+    // that takes its place (else the one before) is selected and shown.
+    void removeItem(int row);
 
     // --- Thumbnail strip ------------------------------------------------------------------------
 
@@ -124,8 +127,10 @@ Q_SIGNALS:
     void showSelectedRequested();
     // The open-item operation on a row (a replaced song starts playing).
     void openItemRequested(int row);
-    // The player's stop: the song playing is being replaced.
+    // The player's stop: the song playing is being replaced or removed.
     void stopSongRequested();
+    // The last item was removed: the picture area goes back to its welcome.
+    void emptied();
 
 private:
     // Following the working set.

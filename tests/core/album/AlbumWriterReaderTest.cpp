@@ -123,9 +123,9 @@ TEST(AlbumKinds, ByTheLastFourCharacters) {
     const struct {
         const char* name;
         MemberKind kind;
-    } cases[] = {{"a.mp3", MemberKind::Music}, {"A.MP3", MemberKind::Music}, {"b.lrc", MemberKind::Lyrics},
-                 {"c.JPG", MemberKind::Photo}, {"d.bmp", MemberKind::Photo}, {"e.jpeg", MemberKind::Other},
-                 {"f.png", MemberKind::Other}, {"mp3", MemberKind::Other}};
+    } cases[] = {{"a.mp3", MemberKind::Music}, {"A.MP3", MemberKind::Music},   {"b.lrc", MemberKind::Lyrics},
+                 {"c.JPG", MemberKind::Photo}, {"d.bmp", MemberKind::Photo},   {"e.jpeg", MemberKind::Photo},
+                 {"f.PNG", MemberKind::Photo}, {"g.jpegs", MemberKind::Other}, {"mp3", MemberKind::Other}};
     for (const auto& c : cases)
         EXPECT_EQ(memberKindOf(QString::fromUtf8(c.name)), c.kind) << c.name;
 }

@@ -30,6 +30,29 @@ TEST(PictureFit, FilePictureFillsHeightOrWidthAndCentres) {
     }
 }
 
+TEST(PictureFit, WholePictureIsNeverCut) {
+    const struct {
+        QSize picture;
+        QSize box;
+        QRect target;
+    } cases[] = {
+        {{800, 600}, {600, 300}, {100, 0, 400, 300}},    // landscape in a wider box: the height decides
+        {{4000, 3000}, {1000, 500}, {166, 0, 667, 500}}, // 666.67 → 667; 333 \ 2
+        {{400, 300}, {97, 97}, {0, 12, 97, 73}},         // the width decides, as the file drawer does
+        {{300, 400}, {97, 97}, {12, 0, 73, 97}},
+        {{300, 1200}, {400, 300}, {162, 0, 75, 300}}, // portrait in a flat box
+        {{40, 30}, {400, 300}, {0, 0, 400, 300}},     // small pictures are enlarged
+        {{100, 100}, {200, 100}, {50, 0, 100, 100}},
+        {{0, 0}, {97, 97}, {0, 0, 97, 97}},
+    };
+    for (const auto& c : cases) {
+        const QRect target = wholePictureTarget(c.picture, c.box);
+        EXPECT_EQ(target, c.target) << c.picture.width() << "x" << c.picture.height() << " in "
+                                    << c.box.width() << "x" << c.box.height();
+        EXPECT_TRUE(QRect(QPoint(0, 0), c.box).contains(target));
+    }
+}
+
 TEST(PictureFit, FittedPictureOnlyShrinks) {
     const struct {
         QSize picture;

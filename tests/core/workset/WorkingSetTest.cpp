@@ -23,7 +23,9 @@ TEST(ItemText, KindsTagsAndNames) {
         {"x.bmp", {}, "(0*0)x.bmp", ItemKind::Photo},
         {"song.MP3", {}, "(音乐)song.MP3", ItemKind::Music},
         {"夜曲.lrc", {}, "(歌词)夜曲.lrc", ItemKind::Lyrics},
-        {"pic.jpeg", {}, "(文件)pic.jpeg", ItemKind::Other},
+        {"pic.jpeg", {4000, 3000}, "(4000*3000)pic.jpeg", ItemKind::Photo}, // phones
+        {"截图.PNG", {1920, 1080}, "(1920*1080)截图.PNG", ItemKind::Photo}, // screenshots
+        {"a.pngx", {}, "(文件)a.pngx", ItemKind::Other},
         {"合同", {}, "(文件)合同", ItemKind::Other},
     };
     for (const auto& c : cases) {

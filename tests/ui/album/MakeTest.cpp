@@ -297,13 +297,14 @@ TEST_F(MakeAlbums, ScalingShrinksPhotosOnlyWhenAsked) {
             EXPECT_EQ(pictureSize(album.bytes[2]), QSize(100, 80)); // never enlarged
             EXPECT_TRUE(album.bytes[1].startsWith("\xFF\xD8"));     // a BMP goes in as JPEG
             EXPECT_EQ(pictureSize(album.bytes[5]), QSize(250, 100));
+            EXPECT_EQ(pictureSize(album.bytes[3]), QSize(250, 250)); // a PNG is a photo too
         } else {
             EXPECT_EQ(album.bytes[0], wide);
             EXPECT_EQ(album.bytes[1], tall);
             EXPECT_EQ(album.bytes[2], small);
             EXPECT_EQ(album.bytes[5], wide);
+            EXPECT_EQ(album.bytes[3], png);
         }
-        EXPECT_EQ(album.bytes[3], png);
         EXPECT_EQ(album.bytes[4], song);
         EXPECT_TRUE(filesContaining(settingsFolder(), "small_").isEmpty());
     }

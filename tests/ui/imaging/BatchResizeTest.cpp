@@ -164,6 +164,8 @@ TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
     const QString red = writePhoto("a/red.jpg", {400, 300}, kRed);
     addFile(red, {400, 300});
     addFile(writePhoto("a/small.bmp", {100, 80}, kGreen, "bmp"), {100, 80}); // kept at its own size
+    addFile(writePhoto("a/phone.jpeg", {400, 300}, kGreen), {400, 300});     // photos of phones
+    addFile(writePhoto("a/shot.PNG", {300, 400}, kRed, "png"), {300, 400});  // and screenshots
     addFile(writePhoto("a/unticked.jpg", {400, 300}, kOrange), {400, 300}, false);
     const QString gone = writePhoto("a/gone.jpg", {400, 300}, kOrange);
     addFile(gone, {400, 300});
@@ -172,7 +174,7 @@ TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
     // would decode as a picture; a photo that does not decode is no success either.
     addFile(writeFile("a/song.mp3", pictureBytes({64, 64}, kOrange)));
     addFile(writeFile("a/words.lrc", pictureBytes({64, 64}, kOrange)));
-    addFile(writePhoto("a/picture.png", {64, 64}, kOrange, "png"));
+    addFile(writeFile("a/picture.doc", pictureBytes({64, 64}, kOrange, "png")));
     addFile(writeFile("a/broken.jpg", "这不是图片"));
     const QList<MemberPicture> members{{QStringLiteral("蓝色.jpg"), {300, 400}, kBlue}};
     const QString albumPath = makeAlbum(QStringLiteral("plain.alb"), members);
@@ -184,23 +186,27 @@ TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
 
     const QString folder = outputFolder(QStringLiteral("200"));
     EXPECT_EQ(report.folder, folder);
-    EXPECT_EQ(report.tickedCount, 8);
-    EXPECT_EQ(report.written,
-              (QStringList{folder + "red.jpg", folder + "small.jpg", folder + QStringLiteral("蓝色.jpg")}));
-    EXPECT_EQ(filesUnder(folder), lines({"red.jpg", "small.jpg", QStringLiteral("蓝色.jpg")}));
+    EXPECT_EQ(report.tickedCount, 10);
+    EXPECT_EQ(report.written, (QStringList{folder + "red.jpg", folder + "small.jpg", folder + "phone.jpg",
+                                           folder + "shot.jpg", folder + QStringLiteral("蓝色.jpg")}));
+    EXPECT_EQ(filesUnder(folder),
+              lines({"phone.jpg", "red.jpg", "shot.jpg", "small.jpg", QStringLiteral("蓝色.jpg")}));
     const struct {
         const char* name;
         QSize size;
         QColor colour;
-    } copies[] = {
-        {"red.jpg", {200, 150}, kRed}, {"small.jpg", {100, 80}, kGreen}, {"蓝色.jpg", {150, 200}, kBlue}};
+    } copies[] = {{"red.jpg", {200, 150}, kRed},
+                  {"small.jpg", {100, 80}, kGreen},
+                  {"phone.jpg", {200, 150}, kGreen},
+                  {"shot.jpg", {150, 200}, kRed},
+                  {"蓝色.jpg", {150, 200}, kBlue}};
     for (const auto& c : copies) {
         SCOPED_TRACE(c.name);
         const Copy copy = readCopy(folder + QString::fromUtf8(c.name));
         EXPECT_EQ(copy.size, c.size);
         EXPECT_TRUE(sameColour(copy.centre, c.colour));
     }
-    EXPECT_EQ(prompts_.entries(), std::vector<FakePrompts::Entry>{finished(8, 3, folder)});
+    EXPECT_EQ(prompts_.entries(), std::vector<FakePrompts::Entry>{finished(10, 5, folder)});
     // The sources are as they were.
     EXPECT_EQ(test::readAll(red), redBytes);
     EXPECT_EQ(test::readAll(albumPath), albumBytes);

@@ -164,7 +164,7 @@ TEST_F(FullDisk, LaterFailuresDoNotKeepTheRestFromBeingCleared) {
         report = window.CSH();
     }
     EXPECT_TRUE(report.complete());
-    EXPECT_EQ(report.failed, std::vector<int>{11});
+    EXPECT_EQ(report.failed, std::vector<int>{12});
     EXPECT_TRUE(settings().read(u"歌词窗口", u"Center").isEmpty());
     EXPECT_FALSE(QFileInfo::exists(song));
     EXPECT_EQ(control<QListWidget>(window, "List_LST")->count(), 0);
@@ -182,8 +182,8 @@ TEST_F(Clearing, StepsRunInTheirOrder) {
     // the list that names the temporaries is emptied, and the window is laid out last.
     EXPECT_EQ(names,
               (QStringList{"保存一键播放清单", "复原缩放", "复原歌词开关", "清除本次运行的记录", "重画标题",
-                           "停止播放", "删除临时的音乐和歌词文件", "清空列表", "清空缩略图", "清空备注",
-                           "确定桌面歌词的位置", "重新排列窗口", "关闭其他窗口"}));
+                           "停止播放", "删除临时的音乐和歌词文件", "删除相册成员的临时副本", "清空列表",
+                           "清空缩略图", "清空备注", "确定桌面歌词的位置", "重新排列窗口", "关闭其他窗口"}));
 }
 
 } // namespace

@@ -204,7 +204,9 @@ TEST(DisplayTexts, SlideshowTakesTheNextPhotoAndWraps) {
     EXPECT_EQ(nextSlideshowRow(3, 0, [](int) { return QStringLiteral("(音乐)y.mp3"); }), std::nullopt);
     EXPECT_EQ(nextSlideshowRow(0, -1, text), std::nullopt);
     EXPECT_TRUE(isPhotoRow(QStringLiteral("(1*1)PIC.JPG")));
-    EXPECT_FALSE(isPhotoRow(QStringLiteral("(文件)pic.jpeg")));
+    EXPECT_TRUE(isPhotoRow(QStringLiteral("(4*3)pic.jpeg")));
+    EXPECT_TRUE(isPhotoRow(QStringLiteral("(4*3)shot.png")));
+    EXPECT_FALSE(isPhotoRow(QStringLiteral("(文件)pic.jpegx")));
 }
 
 TEST(Tickers, ManualTickerTicksOnlyWhileStarted) {

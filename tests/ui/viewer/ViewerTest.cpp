@@ -6,6 +6,7 @@
 
 #include "ui/mainwindow/NotesBox.h"
 #include "ui/viewer/DisplayText.h"
+#include "ui/viewer/FrmQuanPin.h"
 #include "ui/viewer/ZoomBar.h"
 
 #include <QBuffer>
@@ -107,30 +108,45 @@ TEST_F(ViewerTest, DiskItemsAreShownByTheirKind) {
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
-TEST_F(ViewerTest, TheNotesBoxTakesTheFocusOnlyForAMouseChoice) {
+TEST_F(ViewerTest, TheNotesBoxTakesTheFocusOnlyWhenClickedInto) {
     ui::FrmMain& window = startViewer();
-    add({writeFile(QStringLiteral("a.doc"), "a"), writeFile(QStringLiteral("b.doc"), "b"),
-         writeFile(QStringLiteral("c.doc"), "c")});
+    add({writePhoto(QStringLiteral("a.jpg"), QSize(40, 30)),
+         writePhoto(QStringLiteral("b.jpg"), QSize(40, 30)),
+         writePhoto(QStringLiteral("c.jpg"), QSize(40, 30))});
     window.activateWindow();
-    control<QListWidget>(window, "List_LST")->setFocus();
+    auto* list = control<QListWidget>(window, "List_LST");
+    auto* memo = control<ui::MemoBox>(window, "TxtMemo");
+    list->setFocus();
 
     // Walking the list with the keys leaves the keyboard in the list.
-    QTest::keyClick(control<QListWidget>(window, "List_LST"), Qt::Key_Down);
-    EXPECT_EQ(control<QListWidget>(window, "List_LST")->currentRow(), 0);
-    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->placeholderText(),
-              QStringLiteral("在这里为照片(音乐)“a.doc”添加文字说明吧～～"));
-    EXPECT_FALSE(control<ui::MemoBox>(window, "TxtMemo")->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(memo->placeholderText(), QStringLiteral("在这里为照片(音乐)“a.jpg”添加文字说明吧～～"));
+    EXPECT_FALSE(memo->hasFocus());
 
-    // A click on a row invites typing: the box takes the focus, its hint showing.
-    QWidget* rows = control<QListWidget>(window, "List_LST")->viewport();
-    QTest::mouseClick(rows, Qt::LeftButton, {},
-                      control<QListWidget>(window, "List_LST")
-                          ->visualItemRect(control<QListWidget>(window, "List_LST")->item(2))
-                          .center());
-    EXPECT_EQ(control<QListWidget>(window, "List_LST")->currentRow(), 2);
-    EXPECT_TRUE(control<ui::MemoBox>(window, "TxtMemo")->hasFocus());
-    EXPECT_EQ(control<ui::MemoBox>(window, "TxtMemo")->placeholderText(),
-              QStringLiteral("在这里为照片(音乐)“c.doc”添加文字说明吧～～"));
+    // A click on a row leaves it there too: the viewer keys work at once and type nothing.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_FALSE(memo->hasFocus());
+    EXPECT_EQ(memo->placeholderText(), QStringLiteral("在这里为照片(音乐)“b.jpg”添加文字说明吧～～"));
+    QTest::keyClick(QApplication::focusWidget(), '+');
+    EXPECT_EQ(viewer().zoom().step, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(list->currentRow(), 2);
+    EXPECT_EQ(memo->text(), QString());
+    EXPECT_EQ(set().record(2, workset::Record::Note), QString());
+
+    // Clicked into, the box takes the typing; Enter stores the note and hands the keyboard to the
+    // picture, without going full screen.
+    QTest::mouseClick(memo, Qt::LeftButton, {}, memo->rect().center());
+    EXPECT_TRUE(memo->hasFocus());
+    QTest::keyClicks(memo, QStringLiteral("sea +"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(set().record(3, workset::Record::Note), QStringLiteral("sea +"));
+    EXPECT_TRUE(control<ui::Canvas>(window, "PicShowMe")->hasFocus());
+    EXPECT_FALSE(viewer().fullScreen());
+    EXPECT_FALSE(viewer().fullScreenWindow() && viewer().fullScreenWindow()->isVisible());
 }
 
 TEST_F(ViewerTest, ExifOrientationShowsThePhotoUpright) {
@@ -360,13 +376,20 @@ TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
     viewer().openItem(2);
     EXPECT_EQ(opened_.size(), 1);
 
-    // An album member is opened from a copy named with the run stamp.
+    // An album member is opened from a copy named with the run stamp, in a folder of this run
+    // that only the user can enter.
     viewer().openItem(3);
-    const QString copy =
-        settingsFolder() + QStringLiteral("表格.xls") + context_->runStamp() + QStringLiteral(".xls");
-    EXPECT_EQ(opened_.value(1), copy);
+    const QString copy = opened_.value(1);
+    EXPECT_TRUE(
+        copy.endsWith(u'/' + QStringLiteral("表格.xls") + context_->runStamp() + QStringLiteral(".xls")));
     EXPECT_EQ(readAll(copy), QByteArray("xls"));
+    const QString copyFolder = QFileInfo(copy).path();
+    EXPECT_TRUE(copyFolder.startsWith(context_->folders().privateCopies()));
     EXPECT_FALSE(QFileInfo::exists(settingsFolder() + QStringLiteral("表格.xls")));
+    constexpr auto kPermissionBits = QFile::Permissions(0x7077);
+    EXPECT_EQ(QFileInfo(copyFolder).permissions() & kPermissionBits,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(copy).permissions() & kPermissionBits, QFile::ReadOwner | QFile::WriteOwner);
 
     openerWorks_ = false;
     viewer().openItem(0);
@@ -374,4 +397,58 @@ TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
     EXPECT_EQ(
         prompts_.messages().back(),
         (FakePrompts::Entry{Kind::Critical, QStringLiteral("打开文件时出错，请稍后重试！"), QString()}));
+
+    // Clearing the working set deletes the copy; ending the program, the run's folder.
+    window_->CSH();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(copyFolder));
+    prompts_.answerNext(true);
+    window_->exitProgram();
+    ASSERT_TRUE(window_->isExiting());
+    EXPECT_FALSE(QFileInfo::exists(copyFolder));
+}
+
+TEST_F(ViewerTest, OneItemLeavesTheListByDeleteOrTheContextMenu) {
+    ui::FrmMain& window = startViewer();
+    const QStringList paths{writePhoto(QStringLiteral("a.jpg"), QSize(40, 30)),
+                            writeFile(QStringLiteral("b.mp3"), "ID3"),
+                            writePhoto(QStringLiteral("c.jpg"), QSize(30, 40))};
+    add(paths);
+    set().setRecord(3, workset::Record::Note, QStringLiteral("第三张"));
+    set().setCurrentSongRow(2);
+    auto* list = control<QListWidget>(window, "List_LST");
+    const int thumbnails = int(window.findChildren<ui::Canvas*>(QStringLiteral("PicSltA")).size());
+    list->setFocus();
+    select(1);
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_EQ(set().count(), 2);
+    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("(音乐)b.mp3"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("(30*40)c.jpg"));
+    EXPECT_EQ(int(window.findChildren<ui::Canvas*>(QStringLiteral("PicSltA")).size()), thumbnails - 1);
+    EXPECT_EQ(set().record(2, workset::Record::Note), QStringLiteral("第三张"));
+    EXPECT_EQ(set().record(3, workset::Record::Note), QString());
+    EXPECT_EQ(set().record(3, workset::Record::Folder), QString());
+    EXPECT_EQ(set().currentSongRow(), 1);
+    // The item that took its place is selected and shown.
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(window.shownPanel().lines.front().text, QStringLiteral("(音乐)b.mp3"));
+
+    // The context menu of a row.
+    select(2);
+    auto* remove = window.findChild<QAction*>(QStringLiteral("mRemoveRow"));
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->text(), QStringLiteral("从清单中移除"));
+    remove->trigger();
+    ASSERT_EQ(set().count(), 1);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("(音乐)b.mp3"));
+    EXPECT_EQ(set().currentSongRow(), 1);
+    EXPECT_EQ(set().record(1, workset::Record::Note), QString());
+    remove->trigger();
+    EXPECT_TRUE(set().isEmpty());
+    EXPECT_EQ(set().currentSongRow(), 0);
+    // Never from disk.
+    for (const QString& path : paths)
+        EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }

@@ -28,7 +28,7 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
         {file(QStringLiteral("song.MP3")), "(音乐)song.MP3", Kind::Music},
         {file(QStringLiteral("夜曲.lrc")), "(歌词)夜曲.lrc", Kind::Lyrics},
         {file(QStringLiteral("合同.doc")), "(文件)合同.doc", Kind::Other},
-        {photo(QStringLiteral("pic.jpeg"), {20, 20}), "(文件)pic.jpeg", Kind::Other},
+        {photo(QStringLiteral("pic.jpeg"), {20, 20}), "(20*20)pic.jpeg", Kind::Photo},
         {file(QStringLiteral("合同")), "(文件)合同", Kind::Other},
         {photo(QStringLiteral("x.bmp"), {40, 30}), "(40*30)x.bmp", Kind::Photo},
         {file(QStringLiteral("broken.jpg")), "(0*0)broken.jpg", Kind::Photo},
@@ -80,7 +80,7 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
     const ui::FileDialogRequest& request = prompts_.fileRequests().front();
     EXPECT_EQ(request.title, QStringLiteral("请选一或者多个照片(音乐)..."));
     EXPECT_TRUE(request.multiple);
-    EXPECT_EQ(request.pattern, QStringLiteral("*.mp3;*.lrc;*.jpg;*.bmp"));
+    EXPECT_EQ(request.pattern, QStringLiteral("*.mp3;*.lrc;*.jpg;*.jpeg;*.png;*.bmp"));
     EXPECT_EQ(request.startFolder, context_->folders().documents());
 }
 

@@ -152,6 +152,17 @@ TEST_F(Strip, MouseOnAThumbnailSelectsTicksAndEdits) {
     EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 2);
     EXPECT_EQ(edits.count(), 1);
 
+    // Ctrl + click on a list row does the same, as the edit dialog tells users to.
+    auto* list = control<QListWidget>(*window_, "List_LST");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(edits.count(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(edits.count(), 2);
+
     QTest::mouseDClick(thumb(1), Qt::LeftButton, Qt::NoModifier, {10, 10});
     EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 0);
     EXPECT_FALSE(set().item(1).ticked);

@@ -1,0 +1,38 @@
+#include "PhotoNames.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lyalbum::imaging {
+
+namespace {
+
+constexpr std::array<QStringView, 4> kPhotoExtensions{u".jpg", u".jpeg", u".png", u".bmp"};
+
+} // namespace
+
+bool isPhotoName(QStringView name) {
+    return std::any_of(kPhotoExtensions.begin(), kPhotoExtensions.end(), [name](QStringView extension) {
+        return name.endsWith(extension, Qt::CaseInsensitive);
+    });
+}
+
+QString nameStem(QStringView name) {
+    for (QStringView extension : kPhotoExtensions) {
+        if (name.endsWith(extension, Qt::CaseInsensitive))
+            return name.chopped(extension.size()).toString();
+    }
+    return name.chopped(std::min<qsizetype>(4, name.size())).toString();
+}
+
+QString photoPatterns() {
+    QString patterns;
+    for (QStringView extension : kPhotoExtensions) {
+        if (!patterns.isEmpty())
+            patterns += u';';
+        patterns += u'*' + extension.toString();
+    }
+    return patterns;
+}
+
+} // namespace lyalbum::imaging

@@ -1,0 +1,20 @@
+#pragma once
+// Which files are photos, decided by name in this one place: the row texts with their sizes, the
+// thumbnails, the viewer, the slideshow, scaling, batch resize and the add-files filter all ask
+// here. Photos are ".jpg", ".jpeg", ".png" and ".bmp" in any case.
+
+#include <QString>
+#include <QStringView>
+
+namespace lyalbum::imaging {
+
+bool isPhotoName(QStringView name);
+
+// The name without its extension, where copies put their own: a photo's extension whatever its
+// length, else the last four characters (the extension with its dot) as for every other kind.
+QString nameStem(QStringView name);
+
+// The photo patterns of a file dialog filter: "*.jpg;*.jpeg;*.png;*.bmp".
+QString photoPatterns();
+
+} // namespace lyalbum::imaging
