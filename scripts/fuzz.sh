@@ -6,6 +6,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
+./scripts/install-deps.sh fuzz
 build=build-fuzz
 
 launcher=""

@@ -2,6 +2,7 @@
 # Installs the Debian packages the build, the tests and the benchmarks need, and what
 # `cpack -G DEB` runs (dpkg-shlibdeps from dpkg-dev, file).
 # Idempotent: quiet and quick when everything is already there.
+#   scripts/install-deps.sh [fuzz]      fuzz: also clang and its runtimes (scripts/fuzz.sh)
 set -euo pipefail
 
 packages=(
@@ -14,8 +15,9 @@ packages=(
   imagemagick libvips-tools xdotool hyperfine time
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file
-  clang libclang-rt-14-dev # scripts/fuzz.sh: libFuzzer and the sanitizers' runtimes
 )
+# libFuzzer and the sanitizers' runtimes, only for the fuzz script: the default build needs no clang.
+[[ "${1:-}" == "fuzz" ]] && packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

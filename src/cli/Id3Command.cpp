@@ -13,7 +13,7 @@ namespace lyalbum::cli {
 int runId3(const QStringList& args) {
     if (wantsHelp(args)) {
         std::fputs("用法 (usage): lyalbum-cli id3 文件...\n"
-                   "  每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派\n"
+                   "  每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派（控制字符转义）\n"
                    "  one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>comment<TAB>genre\n",
                    stdout);
         return ExitOk;
@@ -30,11 +30,11 @@ int runId3(const QStringList& args) {
         }
         file.close();
         const player::Id3v1Tag tag = player::readId3v1(path);
-        // A tab or line break inside a field would shift the columns of every later field.
-        QStringList fields{tag.title, tag.artist, tag.album, tag.year, tag.comment, tag.genre};
-        for (QString& field : fields)
-            field.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
-        printLine(escaped(fields.join(u'\t')));
+        // Each field escaped on its own: a tab inside a field would otherwise shift the columns.
+        QStringList fields;
+        for (const QString& field : {tag.title, tag.artist, tag.album, tag.year, tag.comment, tag.genre})
+            fields << escaped(field);
+        printLine(fields.join(u'\t'));
     }
     return status;
 }

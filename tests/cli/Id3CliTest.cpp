@@ -21,7 +21,7 @@ TEST(Id3Cli, OneLinePerFileAndExitTwoForAnUnreadableOne) {
     const auto ok = test::runCli({"id3", tagged, untagged});
     EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(ok.out),
-              QStringLiteral("夜曲\t周杰伦\tAlbum\t2005\ta b\tRock\n?\t?\t\t\t\t\n"));
+              QStringLiteral("夜曲\t周杰伦\tAlbum\t2005\ta\\tb\tRock\n?\t?\t\t\t\t\n"));
     EXPECT_TRUE(ok.err.isEmpty());
 
     const auto bad = test::runCli({"id3", tagged, dir.filePath("missing.mp3"), dir.path(), untagged});
