@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <libexif/exif-data.h>
+
+#include <cstdlib>
+#include <cstring>
+
 namespace lyalbum::test {
 
 QImage quarters(int width, int height, QImage::Format format) {
@@ -38,6 +43,33 @@ QByteArray withExifOrientation(const QByteArray& jpeg, int orientation, bool lit
     QByteArray tiff = QByteArray::fromHex(QByteArray(littleEndian ? intel : motorola).replace(' ', ""));
     tiff[littleEndian ? 18 : 19] = static_cast<char>(orientation);
     const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray segment = QByteArray::fromHex("ffe1");
+    segment.append(char(length >> 8)).append(char(length & 0xff)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+QByteArray withExifPreview(const QByteArray& jpeg, const QByteArray& previewJpeg, int orientation,
+                           bool littleEndian) {
+    ExifData* data = exif_data_new();
+    const ExifByteOrder order = littleEndian ? EXIF_BYTE_ORDER_INTEL : EXIF_BYTE_ORDER_MOTOROLA;
+    exif_data_set_byte_order(data, order);
+    ExifEntry* entry = exif_entry_new();
+    exif_content_add_entry(data->ifd[EXIF_IFD_0], entry);
+    exif_entry_initialize(entry, EXIF_TAG_ORIENTATION);
+    exif_set_short(entry->data, order, ExifShort(orientation));
+    exif_entry_unref(entry);
+    // libexif frees the preview with free() along with the data.
+    data->data = static_cast<unsigned char*>(std::malloc(size_t(previewJpeg.size())));
+    std::memcpy(data->data, previewJpeg.constData(), size_t(previewJpeg.size()));
+    data->size = unsigned(previewJpeg.size());
+    unsigned char* saved = nullptr;
+    unsigned int savedSize = 0;
+    exif_data_save_data(data, &saved, &savedSize);
+    exif_data_unref(data);
+    EXPECT_NE(saved, nullptr);
+    const QByteArray payload(reinterpret_cast<const char*>(saved), qsizetype(savedSize));
+    std::free(saved);
     const int length = int(payload.size()) + 2;
     QByteArray segment = QByteArray::fromHex("ffe1");
     segment.append(char(length >> 8)).append(char(length & 0xff)).append(payload);

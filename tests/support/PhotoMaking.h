@@ -23,4 +23,9 @@ QByteArray encodePicture(const QImage& image, const char* format = "jpeg");
 // (big-endian) or Intel byte order.
 QByteArray withExifOrientation(const QByteArray& jpeg, int orientation, bool littleEndian = false);
 
+// jpeg with an EXIF block holding the orientation and preview as the camera's preview (IFD1),
+// written by libexif as a camera's firmware would.
+QByteArray withExifPreview(const QByteArray& jpeg, const QByteArray& previewJpeg, int orientation = 1,
+                           bool littleEndian = false);
+
 } // namespace lyalbum::test
