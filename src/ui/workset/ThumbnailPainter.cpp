@@ -1,6 +1,8 @@
 #include "ThumbnailPainter.h"
 
+#include "core/imaging/ExifPreview.h"
 #include "core/imaging/PictureDecode.h"
+#include "core/imaging/Thumbnails.h"
 #include "core/workset/PictureFit.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Pictures.h"
@@ -27,19 +29,31 @@ QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode) {
         return size ? size.value() : QSize(0, 0);
     }
     QRect target;
-    const auto decoded = imaging::decodePicture(path, [&](QSize full) {
-        target = workset::filePictureTarget(full, box.size());
-        return devicePixels(target.size(), box);
-    });
-    if (!decoded)
+    const QSize boxPixels = devicePixels(box.size(), box);
+    const auto found = imaging::thumbnailPicture(
+        path, std::max(boxPixels.width(), boxPixels.height()),
+        [&](QSize full) {
+            target = workset::filePictureTarget(full, box.size());
+            return devicePixels(target.size(), box);
+        },
+        &imaging::desktopThumbnails());
+    if (!found)
         return {0, 0};
-    box.drawImage(decoded->image, target);
-    return decoded->fullSize;
+    box.drawImage(found->picture.image, target);
+    return found->picture.fullSize;
 }
 
 std::optional<QSize> drawFittedPicture(const QByteArray& bytes, Canvas& box) {
     box.clear();
     QRect target;
+    // The camera's preview serves album photos too, in memory: nothing of a member is cached.
+    if (const auto full = imaging::readPictureSize(bytes)) {
+        target = workset::fittedTarget(full.value(), box.size());
+        if (const auto preview = imaging::exifPreview(bytes, devicePixels(target.size(), box))) {
+            box.drawImage(*preview, target);
+            return full.value();
+        }
+    }
     const auto decoded = imaging::decodePicture(bytes, [&](QSize full) {
         target = workset::fittedTarget(full, box.size());
         return devicePixels(target.size(), box);

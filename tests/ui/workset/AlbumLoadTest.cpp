@@ -3,6 +3,8 @@
 #include "core/album/AlbumFormat.h"
 #include "core/shell/AppContext.h"
 
+#include <QDirIterator>
+
 using namespace lyalbum;
 using namespace lyalbum::test;
 
@@ -130,6 +132,10 @@ TEST_F(AlbumLoad, APasswordAlbumOpensWithItsKeyFromTheKeyring) {
     EXPECT_EQ(rowTexts(), (QStringList{QStringLiteral("(64*48)p1.jpg"), QStringLiteral("(64*48)p2.jpg")}));
     EXPECT_TRUE(near(pixel(2, {48, 48}), colour(2)));
     EXPECT_EQ(record(2, Record::Note), QStringLiteral("说明 p2.jpg"));
+    // The members' thumbnails never reach the desktop's shared thumbnail cache, in any form.
+    QDirIterator cached(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+    EXPECT_FALSE(cached.hasNext()) << cached.next().toStdString();
 }
 
 TEST_F(AlbumLoad, FilesThatAreNoAlbumsAreReportedAndAddNothing) {

@@ -1,0 +1,64 @@
+#include "Thumbnails.h"
+
+#include "ExifPreview.h"
+
+namespace lyalbum::imaging {
+
+namespace {
+
+bool covers(const QImage& image, QSize wanted, QSize full) {
+    // A picture as large as the photo itself covers any box.
+    return (image.width() >= wanted.width() && image.height() >= wanted.height()) || image.size() == full;
+}
+
+} // namespace
+
+Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, const DecodeSizeFor& sizeFor,
+                                          const SharedThumbnails* cache) {
+    const int side = std::max(1, boxSide);
+    if (cache) {
+        if (auto cached = cache->find(path, side)) {
+            QSize full = SharedThumbnails::recordedPhotoSize(*cached);
+            if (!full.isValid()) {
+                const auto read = readPictureSize(path);
+                full = read ? read.value() : QSize();
+            }
+            if (full.isValid()) {
+                const QSize wanted = sizeFor ? sizeFor(full) : full;
+                if (covers(*cached, wanted, full))
+                    return ThumbnailPicture{{std::move(*cached), full}, ThumbnailSource::SharedCache};
+            }
+        }
+    }
+
+    const auto fullSize = readPictureSize(path);
+    if (!fullSize)
+        return fullSize.error();
+    const QSize full = fullSize.value();
+    const QSize wanted = sizeFor ? sizeFor(full) : full;
+    // What goes into the cache is made for its folder's size, so that other programs can use it.
+    const int cacheSide =
+        side <= SharedThumbnails::kNormalSide ? SharedThumbnails::kNormalSide : SharedThumbnails::kLargeSide;
+    const QSize forCache = full.scaled(cacheSide, cacheSide, Qt::KeepAspectRatio).boundedTo(full);
+
+    if (auto preview = exifPreview(path, wanted)) {
+        if (cache && preview->width() >= forCache.width() && preview->height() >= forCache.height())
+            cache->store(path, *preview, full, side);
+        return ThumbnailPicture{{std::move(*preview), full}, ThumbnailSource::CameraPreview};
+    }
+
+    const QSize decodeAt = cache ? wanted.expandedTo(forCache).boundedTo(full) : wanted;
+    auto decoded = decodePictureAt(path, decodeAt);
+    if (!decoded)
+        return decoded.error();
+    if (cache)
+        cache->store(path, decoded->image, full, side);
+    return ThumbnailPicture{std::move(decoded).value(), ThumbnailSource::Decoded};
+}
+
+const SharedThumbnails& desktopThumbnails() {
+    static const SharedThumbnails cache(SharedThumbnails::defaultRoot());
+    return cache;
+}
+
+} // namespace lyalbum::imaging

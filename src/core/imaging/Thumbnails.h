@@ -1,0 +1,28 @@
+#pragma once
+// The picture of a photo on disk for a thumbnail box, fastest source first: the desktop's shared
+// thumbnail cache when it holds this very file, else the camera's preview in the EXIF block, else
+// the photo decoded reduced — which then goes into the cache for next time (and for the file
+// manager). Album members never come here: they have no file URI and must not leave the album.
+
+#include "PictureDecode.h"
+#include "SharedThumbnails.h"
+
+namespace lyalbum::imaging {
+
+enum class ThumbnailSource { SharedCache, CameraPreview, Decoded };
+
+struct ThumbnailPicture {
+    DecodedPicture picture; // picture.image covers the size asked for (or is the whole photo)
+    ThumbnailSource source = ThumbnailSource::Decoded;
+};
+
+// sizeFor is asked once with the photo's full upright size for the pixels the thumbnail covers;
+// boxSide is the longer side of the box in device pixels (which cache folder serves it). A null
+// cache skips the cache both ways. Errors as decodePicture's.
+Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, const DecodeSizeFor& sizeFor,
+                                          const SharedThumbnails* cache);
+
+// The desktop's own cache, under XDG_CACHE_HOME.
+const SharedThumbnails& desktopThumbnails();
+
+} // namespace lyalbum::imaging

@@ -1,0 +1,87 @@
+#include "core/imaging/Thumbnails.h"
+
+#include "PhotoMaking.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lyalbum;
+using namespace lyalbum::imaging;
+
+namespace {
+
+struct ThumbnailFixture : ::testing::Test {
+    QTemporaryDir dir;
+    SharedThumbnails cache{dir.filePath("thumbnails")};
+
+    // 97-pixel box; the target is the photo fitted into it.
+    Result<ThumbnailPicture> thumbnail(const QString& path) {
+        return thumbnailPicture(
+            path, 97, [](QSize full) { return full.scaled(97, 97, Qt::KeepAspectRatio); }, &cache);
+    }
+    int cachedFiles() const {
+        return int(QDir(dir.filePath("thumbnails/normal")).entryList(QDir::Files).size());
+    }
+};
+
+} // namespace
+
+TEST_F(ThumbnailFixture, TheCameraPreviewServesFirstAndFillsTheSharedCache) {
+    const QString path = dir.filePath("camera.jpg");
+    test::writeAll(path, test::withExifPreview(test::encodePicture(test::quarters(800, 600)),
+                                               test::encodePicture(test::quarters(160, 120))));
+    const auto first = thumbnail(path);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first->source, ThumbnailSource::CameraPreview);
+    EXPECT_EQ(first->picture.fullSize, QSize(800, 600));
+    EXPECT_EQ(cachedFiles(), 1);
+
+    const auto second = thumbnail(path);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second->source, ThumbnailSource::SharedCache);
+    EXPECT_EQ(second->picture.fullSize, QSize(800, 600));
+    EXPECT_EQ(second->picture.image.size(), QSize(128, 96));
+}
+
+TEST_F(ThumbnailFixture, APhotoWithoutPreviewIsDecodedOnceThenComesFromTheCache) {
+    const QString path = dir.filePath("scan.jpg");
+    test::writeAll(path, test::encodePicture(test::quarters(800, 600)));
+    const auto first = thumbnail(path);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first->source, ThumbnailSource::Decoded);
+    EXPECT_GE(first->picture.image.width(), 97);
+    EXPECT_EQ(cachedFiles(), 1);
+    EXPECT_EQ(thumbnail(path)->source, ThumbnailSource::SharedCache);
+
+    // A new version of the file is decoded again, and its picture replaces the old one.
+    test::writeAll(path, test::encodePicture(test::quarters(600, 800)));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    const auto changed = thumbnail(path);
+    ASSERT_TRUE(changed.ok());
+    EXPECT_EQ(changed->source, ThumbnailSource::Decoded);
+    EXPECT_EQ(changed->picture.fullSize, QSize(600, 800));
+    EXPECT_EQ(cachedFiles(), 1);
+    EXPECT_EQ(thumbnail(path)->picture.fullSize, QSize(600, 800));
+}
+
+TEST_F(ThumbnailFixture, WithoutACacheNothingIsWrittenAndBadFilesAreErrors) {
+    const QString path = dir.filePath("plain.jpg");
+    test::writeAll(path, test::encodePicture(test::quarters(800, 600)));
+    const auto decoded = thumbnailPicture(path, 97, {}, nullptr);
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded->source, ThumbnailSource::Decoded);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("thumbnails")));
+
+    test::writeAll(dir.filePath("text.jpg"), "not a picture");
+    EXPECT_FALSE(thumbnail(dir.filePath("text.jpg")).ok());
+    EXPECT_FALSE(thumbnail(dir.filePath("missing.jpg")).ok());
+    EXPECT_EQ(cachedFiles(), 0);
+}
