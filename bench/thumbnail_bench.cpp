@@ -123,6 +123,29 @@ int main(int argc, char** argv) {
                     cases[i].target);
     }
     std::printf("%s\n", met ? "" : "  TARGET MISSED");
+
+    // Nine thumbnails of photos without a preview (a page of the strip), one after another
+    // against side by side; no cache, so that each is decoded.
+    std::vector<ThumbnailRequest> nine(9, ThumbnailRequest{plain, 97, fitted97});
+    std::vector<double> oneByOne;
+    std::vector<double> sideBySide;
+    for (int round = 0; round < std::max(3, rounds / 3); ++round) {
+        auto start = std::chrono::steady_clock::now();
+        for (const ThumbnailRequest& request : nine)
+            thumbnail(request.path, nullptr);
+        auto end = std::chrono::steady_clock::now();
+        oneByOne.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        start = std::chrono::steady_clock::now();
+        for (const auto& answer : thumbnailPictures(nine, nullptr))
+            if (!answer)
+                fail(answer.error());
+        end = std::chrono::steady_clock::now();
+        sideBySide.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    const double ratio = median(sideBySide) / median(oneByOne);
+    std::printf(
+        "nine thumbnails: one after another %.1f ms, side by side %.1f ms, ratio %.3f (target <= 0.6)%s\n",
+        median(oneByOne), median(sideBySide), ratio, ratio <= 0.6 ? "" : "  TARGET MISSED");
     QDir(cacheRoot).removeRecursively();
     return 0;
 }

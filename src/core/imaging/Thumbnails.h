@@ -7,6 +7,8 @@
 #include "PictureDecode.h"
 #include "SharedThumbnails.h"
 
+#include <vector>
+
 namespace lyalbum::imaging {
 
 enum class ThumbnailSource { SharedCache, CameraPreview, Decoded };
@@ -21,6 +23,17 @@ struct ThumbnailPicture {
 // cache skips the cache both ways. Errors as decodePicture's.
 Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, const DecodeSizeFor& sizeFor,
                                           const SharedThumbnails* cache);
+
+struct ThumbnailRequest {
+    QString path;
+    int boxSide = 0;
+    DecodeSizeFor sizeFor; // called on a worker thread: it must only compute
+};
+
+// Several thumbnails side by side, on as many threads as the machine has cores (the caller waits
+// for all of them); the answers in the order asked.
+std::vector<Result<ThumbnailPicture>> thumbnailPictures(const std::vector<ThumbnailRequest>& requests,
+                                                        const SharedThumbnails* cache);
 
 // The desktop's own cache, under XDG_CACHE_HOME.
 const SharedThumbnails& desktopThumbnails();

@@ -20,21 +20,61 @@ QSize devicePixels(QSize logical, const Canvas& box) {
             std::max(1, int(std::ceil(logical.height() * ratio)))};
 }
 
+// The pixels a thumbnail of a photo of this size takes in box.
+QSize thumbnailPixels(QSize full, const Canvas& box) {
+    return devicePixels(workset::filePictureTarget(full, box.size()).size(), box);
+}
+
+int boxSide(const Canvas& box) {
+    const QSize pixels = devicePixels(box.size(), box);
+    return std::max(pixels.width(), pixels.height());
+}
+
 } // namespace
 
-QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode) {
+void PreparedThumbnails::prepare(const QStringList& paths, QSize boxSize, qreal ratio) {
+    std::vector<imaging::ThumbnailRequest> requests;
+    const int side = int(std::ceil(std::max(boxSize.width(), boxSize.height()) * ratio));
+    for (const QString& path : paths) {
+        if (ready_.contains(path) || boxSize.isEmpty())
+            continue;
+        // Computed on a worker thread: only values are captured, never a widget.
+        requests.push_back({path, side, [boxSize, ratio](QSize full) {
+                                const QSize target = workset::filePictureTarget(full, boxSize).size();
+                                return QSize(std::max(1, int(std::ceil(target.width() * ratio))),
+                                             std::max(1, int(std::ceil(target.height() * ratio))));
+                            }});
+    }
+    if (requests.size() < 2)
+        return; // one photo is as quick drawn where it is
+    auto answers = imaging::thumbnailPictures(requests, &imaging::desktopThumbnails());
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (answers[i])
+            ready_.insert(requests[i].path, std::move(answers[i]).value());
+    }
+}
+
+const imaging::ThumbnailPicture* PreparedThumbnails::find(const QString& path) const {
+    const auto found = ready_.constFind(path);
+    return found == ready_.constEnd() ? nullptr : &found.value();
+}
+
+QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode, const PreparedThumbnails* prepared) {
     box.clear();
     if (mode == DrawerMode::Measure) {
         const auto size = imaging::readPictureSize(path);
         return size ? size.value() : QSize(0, 0);
     }
+    if (const imaging::ThumbnailPicture* ready = prepared ? prepared->find(path) : nullptr) {
+        box.drawImage(ready->picture.image, workset::filePictureTarget(ready->picture.fullSize, box.size()));
+        return ready->picture.fullSize;
+    }
     QRect target;
-    const QSize boxPixels = devicePixels(box.size(), box);
     const auto found = imaging::thumbnailPicture(
-        path, std::max(boxPixels.width(), boxPixels.height()),
+        path, boxSide(box),
         [&](QSize full) {
             target = workset::filePictureTarget(full, box.size());
-            return devicePixels(target.size(), box);
+            return thumbnailPixels(full, box);
         },
         &imaging::desktopThumbnails());
     if (!found)

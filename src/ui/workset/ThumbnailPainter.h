@@ -2,6 +2,7 @@
 // Drawing into picture boxes: the file picture drawer (photos on disk), album photos fitted from
 // their bytes, the kind icons and centred captions of the thumbnails.
 
+#include "PreparedThumbnails.h"
 #include "core/workset/ItemText.h"
 
 #include <QByteArray>
@@ -20,7 +21,9 @@ enum class DrawerMode { Measure, Draw };
 // applied); in Draw mode it also draws the picture where filePictureTarget puts it, decoded only
 // at the size it is drawn at. Returns the size, 0 × 0 when the file is not a readable picture
 // (the box then stays cleared).
-QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode);
+// A picture prepared for path is used instead of decoding it.
+QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode,
+                      const PreparedThumbnails* prepared = nullptr);
 
 // An album photo from its bytes, fitted into box (cleared first), never enlarged. Nothing when the
 // bytes are not a picture: the box stays blank.

@@ -36,6 +36,7 @@ public:
     // width of the paging buttons) and the side of a thumbnail, in pixels.
     void setMeasures(int gap, int thumbnailSide);
     int gap() const { return gap_; }
+    int thumbnailSide() const { return thumbnailSide_; }
     void placeButtons(const QRect& left, const QRect& right);
 
     // Thumbnail n at the strip's start with the raised look, its neighbours laid out to both sides.

@@ -3,6 +3,7 @@
 #include "WorksetView.h"
 
 #include "ThumbnailPainter.h"
+#include "ThumbnailStrip.h"
 
 #include "core/imaging/PhotoNames.h"
 #include "core/shell/AppContext.h"
@@ -83,10 +84,19 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
         const shell::SettingsFile::Batch batch(set.settings());
         folder = QFileInfo(paths.front()).absolutePath();
         set.settings().write(u"Default", kLastFolderKey, folder);
+        // The photos among the first nine items are drawn at once: decode them side by side first.
+        QStringList drawnAtOnce;
+        for (qsizetype i = 0; i < paths.size() && set.count() + i < 9; ++i) {
+            if (workset::kindOf(QFileInfo(paths[i]).fileName()) == ItemKind::Photo)
+                drawnAtOnce.append(paths[i]);
+        }
+        const int side = strip_.thumbnailSide();
+        prepared_.prepare(drawnAtOnce, QSize(side, side), strip_.devicePixelRatioF());
         for (const QString& path : paths) {
             if (const auto parts = splitPath(path); parts && !parts->second.isEmpty())
                 addDialogFile(parts->first, parts->second);
         }
+        prepared_.clear();
     }
     return folder;
 }
@@ -100,7 +110,8 @@ void WorksetView::addDialogFile(const QString& folder, const QString& name) {
     const bool deferred = t > 9;
     QSize size(0, 0);
     if (kind == ItemKind::Photo) {
-        size = drawFilePicture(folder + name, *box, deferred ? DrawerMode::Measure : DrawerMode::Draw);
+        size = drawFilePicture(folder + name, *box, deferred ? DrawerMode::Measure : DrawerMode::Draw,
+                               &prepared_);
     } else {
         box->clear(); // nothing else to measure: not a picture
     }

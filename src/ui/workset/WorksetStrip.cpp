@@ -66,14 +66,23 @@ int WorksetView::drawPendingThumbnails(int maxCount, const std::function<bool(in
     WorkingSet& set = set_;
     const shell::SettingsFile::Batch batch(set.settings());
     workset::AlbumShelf albums(context_.keyring());
-    int taken = 0;
-    for (int m = 1; m <= set.count() && taken < maxCount; ++m) {
+    QList<int> pending;
+    for (int m = 1; m <= set.count() && pending.size() < maxCount; ++m) {
         if ((which && !which(m)) || set.record(m, Record::Thumbnail) == kDrawn)
             continue;
-        ++taken;
-        drawThumbnailWith(m, albums);
+        pending.append(m);
     }
-    return taken;
+    QStringList photos;
+    for (int m : pending) {
+        if (!set.isAlbumMember(m) && set.kind(m) == ItemKind::Photo)
+            photos.append(set.filePath(m));
+    }
+    if (Canvas* box = thumbnail(pending.value(0)))
+        prepared_.prepare(photos, box->size(), box->devicePixelRatioF());
+    for (int m : pending)
+        drawThumbnailWith(m, albums);
+    prepared_.clear();
+    return int(pending.size());
 }
 
 void WorksetView::drawThumbnail(int n) {
@@ -109,7 +118,7 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
         if (!QFile::exists(path))
             return false;
         if (kind == ItemKind::Photo) {
-            set.setLastPictureSize(drawFilePicture(path, *box, DrawerMode::Draw));
+            set.setLastPictureSize(drawFilePicture(path, *box, DrawerMode::Draw, &prepared_));
             pictured = !set.lastPictureSize().isEmpty();
         } else {
             box->clear();

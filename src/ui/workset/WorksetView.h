@@ -6,6 +6,8 @@
 // picture and its records always stay together. A tick changed by the user in the list goes back
 // into the working set.
 
+#include "PreparedThumbnails.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -157,6 +159,8 @@ private:
     WindowTitle& title_;
     const ProgramState& state_;
     bool loading_ = false;
+    // Photos of a batch of thumbnails, decoded side by side before the batch is drawn.
+    PreparedThumbnails prepared_;
 };
 
 } // namespace lyalbum::ui

@@ -85,3 +85,24 @@ TEST_F(ThumbnailFixture, WithoutACacheNothingIsWrittenAndBadFilesAreErrors) {
     EXPECT_FALSE(thumbnail(dir.filePath("missing.jpg")).ok());
     EXPECT_EQ(cachedFiles(), 0);
 }
+
+TEST_F(ThumbnailFixture, SeveralAtOnceAnswerInTheOrderAsked) {
+    std::vector<ThumbnailRequest> requests;
+    QList<QSize> sizes;
+    for (int i = 0; i < 7; ++i) {
+        const QSize size(200 + 40 * i, 150 + 10 * i);
+        const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+        test::writeAll(path, test::encodePicture(test::quarters(size.width(), size.height())));
+        requests.push_back({path, 97, [](QSize full) { return full.scaled(97, 97, Qt::KeepAspectRatio); }});
+        sizes << size;
+    }
+    requests.push_back({dir.filePath("missing.jpg"), 97, {}});
+    const auto answers = thumbnailPictures(requests, &cache);
+    ASSERT_EQ(answers.size(), requests.size());
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(answers[i].ok()) << i;
+        EXPECT_EQ(answers[i]->picture.fullSize, sizes[i]);
+    }
+    EXPECT_FALSE(answers.back().ok());
+    EXPECT_EQ(cachedFiles(), 7);
+}
