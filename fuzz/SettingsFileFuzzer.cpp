@@ -5,7 +5,9 @@
 #include "core/shell/IniDocument.h"
 #include "core/shell/SettingsFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -27,8 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort(); // a write touches only its own key
     document.clearSection(u"Default");
 
-    // The same through the file, as the program reads it.
-    static QTemporaryDir dir;
+    // The same through the file, as the program reads it. In memory where the system offers it:
+    // every write is flushed to disk, which on a real disk leaves the fuzzer a few runs a second.
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/lyalbum-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/lyalbum-fuzz-XXXXXX"));
     const QString path = dir.filePath(QStringLiteral("LYalbum.ini"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
