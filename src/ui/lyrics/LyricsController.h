@@ -4,7 +4,9 @@
 // player hands it songs and positions; the player panel's labels and the desktop window listen to
 // its signals.
 
+#include "FloatingMode.h"
 #include "core/lyrics/LrcList.h"
+
 #include "core/lyrics/LyricsLookup.h"
 #include "ui/common/Ticker.h"
 
@@ -36,12 +38,6 @@ struct LyricsParts {
     platform::Desktop& desktop;
     TickerFactory tickers;
     HeardPosition heardPosition;
-};
-
-// The caption and tooltip of a two-state switch label.
-struct SwitchFace {
-    QString caption;
-    QString tooltip;
 };
 
 class LyricsController : public QObject {
