@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
 
@@ -198,15 +197,12 @@ void FrmLrc::fit() {
     for (std::size_t i = 0; i < dots_.size(); ++i)
         dotWidgets_[i]->move(dots_[i].toPoint());
     if (transparency_ == Transparency::ShapeMask) {
-        // The letters as they are drawn: every pixel any ink reaches stays.
+        // The letters exactly as the labels draw them, without the window's key-colour ground;
+        // pixels at least half covered stay (the soft edges would show the key colour as a fringe).
         QImage letters(size(), QImage::Format_ARGB32_Premultiplied);
         letters.fill(Qt::transparent);
-        QPainter painter(&letters);
-        painter.setFont(lblLrc->font());
-        painter.setPen(Qt::black);
-        painter.drawText(lblLrc->geometry(), static_cast<int>(lblLrc->alignment()), lblLrc->text());
-        painter.end();
-        // Pixels at least half covered: the soft edges would show the key colour as a fringe.
+        for (QWidget* part : {static_cast<QWidget*>(lblLrc), Picture1})
+            part->render(&letters, part->pos(), QRegion(), QWidget::DrawChildren);
         textShape_ = QRegion(QBitmap::fromImage(letters.createAlphaMask(Qt::ThresholdAlphaDither)));
     }
     updateShape();
