@@ -8,10 +8,10 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
-  libsodium-dev libmpg123-dev libexif-dev
+  libsodium-dev libmpg123-dev libexif-dev libxcb1-dev
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
-  xvfb xauth pulseaudio lame
+  xvfb xauth xcompmgr pulseaudio lame
   imagemagick libvips-tools xdotool hyperfine time libimage-exiftool-perl
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file

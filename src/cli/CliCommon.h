@@ -35,5 +35,6 @@ int runEdit(const QStringList& args);
 int runVerify(const QStringList& args);
 int runResize(const QStringList& args);
 int runId3(const QStringList& args);
+int runLrc(const QStringList& args);
 
 } // namespace lyalbum::cli

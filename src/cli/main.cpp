@@ -26,6 +26,9 @@ const char kUsage[] =
     "      检查结构；有密码时验证每个文件 / check the structure; with the password every member\n"
     "  lyalbum-cli resize --max N -o 文件夹 文件...\n"
     "      照片缩小后存为 JPEG 副本 / scaled JPEG copies\n"
+    "  lyalbum-cli lrc 歌词文件 [--at 毫秒]\n"
+    "      每个时间标签一行：毫秒<TAB>歌词；--at：只输出该位置的行号\n"
+    "      one line per time tag: milliseconds<TAB>text; --at: the line index for that position\n"
     "  lyalbum-cli id3 文件...\n"
     "      每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派\n"
     "      one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>comment<TAB>genre\n"
@@ -72,5 +75,7 @@ int main(int argc, char** argv) {
         return runResize(args);
     if (command == u"id3")
         return runId3(args);
+    if (command == u"lrc")
+        return runLrc(args);
     return fail(ExitUsage, QStringLiteral("用法错误：未知的命令 %1，用 --help 查看用法").arg(command));
 }

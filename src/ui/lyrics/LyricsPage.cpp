@@ -2,11 +2,30 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace lyalbum::ui {
 
 namespace {
 
 const QColor kLyricsInk(200, 90, 210);
+const QColor kTitleRed(255, 0, 0);
+const QColor kMarkInk(250, 25, 0);
+constexpr int kFirstLineTop = 50;
+constexpr double kLinePitch = 1.5;
+
+void setInk(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+void setSize(QLabel* label, int points, bool bold) {
+    QFont font = label->font();
+    font.setPointSize(points);
+    font.setBold(bold);
+    label->setFont(font);
+}
 
 } // namespace
 
@@ -18,6 +37,7 @@ LyricsPage::LyricsPage(QWidget* parent) : Canvas(parent) {
     lblShowLrc_Top = new QLabel(this);
     lblShowLrc_Top->setObjectName(QStringLiteral("lblShowLrc_Top"));
     lblShowLrc_Top->setAlignment(Qt::AlignCenter);
+    lblShowLrc_Top->hide();
     auto* firstLine = new QLabel(this);
     firstLine->setObjectName(QStringLiteral("lblShowLrc"));
     firstLine->setAlignment(Qt::AlignCenter);
@@ -47,6 +67,7 @@ void LyricsPage::showText(const QStringList& lines, const QImage& background) {
     for (std::size_t i = lblShowLrc.size(); i > 1; --i)
         lblShowLrc[i - 1]->deleteLater();
     lblShowLrc.resize(std::min<std::size_t>(lblShowLrc.size(), 1));
+    markPlaced_ = false;
     setPicture(QImage());
     clear();
     if (!background.isNull())
@@ -66,6 +87,131 @@ void LyricsPage::showText(const QStringList& lines, const QImage& background) {
         y = printPosition().y();
     }
     lblShowLrc_Top->hide();
+}
+
+void LyricsPage::setSong(lyrics::LrcList list, QString title, QImage background) {
+    list_ = std::move(list);
+    title_ = std::move(title);
+    background_ = std::move(background);
+    anchor_ = 0;
+    marked_.reset();
+    markPlaced_ = false;
+}
+
+void LyricsPage::clearSong() {
+    for (std::size_t i = lblShowLrc.size(); i > 1; --i)
+        lblShowLrc[i - 1]->deleteLater();
+    lblShowLrc.resize(1);
+    setSong({}, {}, {});
+    hideMark();
+    hide();
+}
+
+void LyricsPage::showNoLyrics() {
+    clearSong();
+    lblShowLrc.front()->setText(QStringLiteral("没有歌词文件哦~~"));
+}
+
+int LyricsPage::lineHeight() const {
+    // The height of the title label at the lines' size, 10 points, as the layout measures it.
+    QFont font = lblShowLrc.front()->font();
+    font.setPointSize(10);
+    font.setBold(false);
+    return std::max(1, QFontMetrics(font).height());
+}
+
+int LyricsPage::linesPerPage() const {
+    const int lines = static_cast<int>((height() - kFirstLineTop) / (kLinePitch * lineHeight()));
+    return std::max(1, lines);
+}
+
+void LyricsPage::showLyricsPage(int p) {
+    anchor_ = p;
+    markPlaced_ = false;
+    if (list_.isEmpty())
+        return;
+    setPicture(QImage());
+    clear();
+    if (!background_.isNull())
+        drawImage(background_);
+    for (std::size_t i = 1; i < lblShowLrc.size(); ++i)
+        lblShowLrc[i]->hide();
+    if (!folded_)
+        show();
+
+    const int h = lineHeight();
+    const double pitch = kLinePitch * h;
+    QLabel* title = lblShowLrc.front();
+    setSize(title, 10, false);
+    setSize(lblShowLrc_Top, 10, false);
+    setInk(title, kLyricsInk);
+    title->clear();
+    title->setGeometry(0, static_cast<int>(kFirstLineTop - pitch), width(), h);
+    title->show();
+
+    const int perPage = linesPerPage();
+    const int page = std::max(0, p) / perPage;
+    const int n = std::min(perPage, list_.size());
+    if (n < 2)
+        return;
+    for (int i = 1; i <= n; ++i) {
+        if (static_cast<std::size_t>(i) >= lblShowLrc.size()) {
+            // A new element takes the look of element 0 as it is now: the lines' size and ink.
+            auto* line = new QLabel(this);
+            line->setObjectName(QStringLiteral("lblShowLrc"));
+            line->setAlignment(Qt::AlignCenter);
+            line->setFont(title->font());
+            line->setPalette(title->palette());
+            lblShowLrc.push_back(line);
+        }
+        QLabel* line = lblShowLrc[static_cast<std::size_t>(i)];
+        const int entry = page * perPage + i - 1;
+        line->setGeometry(0, static_cast<int>(kFirstLineTop + (i - 1) * pitch), width(), h);
+        line->setText(entry < list_.size() ? lyrics::entryText(list_.entry(entry)) : QString());
+        line->show();
+    }
+    lblShowLrc_Top->raise();
+
+    setSize(title, 12, true);
+    setInk(title, kTitleRed);
+    title->setText(title_);
+    title->setGeometry(0, 15, width(), std::max(h, title->sizeHint().height()));
+    title->show();
+}
+
+LyricsPage::Mark LyricsPage::updatePanelLyrics(qint64 positionMs) {
+    const std::optional<int> heard = lyrics::heardLine(list_, positionMs);
+    const int perPage = linesPerPage();
+    const int current = heard.value_or(0);
+    if (!list_.isEmpty() && current / perPage != std::max(0, anchor_) / perPage)
+        showLyricsPage(current);
+    if (markPlaced_ && heard == marked_)
+        return {};
+
+    markPlaced_ = true;
+    marked_ = heard;
+    const std::size_t label = static_cast<std::size_t>(current % perPage + 1);
+    QString line;
+    if (heard && label < lblShowLrc.size() && !lblShowLrc[label]->isHidden())
+        line = lblShowLrc[label]->text();
+    if (line.isEmpty()) {
+        const bool wasShown = !lblShowLrc_Top->isHidden();
+        hideMark();
+        return {wasShown, QString()};
+    }
+    const int h = lineHeight();
+    lblShowLrc_Top->setText(QStringLiteral("* ") + line + QStringLiteral(" *"));
+    lblShowLrc_Top->setGeometry(0, static_cast<int>(kLinePitch * h * (current % perPage) + kFirstLineTop),
+                                lblShowLrc[label]->width(), h);
+    setInk(lblShowLrc_Top, kMarkInk);
+    lblShowLrc_Top->show();
+    lblShowLrc_Top->raise();
+    return {true, line};
+}
+
+void LyricsPage::hideMark() {
+    lblShowLrc_Top->hide();
+    lblShowLrc_Top->clear();
 }
 
 } // namespace lyalbum::ui

@@ -1,11 +1,14 @@
 #pragma once
 // The lyrics page PicK_ShowLRC laid over the picture area: a lyrics file's text while no song
-// plays, and (with the player) the lines of the song playing, lblShowLrc_Top above them.
+// plays, and the lines of the song playing a page at a time, the line heard marked by
+// lblShowLrc_Top laid over it.
 
+#include "core/lyrics/LrcList.h"
 #include "ui/common/Canvas.h"
 
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class QLabel;
@@ -22,9 +25,46 @@ public:
     // The text of a lyrics file, lines centred one under the other on background (when any).
     void showText(const QStringList& lines, const QImage& background);
 
+    // The lyrics of the song playing: its lines, the title shown above them (the song's file
+    // name) and the picture under them. Nothing is laid out until showLyricsPage.
+    void setSong(lyrics::LrcList list, QString title, QImage background);
+    // The song has stopped: the line labels go, the mark and the page are hidden.
+    void clearSong();
+    // A song without lyrics: cleared, with the title label saying so.
+    void showNoLyrics();
+    // While folded (the panel-lyrics switch reads "+") laying out a page does not show it.
+    void setFolded(bool folded) { folded_ = folded; }
+    bool folded() const { return folded_; }
+
+    // Lays out the page holding line p (a line index); the page anchor becomes p.
+    void showLyricsPage(int p);
+    int pageAnchor() const { return anchor_; }
+    // Whole lines of 1.5 × the line height below the first line's top of 50.
+    int linesPerPage() const;
+
+    struct Mark {
+        bool changed = false; // the mark moved, appeared or went away
+        QString line;         // the line marked; empty when none is
+    };
+    // Marks the line heard at a position, turning the page when the line lies on another one.
+    // Nothing is marked before the first line's time. Costs no drawing while the line stays.
+    Mark updatePanelLyrics(qint64 positionMs);
+
 private:
+    int lineHeight() const;
+    void hideMark();
+
     QLabel* lblShowLrc_Top = nullptr;
     std::vector<QLabel*> lblShowLrc;
+
+    lyrics::LrcList list_;
+    QString title_;
+    QImage background_;
+    bool folded_ = false;
+    int anchor_ = 0;
+    // The line the mark stands on, as it was placed since the last layout.
+    std::optional<int> marked_;
+    bool markPlaced_ = false;
 };
 
 } // namespace lyalbum::ui

@@ -1,0 +1,79 @@
+#include "LyricsLookup.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace lyalbum::lyrics {
+namespace {
+
+bool isFile(const QString& path) {
+    return QFileInfo(path).isFile();
+}
+
+QString withoutExtension(QStringView path) {
+    return path.chopped(std::min<qsizetype>(4, path.size())).toString();
+}
+
+} // namespace
+
+QString songNameKey(QStringView songPath) {
+    return withoutExtension(songPath.mid(songPath.lastIndexOf(u'/') + 1));
+}
+
+LyricsPlaces lyricsPlaces(const QString& songPath, const QString& libraryFolder) {
+    LyricsPlaces places;
+    places.name = songNameKey(songPath);
+    places.beside = withoutExtension(songPath) + QStringLiteral(".lrc");
+    places.library = libraryFolder + places.name + QStringLiteral(".lrc");
+    return places;
+}
+
+std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libraryFolder) {
+    const LyricsPlaces places = lyricsPlaces(songPath, libraryFolder);
+    const bool beside = isFile(places.beside);
+    if (beside && !QFileInfo::exists(places.library))
+        QFile::copy(places.beside, places.library);
+    if (isFile(places.library))
+        return places.library;
+    // A library that refuses the copy must not cost the song its lyrics.
+    if (beside)
+        return places.beside;
+    return std::nullopt;
+}
+
+WatchResult watchLyrics(const WatchedSong& song, QStringView runStamp, const QString& libraryFolder) {
+    QString path = song.path;
+    const QString albumTail = runStamp + QStringLiteral(".mp3");
+    if (path.size() > 23 && path.endsWith(QStringLiteral(".mp3") + albumTail))
+        path.chop(albumTail.size());
+
+    const QString& title = song.tag.title;
+    const QString& artist = song.tag.artist;
+    const bool noTitle = title == u"?" || title.trimmed().isEmpty();
+    WatchResult result;
+    if (artist == u"?" || artist.isEmpty() || noTitle) {
+        result.key = songNameKey(path);
+    } else {
+        result.key = artist + QStringLiteral(" - ") + title;
+        for (const char16_t c : {u'/', u':', u'\\'})
+            result.key.replace(QChar(c), u'_');
+    }
+    result.searchTooltip =
+        QStringLiteral("在网上找《") + (noTitle ? result.key : title) + QStringLiteral("》歌词");
+
+    const QString beside = withoutExtension(path) + QStringLiteral(".lrc");
+    const QString file = isFile(beside) ? beside : libraryFolder + result.key + QStringLiteral(".lrc");
+    if (isFile(file))
+        result.lyricsFile = file;
+    return result;
+}
+
+QString songNameTooltip(const QString& songNameCaption) {
+    return QStringLiteral("单击可快速定位歌曲") + songNameCaption;
+}
+
+QString lyricsBadgeTooltip() {
+    return QStringLiteral("单击可快速复制歌词，CTRL+单击可快速复制带时间的歌词");
+}
+
+} // namespace lyalbum::lyrics

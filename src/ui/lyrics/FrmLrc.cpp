@@ -1,0 +1,353 @@
+#include "FrmLrc.h"
+
+#include "core/shell/SettingsFile.h"
+#include "ui/common/Fonts.h"
+#include "ui/common/Twips.h"
+
+#include <QBitmap>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QScreen>
+
+#include <cmath>
+#include <limits>
+
+namespace lyalbum::ui {
+namespace {
+
+constexpr char16_t kSection[] = u"歌词窗口";
+const QColor kDefaultColour1(255, 0, 0);
+const QColor kDefaultColour2(255, 0, 255);
+const std::array<QColor, 3> kDotColours{QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 128, 128)};
+constexpr int kDotSize = 6;
+constexpr double kDotStepTwips = 100;
+constexpr double kPi = 3.14;
+constexpr double kTopTwips = 550;
+constexpr double kTopTwipsAfterSizeChange = 750;
+
+const char* const kHelpTexts[] = {
+    "同步显示歌词(后缀为 lrc )，怎么办？",      "把[歌词文件]与[同名mp3]放在同一个目录中",
+    "或统一在“我的文档下”的《岚影歌词库》中",   "如：happySong.mp3 与 happySong.lrc",
+    "这样就可以边工作，边听歌，边瞅瞅歌词啦~~",
+};
+
+std::optional<double> numberSetting(const shell::SettingsFile& settings, QStringView key) {
+    bool ok = false;
+    const double value = settings.read(kSection, key).trimmed().toDouble(&ok);
+    return ok ? std::optional(value) : std::nullopt;
+}
+
+QColor inkOf(const QColor& colour) {
+    // The key colour would vanish on a colour-keyed desktop: one step bluer still reads the same.
+    if (colour.rgb() == FrmLrc::kKeyColour.rgb())
+        return QColor(216, 116, 217);
+    return colour;
+}
+
+void setInk(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+double random01() {
+    return QRandomGenerator::global()->generateDouble();
+}
+
+} // namespace
+
+int lyricsPointSize(int sizeIndex) {
+    const int k = sizeIndex + 1;
+    return k >= 1 && k <= FrmLrc::kSizeCount ? 31 - k : 2;
+}
+
+qint64 colourValue(const QColor& colour) {
+    return colour.red() + colour.green() * 256LL + colour.blue() * 65536LL;
+}
+
+QColor colourOfValue(qint64 value) {
+    return QColor(static_cast<int>(value & 255), static_cast<int>((value & 65280) / 256),
+                  static_cast<int>((value & 16711680) / 65536));
+}
+
+QString rgbText(const QColor& colour) {
+    return QStringLiteral("RGB(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+}
+
+FrmLrc::FrmLrc(shell::SettingsFile& settings, const TickerFactory& tickers, Transparency transparency)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      settings_(settings), transparency_(transparency), helpTimer_(tickers(1000)), dotTimer_(tickers(400)) {
+    setObjectName(QStringLiteral("FrmLrc"));
+    setWindowTitle(QStringLiteral("岚影桌面歌词"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setToolTip(QStringLiteral("左键拖移，右键隐藏"));
+    setCursor(Qt::SizeAllCursor);
+    if (transparency_ == Transparency::Translucent) {
+        setAttribute(Qt::WA_TranslucentBackground);
+    } else {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Window, kKeyColour);
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
+
+    lblLrc = new QLabel(this);
+    lblLrc->setObjectName(QStringLiteral("lblLrc"));
+    Picture1 = new QWidget(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Label1 = new QLabel(Picture1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    for (QLabel* label : {lblLrc, Label1}) {
+        label->setFont(heitiFont(lyricsPointSize(kDefaultSizeIndex)));
+        // The window takes the mouse itself: it drags, switches and searches wherever it is hit.
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const char* const dotNames[] = {"sp_Move", "sp_Move2", "sp_Move3"};
+    for (std::size_t i = 0; i < dotWidgets_.size(); ++i) {
+        QWidget* dot = new QWidget(this);
+        dot->setObjectName(QString::fromLatin1(dotNames[i]));
+        QPalette palette = dot->palette();
+        palette.setColor(QPalette::Window, kDotColours[i]);
+        dot->setPalette(palette);
+        dot->setAutoFillBackground(true);
+        dot->resize(kDotSize, kDotSize);
+        dot->setMask(QRegion(0, 0, kDotSize, kDotSize, QRegion::Ellipse));
+        dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        dotWidgets_[i] = dot;
+    }
+
+    // The colours stored, else the design's, which are then stored.
+    const std::optional<double> stored1 = numberSetting(settings_, u"Color1");
+    const std::optional<double> stored2 = numberSetting(settings_, u"Color2");
+    setColour1(stored1 ? colourOfValue(static_cast<qint64>(*stored1)) : kDefaultColour1);
+    setColour2(stored2 ? colourOfValue(static_cast<qint64>(*stored2)) : kDefaultColour2);
+    if (!stored1)
+        settings_.write(kSection, u"Color1", QString::number(colourValue(colour1_)));
+    if (!stored2)
+        settings_.write(kSection, u"Color2", QString::number(colourValue(colour2_)));
+    const std::optional<double> size = numberSetting(settings_, u"fontSize");
+    applySizeIndex(size && *size >= 0 && *size < kSizeCount ? static_cast<int>(*size) : kDefaultSizeIndex);
+    readPlace();
+
+    heading_ = random01() * kPi;
+    for (std::size_t i = 0; i < dots_.size(); ++i)
+        dots_[i] = QPointF(10.0 + 20.0 * static_cast<double>(i), lblLrc->height());
+    helpTimer_->onTick = [this] { helpTick(); };
+    dotTimer_->onTick = [this] { dotTick(); };
+    dotTimer_->start();
+    fit();
+}
+
+FrmLrc::~FrmLrc() = default;
+
+QString FrmLrc::text() const {
+    return lblLrc->text();
+}
+
+void FrmLrc::setColour1(const QColor& colour) {
+    colour1_ = inkOf(colour);
+    setInk(lblLrc, colour1_);
+}
+
+void FrmLrc::setColour2(const QColor& colour) {
+    colour2_ = inkOf(colour);
+    setInk(Label1, colour2_);
+}
+
+void FrmLrc::applySizeIndex(int index) {
+    sizeIndex_ = index;
+    const QFont font = heitiFont(lyricsPointSize(index));
+    lblLrc->setFont(font);
+    Label1->setFont(font);
+    fit();
+}
+
+void FrmLrc::chooseSizeIndex(int index) {
+    applySizeIndex(index);
+    settings_.write(kSection, u"fontSize", QString::number(index));
+    place(kTopTwipsAfterSizeChange);
+    storePlace();
+}
+
+void FrmLrc::readPlace() {
+    center_ = numberSetting(settings_, u"Center").value_or(0);
+    top_ = numberSetting(settings_, u"Top").value_or(0);
+}
+
+void FrmLrc::setText(const QString& t) {
+    lblLrc->setText(t);
+    Label1->setText(t);
+    fit();
+}
+
+void FrmLrc::fit() {
+    lblLrc->adjustSize();
+    const int w = std::max(1, lblLrc->width());
+    const int h = std::max(2, lblLrc->height());
+    lblLrc->setGeometry(0, 0, w, h);
+    // Only the upper half in colour 1: a see-through Picture1 would let its lower half show.
+    lblLrc->setMask(QRegion(0, 0, w, h / 2));
+    // The lower half of the line, in colour 2, laid over the upper one.
+    Picture1->setGeometry(0, h / 2, w, h - h / 2);
+    Label1->setGeometry(0, -(h / 2), w, h);
+    resize(w, h + (kSizeCount - sizeIndex_));
+    for (std::size_t i = 0; i < dots_.size(); ++i)
+        dotWidgets_[i]->move(dots_[i].toPoint());
+    if (transparency_ == Transparency::ShapeMask) {
+        // The letters exactly as the labels draw them, without the window's key-colour ground;
+        // pixels at least half covered stay (the soft edges would show the key colour as a fringe).
+        QImage letters(size(), QImage::Format_ARGB32_Premultiplied);
+        letters.fill(Qt::transparent);
+        for (QWidget* part : {static_cast<QWidget*>(lblLrc), Picture1})
+            part->render(&letters, part->pos(), QRegion(), QWidget::DrawChildren);
+        textShape_ = QRegion(QBitmap::fromImage(letters.createAlphaMask(Qt::ThresholdAlphaDither)));
+    }
+    updateShape();
+}
+
+void FrmLrc::updateShape() {
+    if (transparency_ != Transparency::ShapeMask)
+        return;
+    QRegion shape = textShape_;
+    for (QWidget* dot : dotWidgets_)
+        shape += QRegion(dot->geometry(), QRegion::Ellipse);
+    if (shape.isEmpty())
+        shape = QRegion(0, 0, 1, 1); // an empty mask would show the whole window
+    if (shape != shape_) {
+        shape_ = shape;
+        setMask(shape_);
+    }
+}
+
+void FrmLrc::showLine(const QString& t) {
+    setText(t);
+    placeLyricsWindow();
+}
+
+void FrmLrc::prepareForSong(const QString& songName) {
+    setText(songName);
+    readPlace();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!numberSetting(settings_, u"Center"))
+        settings_.write(kSection, u"Center",
+                        QString::number(pixelsToTwips(screen ? screen->geometry().width() : 0) / 2));
+    if (!numberSetting(settings_, u"Top"))
+        settings_.write(kSection, u"Top", QStringLiteral("1250"));
+    readPlace();
+    placeLyricsWindow();
+}
+
+void FrmLrc::placeLyricsWindow() {
+    place(kTopTwips);
+}
+
+void FrmLrc::place(double topWhenUnsetTwips) {
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect screenRect = primary ? primary->geometry() : QRect(0, 0, 800, 600);
+    const int left = center_ == 0 ? screenRect.left() + (screenRect.width() - width()) / 2
+                                  : twipsToPixels(center_) - width() / 2;
+    const int top = twipsToPixels(top_ == 0 ? topWhenUnsetTwips : top_);
+    QRect wanted(left, top, width(), height());
+
+    // A place left on a screen that is gone: onto the nearest screen that is there.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const bool onSomeScreen = std::any_of(screens.begin(), screens.end(),
+                                          [&](QScreen* s) { return s->geometry().intersects(wanted); });
+    if (!onSomeScreen && !screens.isEmpty()) {
+        QRect nearest;
+        double best = std::numeric_limits<double>::max();
+        for (QScreen* s : screens) {
+            const QRect area = s->availableGeometry();
+            const QPoint c = wanted.center();
+            const double dx = std::max({area.left() - c.x(), 0, c.x() - area.right()});
+            const double dy = std::max({area.top() - c.y(), 0, c.y() - area.bottom()});
+            if (dx * dx + dy * dy < best) {
+                best = dx * dx + dy * dy;
+                nearest = area;
+            }
+        }
+        wanted.moveLeft(std::clamp(wanted.left(), nearest.left(),
+                                   std::max(nearest.left(), nearest.right() - wanted.width())));
+        wanted.moveTop(std::clamp(wanted.top(), nearest.top(),
+                                  std::max(nearest.top(), nearest.bottom() - wanted.height())));
+        setGeometry(wanted);
+        storePlace();
+        return;
+    }
+    setGeometry(wanted);
+}
+
+void FrmLrc::storePlace() {
+    const double center = pixelsToTwips(x()) + pixelsToTwips(width()) * 0.5;
+    const double top = pixelsToTwips(y());
+    if (center != center_)
+        settings_.write(kSection, u"Center", QString::number(center));
+    if (top != top_)
+        settings_.write(kSection, u"Top", QString::number(top));
+    center_ = center;
+    top_ = top;
+}
+
+void FrmLrc::helpTick() {
+    helpCount_ = helpCount_ % 24 + 1;
+    if (helpCount_ % 4 == 0 && helpCount_ < 24)
+        lblLrc->setText(QString::fromUtf8(kHelpTexts[helpCount_ / 4 - 1]));
+    else if (helpCount_ == 24)
+        lblLrc->setText(songCaption_);
+    setText(lblLrc->text());
+    placeLyricsWindow();
+}
+
+void FrmLrc::dotTick() {
+    const double step = kDotStepTwips / kTwipsPerPixel;
+    const int lineHeight = lblLrc->height();
+    for (std::size_t i = 0; i < dots_.size(); ++i) {
+        QPointF& dot = dots_[i];
+        if (dot.x() <= 0)
+            heading_ = random01() * kPi;
+        if (dot.y() <= lineHeight)
+            heading_ = (random01() - 0.5) * kPi;
+        if (dot.x() >= width() - kDotSize)
+            heading_ = -random01() * kPi;
+        if (dot.y() >= height() - kDotSize)
+            heading_ = (random01() + 0.5) * kPi;
+        dot += QPointF(step * std::sin(heading_), step * std::cos(heading_));
+        // A later rule may undo an earlier one's turn: the dots are kept inside all the same.
+        dot.setX(std::clamp(dot.x(), 0.0, std::max(0.0, double(width() - kDotSize))));
+        dot.setY(std::clamp(dot.y(), 0.0, std::max(0.0, double(height() - kDotSize))));
+        dotWidgets_[i]->move(dot.toPoint());
+    }
+    updateShape();
+}
+
+void FrmLrc::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging_ = true;
+        pressGlobal_ = event->globalPosition().toPoint();
+        pressWindow_ = pos();
+    } else {
+        Q_EMIT switchRequested();
+    }
+}
+
+void FrmLrc::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_)
+        move(pressWindow_ + (event->globalPosition().toPoint() - pressGlobal_));
+}
+
+void FrmLrc::mouseReleaseEvent(QMouseEvent*) {
+    if (!dragging_)
+        return;
+    dragging_ = false;
+    storePlace();
+}
+
+void FrmLrc::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT searchRequested();
+}
+
+} // namespace lyalbum::ui

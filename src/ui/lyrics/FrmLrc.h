@@ -1,0 +1,127 @@
+#pragma once
+// FrmLrc: the desktop lyrics window. The line heard floats over the desktop in large letters, the
+// upper half of each letter in colour 1 and the lower half in colour 2, with three small dots
+// wandering below it; everything else is see-through. It has no frame, no taskbar entry, stays on
+// top, is dragged with the left button and remembers where it was left ("Center", "Top").
+
+#include "ui/common/Ticker.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QRegion>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLabel;
+
+namespace lyalbum::shell {
+class SettingsFile;
+}
+
+namespace lyalbum::ui {
+
+class FrmLrc : public QWidget {
+    Q_OBJECT
+public:
+    // Translucent where a compositor runs; a shape cut from the letters and dots where none does.
+    enum class Transparency { Translucent, ShapeMask };
+    // Where the window is see-through on a desktop that keys a colour: never a text colour.
+    static inline const QColor kKeyColour{216, 116, 216};
+    static constexpr int kSizeCount = 20; // the size list 1号 … 20号
+    static constexpr int kDefaultSizeIndex = 12;
+
+    FrmLrc(shell::SettingsFile& settings, const TickerFactory& tickers, Transparency transparency);
+    ~FrmLrc() override;
+
+    Transparency transparency() const { return transparency_; }
+    Ticker& Timer1() { return *helpTimer_; } // help texts while a song has no lyrics
+    Ticker& Timer2() { return *dotTimer_; }  // the dots
+
+    // The line heard (t): the window fits it and stands at its remembered place.
+    void showLine(const QString& t);
+    // A song starts: its file name is shown, and a position that was never stored is stored.
+    void prepareForSong(const QString& songName);
+    // Fits the window to its text and moves it to the remembered place (brought back onto the
+    // nearest screen when that place lies off every screen).
+    void placeLyricsWindow();
+    // The caption the help texts give way to every 24 seconds (the song name with its number).
+    void setSongCaption(const QString& caption) { songCaption_ = caption; }
+    QString text() const;
+
+    QColor colour1() const { return colour1_; }
+    QColor colour2() const { return colour2_; }
+    // Colours as the user picks them; the key colour is nudged so it never vanishes.
+    void setColour1(const QColor& colour);
+    void setColour2(const QColor& colour);
+
+    // The size list's index (0 = 1号, 30 points … 19 = 20号, 11 points).
+    int sizeIndex() const { return sizeIndex_; }
+    // Applies a size without storing it.
+    void applySizeIndex(int index);
+    // The size list's choice: applied, stored as "fontSize", the window moved (750 twips down
+    // when no top is stored) and its place stored.
+    void chooseSizeIndex(int index);
+
+    // The mask cut from the letters and dots (empty while translucent).
+    QRegion shape() const { return shape_; }
+    // The dots' places inside the window.
+    std::array<QPointF, 3> dotPlaces() const { return dots_; }
+
+Q_SIGNALS:
+    void switchRequested(); // a click with any button but the left one
+    void searchRequested(); // a double click: the web lyrics search
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void setText(const QString& t);
+    void fit();
+    void place(double topWhenUnsetTwips);
+    void storePlace();
+    void updateShape();
+    void helpTick();
+    void dotTick();
+    void readPlace();
+
+    shell::SettingsFile& settings_;
+    Transparency transparency_;
+    std::unique_ptr<Ticker> helpTimer_;
+    std::unique_ptr<Ticker> dotTimer_;
+
+    QLabel* lblLrc = nullptr;
+    QWidget* Picture1 = nullptr;
+    QLabel* Label1 = nullptr;
+    std::array<QWidget*, 3> dotWidgets_{};
+    std::array<QPointF, 3> dots_{};
+    double heading_ = 0;
+
+    QColor colour1_;
+    QColor colour2_;
+    int sizeIndex_ = kDefaultSizeIndex;
+    double center_ = 0; // twips; 0 = centred on the screen
+    double top_ = 0;    // twips; 0 = near the top
+    QString songCaption_;
+    int helpCount_ = 0;
+    QRegion textShape_;
+    QRegion shape_;
+
+    bool dragging_ = false;
+    QPoint pressGlobal_;
+    QPoint pressWindow_;
+};
+
+// The font size of a size-list index: 31 − (index + 1) points for 1号 … 20号, else 2.
+int lyricsPointSize(int sizeIndex);
+// A colour as the settings keep it: red in the low byte ("255" is red).
+qint64 colourValue(const QColor& colour);
+QColor colourOfValue(qint64 value);
+// "RGB(255,0,0)".
+QString rgbText(const QColor& colour);
+
+} // namespace lyalbum::ui

@@ -1,0 +1,162 @@
+#include "LyricsController.h"
+
+#include "LyricsPage.h"
+
+#include "core/lyrics/AlbumLyrics.h"
+#include "core/lyrics/WebSearch.h"
+#include "core/shell/AppContext.h"
+#include "platform/Desktop.h"
+#include "ui/common/Prompts.h"
+
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace lyalbum::ui {
+namespace {
+
+constexpr char16_t kSection[] = u"歌词窗口";
+
+} // namespace
+
+LyricsController::LyricsController(LyricsParts parts, QObject* parent)
+    : QObject(parent), page_(parts.page), context_(parts.context), prompts_(parts.prompts),
+      desktop_(parts.desktop), heardPosition_(std::move(parts.heardPosition)),
+      follower_(parts.tickers(kFollowIntervalMs)) {
+    follower_->onTick = [this] { follow(); };
+    // The switch is read once at start-up and kept; a click writes it through.
+    page_.setFolded(context_.settings().read(kSection, u"Dis") == u"+");
+}
+
+LyricsController::~LyricsController() = default;
+
+bool LyricsController::following() const {
+    return follower_->isActive();
+}
+
+QImage LyricsController::background() const {
+    const QString path = context_.folders().settings() + QStringLiteral("LYXC_background.jpg");
+    return QFileInfo::exists(path) ? QImage(path) : QImage();
+}
+
+void LyricsController::loadLyrics(lyrics::LrcList list, const QString& title) {
+    Q_EMIT lyricsLoaded();
+    list_ = std::move(list);
+    page_.setSong(list_, title, background());
+    page_.showLyricsPage(1);
+    follower_->start();
+    follow();
+}
+
+bool LyricsController::lookUpLyrics(const QString& songPath, const QString& title, bool fromPlay) {
+    if (const std::optional<QString> file =
+            lyrics::lookUpLyrics(songPath, context_.folders().lyricsLibrary())) {
+        loadLyrics(lyrics::loadLrcFile(*file), title);
+        return true;
+    }
+    if (fromPlay)
+        showNoLyrics();
+    return false;
+}
+
+bool LyricsController::lookUpAlbumLyrics(const QString& albumPath, int songOrdinal, const QString& title,
+                                         bool fromPlay) {
+    const Result<std::optional<lyrics::AlbumSongLyrics>> found = lyrics::albumSongLyrics(
+        albumPath, songOrdinal, context_.keyring().key(albumPath), context_.folders().lyricsLibrary());
+    if (found && found->has_value()) {
+        loadLyrics(found.value()->list, title);
+        return true;
+    }
+    if (fromPlay)
+        showNoLyrics();
+    return false;
+}
+
+lyrics::WatchResult LyricsController::watch(const lyrics::WatchedSong& song, const QString& title) {
+    lyrics::WatchResult result =
+        lyrics::watchLyrics(song, context_.runStamp(), context_.folders().lyricsLibrary());
+    if (result.lyricsFile && !following())
+        loadLyrics(lyrics::loadLrcFile(*result.lyricsFile), title);
+    return result;
+}
+
+void LyricsController::showNoLyrics() {
+    follower_->stop();
+    list_ = {};
+    page_.showNoLyrics();
+    Q_EMIT lyricsMissing();
+    Q_EMIT lineChanged(QString());
+}
+
+void LyricsController::pause() {
+    follower_->stop();
+}
+
+void LyricsController::resume() {
+    if (!list_.isEmpty()) {
+        follower_->start();
+        follow();
+    }
+}
+
+void LyricsController::stop() {
+    follower_->stop();
+    list_ = {};
+    page_.clearSong();
+    Q_EMIT lineChanged(QString());
+}
+
+void LyricsController::seekTo(qint64 positionMs) {
+    if (list_.isEmpty())
+        return;
+    page_.showLyricsPage(lyrics::findLrcLine(list_, positionMs));
+    const LyricsPage::Mark mark = page_.updatePanelLyrics(positionMs);
+    if (mark.changed)
+        Q_EMIT lineChanged(mark.line);
+}
+
+void LyricsController::follow() {
+    if (list_.isEmpty() || !heardPosition_)
+        return;
+    const LyricsPage::Mark mark = page_.updatePanelLyrics(heardPosition_());
+    if (mark.changed)
+        Q_EMIT lineChanged(mark.line);
+}
+
+SwitchFace LyricsController::panelLyricsSwitch() const {
+    return page_.folded() ? SwitchFace{QStringLiteral("+"), QStringLiteral("显示歌词")}
+                          : SwitchFace{QStringLiteral("-"), QStringLiteral("隐藏歌词")};
+}
+
+SwitchFace LyricsController::togglePanelLyrics() {
+    const bool fold = !page_.folded();
+    page_.setFolded(fold);
+    page_.setVisible(!fold);
+    const SwitchFace face = panelLyricsSwitch();
+    context_.settings().write(kSection, u"Dis", face.caption);
+    Q_EMIT panelLyricsSwitched(!fold);
+    return face;
+}
+
+void LyricsController::copyLyrics(bool withTimes) {
+    if (list_.isEmpty()) {
+        prompts_.message(PromptIcon::Exclamation, QStringLiteral("暂没有这首歌的歌词！"),
+                         QStringLiteral("提示"));
+        return;
+    }
+    QGuiApplication::clipboard()->setText(lyrics::lyricsClipboardText(list_, withTimes));
+    prompts_.message(PromptIcon::Information,
+                     QStringLiteral("歌词已被复制到剪切板，你可以粘贴至你需要的地方了！"),
+                     QStringLiteral("复制成功"));
+}
+
+void LyricsController::searchWeb(const QString& tooltip) {
+    if (tooltip.isEmpty())
+        return;
+    const std::optional<QString> text = lyrics::searchTextOfTooltip(tooltip);
+    const QString site = context_.settings().read(kSection, lyrics::kSearchSiteKey);
+    if (!text || !desktop_.openUrl(lyrics::searchAddress(site, *text)))
+        prompts_.message(PromptIcon::Critical, lyrics::browserFailedMessage());
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,108 @@
+#pragma once
+// The lyrics of the song playing: List_LRC, the lookup and the two-second watcher, following the
+// heard position into the lyrics page, the panel-lyrics switch, copying and the web search. The
+// player hands it songs and positions; the player panel's labels and the desktop window listen to
+// its signals.
+
+#include "FloatingMode.h"
+#include "core/lyrics/LrcList.h"
+
+#include "core/lyrics/LyricsLookup.h"
+#include "ui/common/Ticker.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace lyalbum::shell {
+class AppContext;
+}
+namespace lyalbum::platform {
+class Desktop;
+}
+
+namespace lyalbum::ui {
+
+class LyricsPage;
+class Prompts;
+
+// What the listener has heard of the song playing, in milliseconds.
+using HeardPosition = std::function<qint64()>;
+
+struct LyricsParts {
+    LyricsPage& page;
+    shell::AppContext& context;
+    Prompts& prompts;
+    platform::Desktop& desktop;
+    TickerFactory tickers;
+    HeardPosition heardPosition;
+};
+
+class LyricsController : public QObject {
+    Q_OBJECT
+public:
+    // A line is marked at most this long after it is heard; between line changes a tick only
+    // reads the position.
+    static constexpr int kFollowIntervalMs = 20;
+
+    explicit LyricsController(LyricsParts parts, QObject* parent = nullptr);
+    ~LyricsController() override;
+
+    const lyrics::LrcList& lyrics() const { return list_; } // List_LRC
+    bool following() const;                                 // Timer3 on
+    Ticker& Timer3() { return *follower_; }                 // the follower
+
+    // Loads lyrics for the song playing (title: its file name), lays out the first page and
+    // follows the song.
+    void loadLyrics(lyrics::LrcList list, const QString& title);
+    // LookUpLyrics for a song on disk; whether lyrics were found. Without lyrics and fromPlay,
+    // the page shows that there are none.
+    bool lookUpLyrics(const QString& songPath, const QString& title, bool fromPlay);
+    // The same for member songOrdinal of an album (its key from the keyring).
+    bool lookUpAlbumLyrics(const QString& albumPath, int songOrdinal, const QString& title, bool fromPlay);
+    // The watcher's tick: finds lyrics that appeared while the song plays, unless some are
+    // followed already. Gives the key and the search tooltip for the player panel.
+    lyrics::WatchResult watch(const lyrics::WatchedSong& song, const QString& title);
+
+    void pause();  // stops following; the lyrics stay
+    void resume(); // follows again when there are lyrics
+    void stop();   // the song is gone: lyrics, page and mark cleared
+    // After a seek: the page of the new position at once, not at the next tick.
+    void seekTo(qint64 positionMs);
+    // One step of following (the follower's tick).
+    void follow();
+
+    // The panel-lyrics switch (lblCmd(6)), as it stands and after a click; the click stores
+    // its caption as "Dis".
+    SwitchFace panelLyricsSwitch() const;
+    SwitchFace togglePanelLyrics();
+
+    // Copies the lyrics to the clipboard, with their time tags when withTimes (Ctrl held).
+    void copyLyrics(bool withTimes);
+    // Opens the web search for the search text a tooltip carries ("在网上找《…》歌词").
+    void searchWeb(const QString& tooltip);
+
+Q_SIGNALS:
+    // The line marked changed (empty: none is): the lyrics badge and the desktop window.
+    void lineChanged(const QString& line);
+    void lyricsLoaded();  // the desktop window's help texts stop
+    void lyricsMissing(); // the help texts start, the badge hides
+    // The switch changed: the picture area shows when the lyrics page does not.
+    void panelLyricsSwitched(bool shown);
+
+private:
+    QImage background() const;
+    void showNoLyrics();
+
+    LyricsPage& page_;
+    shell::AppContext& context_;
+    Prompts& prompts_;
+    platform::Desktop& desktop_;
+    HeardPosition heardPosition_;
+    std::unique_ptr<Ticker> follower_;
+    lyrics::LrcList list_;
+};
+
+} // namespace lyalbum::ui

@@ -1,0 +1,172 @@
+#include "core/lyrics/LrcList.h"
+
+#include "support/QtPrinters.h"
+#include "support/TestSupport.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lyalbum;
+using lyrics::LrcList;
+
+namespace {
+
+QStringList entriesOf(const char* utf8) {
+    return LrcList::fromText(QString::fromUtf8(utf8)).entries();
+}
+
+QByteArray encoded(QStringConverter::Encoding encoding, const QString& text) {
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder(text);
+}
+
+} // namespace
+
+TEST(LrcParse, LinesBecomeOneEntryPerTagInTimeOrder) {
+    struct Case {
+        const char* name;
+        const char* text;
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"two tags on a line",
+         "[00:47.50]B\r\n[00:12.00][00:47.50]La la\r\n[00:30.00]A\r\n",
+         {"[00:12.00]La la", "[00:30.00]A", "[00:47.50]B", "[00:47.50]La la"}},
+        {"tag-only lines dropped, offset not applied",
+         "[ti:Song]\n[ar:Singer]\n[offset:500]\n[00:01.00]   \n[00:02.00]\n\n[00:03.00]x\n",
+         {"[00:03.00]x"}},
+        {"text kept as written after the last tag", "[00:01.00] Hello  \n", {"[00:01.00] Hello  "}},
+        {"LF, CR LF and CR endings",
+         "[00:03.00]c\r[00:02.00]b\r\n[00:01.00]a\n",
+         {"[00:01.00]a", "[00:02.00]b", "[00:03.00]c"}},
+        {"a line without a tag", "just words\n[00:01.00]a", {"[00:01.00]a"}},
+        {"three-digit fractions and whole seconds fall in time order",
+         "[01:05.500]c\n[01:05]a\n[01:05.25]b\n",
+         {"[01:05]a", "[01:05.25]b", "[01:05.500]c"}},
+        {"unreadable tags sort by their text",
+         "[1:05]late\n[00:10.00]early\n",
+         {"[00:10.00]early", "[1:05]late"}},
+        {"a piece that is no tag still gives an entry", "x]y\n", {"x]y"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(entriesOf(c.text), c.entries) << c.name;
+}
+
+TEST(LrcParse, TimesOfTheTagForms) {
+    struct Case {
+        const char* entry;
+        std::optional<qint64> ms;
+    };
+    const Case cases[] = {
+        {"[01:05]Text", 65000},
+        {"[01:05.25]Text", 65250},
+        {"[01:05.253]Text", 65253},
+        {"[99:59.99]x", 5999990},
+        {"[00:00]x", 0},
+        {"[1:05]x", std::nullopt},
+        {"[01:05.2]x", std::nullopt},
+        {"[01:05.2500]x", std::nullopt},
+        {"[01:02:03]x", std::nullopt},
+        {"[ti:Song]x", std::nullopt},
+        {"[0a:05]x", std::nullopt},
+        {"", std::nullopt},
+        {" [00:01.00]x", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(lyrics::entryTimeMs(QString::fromUtf8(c.entry)), c.ms) << c.entry;
+}
+
+TEST(LrcParse, FilesAreDecodedByMarkElseUtf8ElseGb18030) {
+    const QString lyric = QStringLiteral("[00:01.00]月亮代表我的心");
+    const QStringList expected{lyric};
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"GBK", QByteArray("[00:01.00]\xD4\xC2\xC1\xC1\xB4\xFA\xB1\xED\xCE\xD2\xB5\xC4\xD0\xC4\r\n")},
+        {"UTF-8", lyric.toUtf8()},
+        {"UTF-8 with mark", "\xEF\xBB\xBF" + lyric.toUtf8()},
+        {"UTF-16 LE with mark", encoded(QStringConverter::Utf16LE, lyric)},
+        {"UTF-16 BE with mark", encoded(QStringConverter::Utf16BE, lyric)},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(c.name) + ".lrc");
+        test::writeAll(path, c.bytes);
+        EXPECT_EQ(lyrics::loadLrcFile(path).entries(), expected) << c.name;
+    }
+    // Without a mark, UTF-16 is never guessed: the bytes are read as what they are.
+    QByteArray unmarked = encoded(QStringConverter::Utf16LE, lyric).sliced(2);
+    EXPECT_NE(lyrics::parseLrcBytes(unmarked).entries(), expected);
+    EXPECT_EQ(lyrics::decodeLrcBytes(QByteArray("\xFF\xFE")), QString());
+}
+
+TEST(LrcParse, UnreadableAndOversizedFilesGiveNothing) {
+    QTemporaryDir dir;
+    EXPECT_TRUE(lyrics::loadLrcFile(dir.filePath("missing.lrc")).isEmpty());
+    EXPECT_TRUE(lyrics::loadLrcFile(dir.path()).isEmpty()) << "a folder";
+    EXPECT_FALSE(lyrics::readLrcFile(dir.path()));
+
+    // Ten megabytes of valid lines: refused whole, not read into the list.
+    QByteArray line("[00:01.00]la la la la la la la la la la la la la la\r\n");
+    QByteArray big;
+    while (big.size() < 10 * 1024 * 1024)
+        big += line;
+    const QString bigPath = dir.filePath("big.lrc");
+    test::writeAll(bigPath, big);
+    EXPECT_TRUE(lyrics::loadLrcFile(bigPath).isEmpty());
+    const Result<LrcList> refused = lyrics::readLrcFile(bigPath);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, ErrorKind::InvalidInput);
+
+    // Just under the limit still loads, every line of it.
+    const qsizetype lines = lyrics::kMaxLrcBytes / line.size();
+    const QString largePath = dir.filePath("large.lrc");
+    test::writeAll(largePath, line.repeated(lines));
+    EXPECT_EQ(lyrics::loadLrcFile(largePath).size(), lines);
+}
+
+TEST(LrcFind, LineForAPosition) {
+    const LrcList list = LrcList::fromText(u"[00:00.00]a\n[00:30.00]b\n[01:05]c\n");
+    struct Case {
+        qint64 ms;
+        int line;
+        std::optional<int> heard;
+    };
+    const Case cases[] = {{64999, 1, 1}, {65000, 2, 2}, {0, 0, 0}, {29999, 0, 0}, {999999, 2, 2}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(lyrics::findLrcLine(list, c.ms), c.line) << c.ms;
+        EXPECT_EQ(lyrics::heardLine(list, c.ms), c.heard) << c.ms;
+    }
+
+    // Before the first tag: index 0 for the old lookup, no line heard yet.
+    const LrcList later = LrcList::fromText(u"[00:05.00]a\n[00:10.00]b\n");
+    EXPECT_EQ(lyrics::findLrcLine(later, 4999), 0);
+    EXPECT_EQ(lyrics::heardLine(later, 4999), std::nullopt);
+    EXPECT_EQ(lyrics::heardLine(later, 5000), 0) << "the first sung line is heard at its time";
+
+    EXPECT_EQ(lyrics::findLrcLine(LrcList(), 1000), 0);
+    EXPECT_EQ(lyrics::heardLine(LrcList(), 1000), std::nullopt);
+}
+
+TEST(LrcFind, AnUnreadableTimeTakesThatOfTheEntryAfterIt) {
+    // [0:20] sorts after [00:...]: examined first, it takes 0 and so wins every position.
+    const LrcList last = LrcList::fromText(u"[00:10.00]a\n[0:20]b\n");
+    EXPECT_EQ(lyrics::findLrcLine(last, 0), 1);
+    // In the middle it borrows the time of the entry after it.
+    const LrcList middle = LrcList::fromText(u"[00:10.00]a\n[00:2x]b\n[00:30.00]c\n");
+    EXPECT_EQ(middle.entry(1), QStringLiteral("[00:2x]b"));
+    EXPECT_EQ(middle.lookupTimeMs(1), 30000);
+    EXPECT_EQ(lyrics::findLrcLine(middle, 29999), 0);
+    EXPECT_EQ(lyrics::findLrcLine(middle, 30000), 2);
+}
+
+TEST(LrcCopy, ClipboardTextWithAndWithoutTimes) {
+    const LrcList list = LrcList::fromText(u"[00:02.00]B\n[00:01.00]A\n");
+    EXPECT_EQ(lyrics::lyricsClipboardText(list, false), QStringLiteral("\r\nA\r\nB"));
+    EXPECT_EQ(lyrics::lyricsClipboardText(list, true), QStringLiteral("\r\n[00:01.00]A\r\n[00:02.00]B"));
+    EXPECT_EQ(lyrics::lyricsClipboardText(LrcList(), true), QString());
+}

@@ -1,0 +1,116 @@
+#include "core/lyrics/LyricsLookup.h"
+
+#include "support/QtPrinters.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lyalbum;
+
+namespace {
+
+class LyricsLookupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        QDir(dir_.path()).mkpath("songs");
+        QDir(dir_.path()).mkpath("library");
+    }
+    QString songs(const QString& name) const { return dir_.filePath("songs/" + name); }
+    QString library() const { return dir_.filePath("library") + "/"; }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(LyricsLookupTest, BesideIsCopiedIntoTheLibraryOnlyWhenTheLibraryHasNone) {
+    const QString song = songs("happySong.mp3");
+    test::writeAll(song, "mp3");
+    EXPECT_EQ(lyrics::lookUpLyrics(song, library()), std::nullopt);
+
+    test::writeAll(songs("happySong.lrc"), "[00:01.00]beside");
+    EXPECT_EQ(lyrics::lookUpLyrics(song, library()), library() + "happySong.lrc");
+    EXPECT_EQ(test::readAll(library() + "happySong.lrc"), QByteArray("[00:01.00]beside"));
+
+    // The next play loads the library copy, which a changed file beside never overwrites.
+    test::writeAll(songs("happySong.lrc"), "[00:01.00]changed");
+    EXPECT_EQ(lyrics::lookUpLyrics(song, library()), library() + "happySong.lrc");
+    EXPECT_EQ(test::readAll(library() + "happySong.lrc"), QByteArray("[00:01.00]beside"));
+
+    // Only in the library.
+    test::writeAll(library() + "other.lrc", "[00:01.00]library");
+    EXPECT_EQ(lyrics::lookUpLyrics(songs("other.mp3"), library()), library() + "other.lrc");
+}
+
+TEST_F(LyricsLookupTest, ALibraryThatRefusesTheCopyLeavesTheFileBeside) {
+    const QString song = songs("song.mp3");
+    test::writeAll(songs("song.lrc"), "[00:01.00]beside");
+    const QString missingLibrary = dir_.filePath("no-such-folder") + "/";
+    EXPECT_EQ(lyrics::lookUpLyrics(song, missingLibrary), songs("song.lrc"));
+    EXPECT_FALSE(QFileInfo::exists(missingLibrary));
+}
+
+TEST_F(LyricsLookupTest, PlacesOfASong) {
+    const lyrics::LyricsPlaces places = lyrics::lyricsPlaces("/music/歌/夜曲.mp3", "/lib/");
+    EXPECT_EQ(places.name, QStringLiteral("夜曲"));
+    EXPECT_EQ(places.beside, QStringLiteral("/music/歌/夜曲.lrc"));
+    EXPECT_EQ(places.library, QStringLiteral("/lib/夜曲.lrc"));
+    EXPECT_EQ(lyrics::songNameKey(u"a.mp3"), QStringLiteral("a"));
+    EXPECT_EQ(lyrics::songNameKey(u"/x/ab"), QString());
+}
+
+TEST_F(LyricsLookupTest, WatcherKeysAndTooltips) {
+    struct Case {
+        const char* name;
+        player::Id3v1Tag tag;
+        const char* key;
+        const char* tooltip;
+    };
+    auto tag = [](const char* title, const char* artist) {
+        player::Id3v1Tag t;
+        t.title = QString::fromUtf8(title);
+        t.artist = QString::fromUtf8(artist);
+        return t;
+    };
+    const Case cases[] = {
+        {"artist and title", tag("夜曲", "周杰伦"), "周杰伦 - 夜曲", "在网上找《夜曲》歌词"},
+        {"separators replaced", tag("a/b:c", "d\\e"), "d_e - a_b_c", "在网上找《a/b:c》歌词"},
+        {"no artist", tag("夜曲", "?"), "song", "在网上找《夜曲》歌词"},
+        {"empty artist", tag("夜曲", ""), "song", "在网上找《夜曲》歌词"},
+        {"blank title", tag("  ", "周杰伦"), "song", "在网上找《song》歌词"},
+        {"no tag", player::Id3v1Tag{}, "song", "在网上找《song》歌词"},
+    };
+    for (const Case& c : cases) {
+        const lyrics::WatchResult result =
+            lyrics::watchLyrics({songs("song.mp3"), c.tag}, u"20121030.091502", library());
+        EXPECT_EQ(result.key, QString::fromUtf8(c.key)) << c.name;
+        EXPECT_EQ(result.searchTooltip, QString::fromUtf8(c.tooltip)) << c.name;
+        EXPECT_EQ(result.lyricsFile, std::nullopt) << c.name;
+    }
+    EXPECT_EQ(lyrics::songNameTooltip("(3/12)song.mp3"), QStringLiteral("单击可快速定位歌曲(3/12)song.mp3"));
+}
+
+TEST_F(LyricsLookupTest, WatcherFindsBesideFirstThenTheLibraryUnderTheKey) {
+    player::Id3v1Tag tag;
+    tag.title = "Night";
+    tag.artist = "Jay";
+    const QString song = songs("track01.mp3");
+    test::writeAll(library() + "Jay - Night.lrc", "[00:01.00]lib");
+    EXPECT_EQ(lyrics::watchLyrics({song, tag}, u"20121030.091502", library()).lyricsFile,
+              library() + "Jay - Night.lrc");
+    test::writeAll(songs("track01.lrc"), "[00:01.00]beside");
+    EXPECT_EQ(lyrics::watchLyrics({song, tag}, u"20121030.091502", library()).lyricsFile,
+              songs("track01.lrc"));
+
+    // An album song's temporary copy is named by its member name.
+    const QString albumCopy = songs("track01.mp3") + "20121030.091502.mp3";
+    const lyrics::WatchResult album = lyrics::watchLyrics({albumCopy, {}}, u"20121030.091502", library());
+    EXPECT_EQ(album.key, QStringLiteral("track01"));
+    EXPECT_EQ(album.lyricsFile, songs("track01.lrc"));
+}

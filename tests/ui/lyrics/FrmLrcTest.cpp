@@ -1,0 +1,260 @@
+#include "ManualTicker.h"
+#include "support/QtPrinters.h"
+
+#include "core/shell/SettingsFile.h"
+#include "ui/common/Twips.h"
+#include "ui/lyrics/FrmLrc.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace lyalbum;
+using ui::FrmLrc;
+
+namespace {
+
+bool near(QColor a, QColor b, int tolerance = 90) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <=
+           tolerance;
+}
+
+class FrmLrcTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+
+    std::unique_ptr<FrmLrc> make(FrmLrc::Transparency transparency = FrmLrc::Transparency::Translucent) {
+        return std::make_unique<FrmLrc>(settings_, ui::manualTickers(), transparency);
+    }
+    QString read(const char16_t* key) const { return settings_.read(u"歌词窗口", key); }
+    void write(const char16_t* key, const QString& value) { settings_.write(u"歌词窗口", key, value); }
+    static QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }
+    static int lineHeight(FrmLrc& window) { return window.findChild<QLabel*>("lblLrc")->height(); }
+
+    // Counts the letter pixels of the line's upper and lower halves by their colour.
+    struct Halves {
+        int upperInColour1 = 0, upperInColour2 = 0, lowerInColour2 = 0, lowerInColour1 = 0, key = 0;
+    };
+    static Halves halves(FrmLrc& window, const QImage& grab, const QRegion& shown) {
+        Halves counts;
+        const int h = lineHeight(window);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < grab.width(); ++x) {
+                const QColor c = grab.pixelColor(x, y);
+                if (!shown.contains(QPoint(x, y)) || c.alpha() < 250)
+                    continue;
+                if (c.rgb() == FrmLrc::kKeyColour.rgb()) {
+                    ++counts.key;
+                    continue;
+                }
+                const bool upper = y < h / 2;
+                if (near(c, window.colour1()))
+                    ++(upper ? counts.upperInColour1 : counts.lowerInColour1);
+                else if (near(c, window.colour2()))
+                    ++(upper ? counts.upperInColour2 : counts.lowerInColour2);
+            }
+        }
+        return counts;
+    }
+
+    QTemporaryDir dir_;
+    shell::SettingsFile settings_{dir_.filePath("LYalbum.ini")};
+};
+
+} // namespace
+
+TEST_F(FrmLrcTest, TwoColoursSplitAtHalfHeightAroundSeeThroughBackground) {
+    for (const auto transparency : {FrmLrc::Transparency::Translucent, FrmLrc::Transparency::ShapeMask}) {
+        const bool masked = transparency == FrmLrc::Transparency::ShapeMask;
+        auto window = make(transparency);
+        window->setColour1(QColor(0, 160, 0));
+        window->setColour2(QColor(0, 0, 230));
+        window->showLine(QStringLiteral("岚影岚影HHHH"));
+        const QImage grab = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        if (!qEnvironmentVariableIsEmpty("LYALBUM_GRAB_DIR"))
+            grab.save(qEnvironmentVariable("LYALBUM_GRAB_DIR") +
+                      (masked ? "/frmlrc-mask.png" : "/frmlrc-translucent.png"));
+        const QRegion shown = masked ? window->shape() : QRegion(grab.rect());
+        const Halves counts = halves(*window, grab, shown);
+        EXPECT_GT(counts.upperInColour1, 30) << masked;
+        EXPECT_GT(counts.lowerInColour2, 30) << masked;
+        EXPECT_EQ(counts.upperInColour2, 0) << masked;
+        EXPECT_EQ(counts.lowerInColour1, 0) << masked;
+        if (!masked) {
+            EXPECT_EQ(counts.key, 0) << "no key colour where nothing cuts it away";
+        }
+
+        // What is not a letter or a dot is not shown: transparent, or cut away by the shape.
+        int seeThrough = 0;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                seeThrough += masked ? !shown.contains(QPoint(x, y)) : grab.pixelColor(x, y).alpha() == 0;
+        EXPECT_GT(seeThrough, grab.width() * grab.height() / 2) << masked;
+        if (masked) {
+            EXPECT_TRUE(window->rect().contains(window->shape().boundingRect()));
+            EXPECT_FALSE(window->shape().contains(QPoint(window->width() - 1, 0)));
+        } else {
+            EXPECT_TRUE(window->shape().isEmpty());
+        }
+    }
+}
+
+TEST_F(FrmLrcTest, AFramelessToolWindowOnTop) {
+    auto window = make();
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool) << "a tool window has no taskbar entry";
+    EXPECT_TRUE(window->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_FALSE(make(FrmLrc::Transparency::ShapeMask)->testAttribute(Qt::WA_TranslucentBackground));
+}
+
+TEST_F(FrmLrcTest, ColoursComeFromTheSettingsOrAreStoredAndTheKeyColourIsNeverText) {
+    {
+        auto window = make();
+        EXPECT_EQ(window->colour1(), QColor(255, 0, 0));
+        EXPECT_EQ(window->colour2(), QColor(255, 0, 255));
+        EXPECT_EQ(read(u"Color1"), QStringLiteral("255"));
+        EXPECT_EQ(read(u"Color2"), QStringLiteral("16711935"));
+    }
+    write(u"Color1", QString::number(65280)); // green
+    auto window = make();
+    EXPECT_EQ(window->colour1(), QColor(0, 255, 0));
+    window->setColour1(FrmLrc::kKeyColour);
+    window->setColour2(FrmLrc::kKeyColour);
+    EXPECT_NE(window->colour1(), FrmLrc::kKeyColour);
+    EXPECT_NE(window->colour2(), FrmLrc::kKeyColour);
+    EXPECT_EQ(ui::rgbText(ui::colourOfValue(255)), QStringLiteral("RGB(255,0,0)"));
+}
+
+TEST_F(FrmLrcTest, PlaceIsRememberedAndKeptInMemory) {
+    auto window = make();
+    window->prepareForSong(QStringLiteral("song.mp3"));
+    EXPECT_EQ(read(u"Center"), QString::number(screen().width() * 15 / 2));
+    EXPECT_EQ(read(u"Top"), QStringLiteral("1250"));
+    EXPECT_EQ(window->y(), ui::twipsToPixels(1250));
+    EXPECT_NEAR(window->x() + window->width() / 2.0, screen().width() / 2.0, 1);
+    EXPECT_EQ(window->height(), lineHeight(*window) + (20 - FrmLrc::kDefaultSizeIndex));
+
+    // A line of another length stays centred on the same point.
+    window->showLine(QStringLiteral("a much longer line than the song name was"));
+    EXPECT_NEAR(window->x() + window->width() / 2.0, screen().width() / 2.0, 1);
+
+    // While playing, the place is not read back from the file at every line.
+    shell::SettingsFile other(settings_.path());
+    other.write(u"歌词窗口", u"Top", u"3000");
+    window->showLine(QStringLiteral("next"));
+    EXPECT_EQ(window->y(), ui::twipsToPixels(1250));
+
+    // Top 0 means near the top of the screen: 550 twips.
+    write(u"Top", QStringLiteral("0"));
+    window->prepareForSong(QStringLiteral("song.mp3"));
+    EXPECT_EQ(window->y(), ui::twipsToPixels(550));
+}
+
+TEST_F(FrmLrcTest, APlaceOffEveryScreenIsBroughtBack) {
+    write(u"Center", QStringLiteral("300000"));
+    write(u"Top", QStringLiteral("-90000"));
+    auto window = make();
+    window->prepareForSong(QStringLiteral("song.mp3"));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.contains(window->geometry())) << window->geometry().x() << "," << window->geometry().y();
+    EXPECT_EQ(read(u"Top"), QString::number(window->y() * 15));
+}
+
+TEST_F(FrmLrcTest, DraggingStoresTheCentreAndOtherButtonsSwitchOrSearch) {
+    auto window = make();
+    window->prepareForSong(QStringLiteral("song.mp3"));
+    QSignalSpy switches(window.get(), &FrmLrc::switchRequested);
+    QSignalSpy searches(window.get(), &FrmLrc::searchRequested);
+    const QPoint start = window->pos();
+    auto send = [&](QEvent::Type type, Qt::MouseButton button, QPoint global) {
+        QMouseEvent event(type, QPointF(5, 5), QPointF(global), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(100, 100));
+    send(QEvent::MouseMove, Qt::LeftButton, QPoint(130, 140));
+    EXPECT_EQ(window->pos(), start + QPoint(30, 40));
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(130, 140));
+    EXPECT_EQ(read(u"Top"), QString::number((start.y() + 40) * 15));
+    EXPECT_EQ(read(u"Center").toDouble(), (start.x() + 30) * 15 + window->width() * 15 * 0.5);
+    send(QEvent::MouseMove, Qt::NoButton, QPoint(300, 300));
+    EXPECT_EQ(window->pos(), start + QPoint(30, 40)) << "no drag without a press";
+
+    send(QEvent::MouseButtonPress, Qt::RightButton, QPoint(10, 10));
+    EXPECT_EQ(switches.count(), 1);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(10, 10));
+    EXPECT_EQ(searches.count(), 1);
+}
+
+TEST_F(FrmLrcTest, HelpTextsEveryFourSecondsAndTheSongNameEveryTwentyFour) {
+    auto window = make();
+    window->prepareForSong(QStringLiteral("song.mp3"));
+    window->setSongCaption(QStringLiteral("(3/12)song.mp3"));
+    ui::ManualTicker& help = ui::manual(window->Timer1());
+    EXPECT_FALSE(help.isActive());
+    help.start();
+    QStringList seen;
+    for (int second = 1; second <= 48; ++second) {
+        help.tick();
+        if (seen.isEmpty() || seen.last() != window->text())
+            seen << window->text();
+    }
+    const QStringList cycle{"song.mp3",
+                            "同步显示歌词(后缀为 lrc )，怎么办？",
+                            "把[歌词文件]与[同名mp3]放在同一个目录中",
+                            "或统一在“我的文档下”的《岚影歌词库》中",
+                            "如：happySong.mp3 与 happySong.lrc",
+                            "这样就可以边工作，边听歌，边瞅瞅歌词啦~~",
+                            "(3/12)song.mp3",
+                            "同步显示歌词(后缀为 lrc )，怎么办？",
+                            "把[歌词文件]与[同名mp3]放在同一个目录中",
+                            "或统一在“我的文档下”的《岚影歌词库》中",
+                            "如：happySong.mp3 与 happySong.lrc",
+                            "这样就可以边工作，边听歌，边瞅瞅歌词啦~~",
+                            "(3/12)song.mp3"};
+    EXPECT_EQ(seen, cycle);
+    EXPECT_EQ(window->width(), window->findChild<QLabel*>("lblLrc")->width());
+}
+
+TEST_F(FrmLrcTest, DotsWanderBelowTheLineAndStayInTheWindow) {
+    auto window = make();
+    window->showLine(QStringLiteral("a line of lyrics"));
+    ui::ManualTicker& dots = ui::manual(window->Timer2());
+    EXPECT_TRUE(dots.isActive());
+    const auto before = window->dotPlaces();
+    const double step = 100.0 / 15;
+    for (int i = 0; i < 300; ++i) {
+        dots.tick();
+        for (const QPointF& dot : window->dotPlaces()) {
+            EXPECT_GE(dot.x(), -step);
+            EXPECT_LE(dot.x(), window->width() + step);
+            EXPECT_GE(dot.y(), lineHeight(*window) - 2 * step);
+            EXPECT_LE(dot.y(), window->height() + step);
+        }
+    }
+    EXPECT_NE(window->dotPlaces(), before);
+}
+
+TEST_F(FrmLrcTest, SizesFromTheListAndTheirWindowHeights) {
+    EXPECT_EQ(ui::lyricsPointSize(0), 30);
+    EXPECT_EQ(ui::lyricsPointSize(12), 18);
+    EXPECT_EQ(ui::lyricsPointSize(19), 11);
+    EXPECT_EQ(ui::lyricsPointSize(20), 2);
+    auto window = make();
+    window->showLine(QStringLiteral("歌词"));
+    window->chooseSizeIndex(0);
+    EXPECT_EQ(window->height() - lineHeight(*window), 20);
+    EXPECT_EQ(read(u"fontSize"), QStringLiteral("0"));
+    EXPECT_EQ(window->y(), ui::twipsToPixels(750)) << "no top stored: the size list puts it at 750 twips";
+    EXPECT_EQ(read(u"Top"), QString::number(window->y() * 15));
+    window->chooseSizeIndex(19);
+    EXPECT_EQ(window->height() - lineHeight(*window), 1);
+    EXPECT_EQ(window->findChild<QLabel*>("lblLrc")->font().pointSize(), 11);
+}

@@ -1,0 +1,223 @@
+#include "LyricsFixture.h"
+
+#include "support/QtPrinters.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+using namespace lyalbum;
+using lyalbum::test::LyricsTest;
+
+namespace {
+
+QStringList lineNames(int first, int count) {
+    QStringList names;
+    for (int i = first; i < first + count; ++i)
+        names << QStringLiteral("line%1").arg(i);
+    return names;
+}
+
+} // namespace
+
+TEST_F(LyricsTest, PagesTurnWithTheHeardPositionAndTheFirstLineIsMarked) {
+    makeController(8);
+    ASSERT_EQ(page_->linesPerPage(), 8);
+    controller_->loadLyrics(numberedLyrics(20), QStringLiteral("song.mp3"));
+    EXPECT_TRUE(controller_->following());
+    EXPECT_TRUE(page_->isVisible() || !page_->isHidden());
+    EXPECT_EQ(shownLines(), lineNames(0, 8));
+    EXPECT_EQ(title()->text(), QStringLiteral("song.mp3"));
+    EXPECT_EQ(title()->y(), 15);
+    EXPECT_EQ(markText(), QString()) << "before the first tag nothing is marked";
+
+    struct Step {
+        qint64 ms;
+        QStringList page;
+        QString mark;
+        int markRow; // the row of the page the mark stands on
+    };
+    const Step steps[] = {
+        {999, lineNames(0, 8), QString(), 0},
+        {1000, lineNames(0, 8), "line0", 0}, // the first timed line, at its time
+        {2500, lineNames(0, 8), "line1", 1},
+        {8999, lineNames(0, 8), "line7", 7},
+        {9000, lineNames(8, 8), "line8", 0}, // the page turns with line 8
+        {17000,
+         QStringList(lineNames(16, 4)) << ""
+                                       << ""
+                                       << ""
+                                       << "",
+         "line16", 0},
+        {6000, lineNames(0, 8), "line5", 5}, // seeking back lays out the first page again
+        {500, lineNames(0, 8), QString(), 0},
+    };
+    for (const Step& step : steps) {
+        now_ = step.ms;
+        follower().tick();
+        EXPECT_EQ(shownLines(), step.page) << step.ms;
+        EXPECT_EQ(markText(), step.mark.isEmpty() ? QString() : "* " + step.mark + " *") << step.ms;
+        if (!step.mark.isEmpty()) {
+            EXPECT_EQ(mark()->y(), page_->findChildren<QLabel*>("lblShowLrc")[step.markRow + 1]->y())
+                << step.ms;
+        }
+    }
+}
+
+TEST_F(LyricsTest, ALineIsSignalledOnceAndTicksBetweenChangesDoNothing) {
+    makeController(8);
+    controller_->loadLyrics(numberedLyrics(3), QStringLiteral("song.mp3"));
+    lines_->clear();
+    for (const qint64 ms : {0, 500, 1000, 1010, 1500, 1990, 2000, 2001}) {
+        now_ = ms;
+        follower().tick();
+    }
+    ASSERT_EQ(lines_->count(), 2);
+    EXPECT_EQ(lines_->at(0).at(0).toString(), QStringLiteral("line0"));
+    EXPECT_EQ(lines_->at(1).at(0).toString(), QStringLiteral("line1"));
+    // The follower ticks often enough to mark a line within 50 ms of being heard.
+    EXPECT_LE(follower().interval(), 50);
+
+    controller_->pause();
+    EXPECT_FALSE(follower().isActive());
+    controller_->resume();
+    EXPECT_TRUE(follower().isActive());
+    controller_->stop();
+    EXPECT_FALSE(follower().isActive());
+    EXPECT_TRUE(controller_->lyrics().isEmpty());
+    EXPECT_TRUE(page_->isHidden());
+    EXPECT_EQ(lines_->last().at(0).toString(), QString());
+}
+
+TEST_F(LyricsTest, ASingleEntryFileShowsNeitherLinesNorTitle) {
+    makeController(8);
+    controller_->loadLyrics(lyrics::LrcList::fromText(u"[00:01.00]only"), QStringLiteral("song.mp3"));
+    now_ = 5000;
+    follower().tick();
+    EXPECT_EQ(shownLines(), QStringList());
+    EXPECT_EQ(title()->text(), QString());
+    EXPECT_EQ(markText(), QString());
+}
+
+TEST_F(LyricsTest, SeekingLaysOutTheNewPageAtOnce) {
+    makeController(8);
+    controller_->loadLyrics(numberedLyrics(20), QStringLiteral("song.mp3"));
+    controller_->seekTo(12500);
+    EXPECT_EQ(shownLines(), lineNames(8, 8));
+    EXPECT_EQ(markText(), QStringLiteral("* line11 *"));
+    EXPECT_EQ(page_->pageAnchor(), 11);
+}
+
+TEST_F(LyricsTest, PanelSwitchFoldsThePageAndIsRemembered) {
+    makeController(8);
+    EXPECT_EQ(controller_->panelLyricsSwitch().caption, QStringLiteral("-"));
+    QSignalSpy switched(controller_.get(), &ui::LyricsController::panelLyricsSwitched);
+    const ui::SwitchFace folded = controller_->togglePanelLyrics();
+    EXPECT_EQ(folded.caption, QStringLiteral("+"));
+    EXPECT_EQ(folded.tooltip, QStringLiteral("显示歌词"));
+    EXPECT_EQ(context_->settings().read(u"歌词窗口", u"Dis"), QStringLiteral("+"));
+    ASSERT_EQ(switched.count(), 1);
+    EXPECT_FALSE(switched.at(0).at(0).toBool());
+
+    // Lyrics loaded while folded are followed but not shown.
+    controller_->loadLyrics(numberedLyrics(4), QStringLiteral("song.mp3"));
+    EXPECT_TRUE(page_->isHidden());
+    now_ = 1000;
+    follower().tick();
+    EXPECT_EQ(lines_->last().at(0).toString(), QStringLiteral("line0"));
+
+    const ui::SwitchFace shown = controller_->togglePanelLyrics();
+    EXPECT_EQ(shown.caption, QStringLiteral("-"));
+    EXPECT_EQ(shown.tooltip, QStringLiteral("隐藏歌词"));
+    EXPECT_FALSE(page_->isHidden());
+
+    // The next start reads it back.
+    context_->settings().write(u"歌词窗口", u"Dis", u"+");
+    makeController(8);
+    EXPECT_TRUE(page_->folded());
+}
+
+TEST_F(LyricsTest, CopyingTheLyrics) {
+    makeController(8);
+    controller_->copyLyrics(false);
+    controller_->loadLyrics(lyrics::LrcList::fromText(u"[00:02.00]B\n[00:01.00]A\n"),
+                            QStringLiteral("s.mp3"));
+    controller_->copyLyrics(false);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\r\nA\r\nB"));
+    controller_->copyLyrics(true);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\r\n[00:01.00]A\r\n[00:02.00]B"));
+    using Kind = test::FakePrompts::Kind;
+    const std::vector<test::FakePrompts::Entry> expected{
+        {Kind::Exclamation, "暂没有这首歌的歌词！", "提示"},
+        {Kind::Information, "歌词已被复制到剪切板，你可以粘贴至你需要的地方了！", "复制成功"},
+        {Kind::Information, "歌词已被复制到剪切板，你可以粘贴至你需要的地方了！", "复制成功"},
+    };
+    EXPECT_EQ(prompts_.entries(), expected);
+}
+
+TEST_F(LyricsTest, LookupLoadsFromTheLibraryOrShowsThatThereAreNone) {
+    makeController(8);
+    QSignalSpy missing(controller_.get(), &ui::LyricsController::lyricsMissing);
+    QSignalSpy loaded(controller_.get(), &ui::LyricsController::lyricsLoaded);
+    const QString song = documents_.filePath("song.mp3");
+    test::writeAll(song, "mp3");
+    EXPECT_FALSE(controller_->lookUpLyrics(song, "song.mp3", false));
+    EXPECT_EQ(missing.count(), 0) << "the repeat of the panel timer shows nothing";
+    EXPECT_FALSE(controller_->lookUpLyrics(song, "song.mp3", true));
+    EXPECT_EQ(missing.count(), 1);
+    EXPECT_TRUE(page_->isHidden());
+    EXPECT_EQ(title()->text(), QStringLiteral("没有歌词文件哦~~"));
+
+    test::writeAll(documents_.filePath("song.lrc"), "[00:01.00]a\r\n[00:02.00]b\r\n");
+    EXPECT_TRUE(controller_->lookUpLyrics(song, "song.mp3", true));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(controller_->lyrics().size(), 2);
+    EXPECT_TRUE(QFileInfo::exists(context_->folders().lyricsLibrary() + "song.lrc"));
+}
+
+TEST_F(LyricsTest, TheWatcherPicksUpLyricsThatAppearLater) {
+    makeController(8);
+    player::Id3v1Tag tag;
+    tag.title = "Night";
+    tag.artist = "Jay";
+    const lyrics::WatchedSong song{documents_.filePath("track.mp3"), tag};
+    lyrics::WatchResult result = controller_->watch(song, "track.mp3");
+    EXPECT_EQ(result.searchTooltip, QStringLiteral("在网上找《Night》歌词"));
+    EXPECT_FALSE(controller_->following());
+
+    test::writeAll(context_->folders().lyricsLibrary() + "Jay - Night.lrc", "[00:01.00]a\n[00:02.00]b\n");
+    now_ = 1500;
+    controller_->watch(song, "track.mp3");
+    EXPECT_TRUE(controller_->following());
+    EXPECT_EQ(markText(), QStringLiteral("* a *")) << "marked at once at the heard position";
+
+    // While lyrics are followed the watcher leaves them alone.
+    test::writeAll(context_->folders().lyricsLibrary() + "Jay - Night.lrc", "[00:01.00]changed\n");
+    controller_->watch(song, "track.mp3");
+    EXPECT_EQ(controller_->lyrics().size(), 2);
+}
+
+TEST_F(LyricsTest, WebSearchOpensTheSiteOrSaysTheBrowserFailed) {
+    makeController(8);
+    desktop_.allowOpen = true;
+    controller_->searchWeb(QString());
+    EXPECT_TRUE(desktop_.openedUrls.isEmpty()) << "no tooltip: nothing to search";
+
+    controller_->searchWeb(QStringLiteral("在网上找《歌》歌词"));
+    ASSERT_EQ(desktop_.openedUrls.size(), 1);
+    EXPECT_EQ(desktop_.openedUrls[0].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://lrclib.net/?keyword=%E6%AD%8C&field=lyrics"));
+
+    context_->settings().write(u"歌词窗口", u"搜索网址", u"https://lyrics.example");
+    controller_->searchWeb(QStringLiteral("在网上找《a b》歌词"));
+    ASSERT_EQ(desktop_.openedUrls.size(), 2);
+    EXPECT_EQ(desktop_.openedUrls[1].toString(QUrl::FullyEncoded),
+              QStringLiteral("https://lyrics.example/?keyword=a%20b&field=lyrics"));
+
+    desktop_.openAnswer = false;
+    controller_->searchWeb(QStringLiteral("在网上找《歌》歌词"));
+    controller_->searchWeb(QStringLiteral("在网络上寻找歌词"));
+    using Kind = test::FakePrompts::Kind;
+    const std::vector<test::FakePrompts::Entry> expected{{Kind::Critical, "调用浏览器出错", ""},
+                                                         {Kind::Critical, "调用浏览器出错", ""}};
+    EXPECT_EQ(prompts_.entries(), expected);
+}

@@ -1,0 +1,108 @@
+// Shows the desktop lyrics window over a plain window on a real X server and photographs the
+// screen: the letters must show in their two colours, split at half height, and everything else
+// the background behind, whether a compositor runs (translucent window) or not (shaped window).
+//   desktop_lyrics_grab translucent|mask OUT.png        exit 0 when the photograph is right
+
+#include "core/shell/SettingsFile.h"
+#include "ui/common/Fonts.h"
+#include "ui/lyrics/Compositing.h"
+#include "ui/lyrics/FrmLrc.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace lyalbum;
+
+namespace {
+
+const QColor kBehind(40, 200, 200);
+const QColor kColour1(200, 0, 0);
+const QColor kColour2(0, 0, 200);
+
+bool near(QColor a, QColor b, int tolerance = 60) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <=
+           tolerance;
+}
+
+void settle(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fputs("usage: desktop_lyrics_grab translucent|mask OUT.png\n", stderr);
+        return 2;
+    }
+    ui::installFontSubstitutions();
+    const bool wantTranslucent = QByteArray(argv[1]) == "translucent";
+    const bool compositing = ui::compositorRunning();
+    if (compositing != wantTranslucent) {
+        std::fprintf(stderr, "compositor running: %d, expected %d\n", compositing, wantTranslucent);
+        return 1;
+    }
+
+    QWidget behind(nullptr, Qt::FramelessWindowHint);
+    QPalette palette = behind.palette();
+    palette.setColor(QPalette::Window, kBehind);
+    behind.setPalette(palette);
+    behind.setAutoFillBackground(true);
+    behind.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    behind.show();
+
+    QTemporaryDir dir;
+    shell::SettingsFile settings(dir.filePath(QStringLiteral("LYalbum.ini")));
+    ui::FrmLrc lyrics(settings, ui::timerTickers(),
+                      compositing ? ui::FrmLrc::Transparency::Translucent
+                                  : ui::FrmLrc::Transparency::ShapeMask);
+    lyrics.setColour1(kColour1);
+    lyrics.setColour2(kColour2);
+    lyrics.Timer2().stop(); // the dots stand still for the photograph
+    lyrics.prepareForSong(QStringLiteral("岚影HHHH岚影"));
+    lyrics.show();
+    lyrics.raise();
+    settle(1500);
+
+    const QImage shot =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    shot.save(QString::fromLocal8Bit(argv[2]));
+    const QRect area = lyrics.geometry();
+    const int half = lyrics.findChild<QLabel*>(QStringLiteral("lblLrc"))->height() / 2;
+    int behindCount = 0, upper1 = 0, lower2 = 0, crossed = 0, key = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool upper = y - area.top() < half;
+            behindCount += near(c, kBehind, 0);
+            key += c.rgb() == ui::FrmLrc::kKeyColour.rgb();
+            const bool one = near(c, kColour1);
+            const bool two = !one && near(c, kColour2);
+            // The dots wander below the line; the line's rows are what is split.
+            const bool inLine = y - area.top() < 2 * half;
+            crossed += inLine && ((one && !upper) || (two && upper));
+            upper1 += one && upper;
+            lower2 += two && !upper;
+        }
+    }
+    const int total = area.width() * area.height();
+    std::printf(
+        "%s: window %dx%d at %d,%d; behind %d of %d, colour 1 above %d, colour 2 below %d, crossed %d, "
+        "key colour %d\n",
+        argv[1], area.width(), area.height(), area.x(), area.y(), behindCount, total, upper1, lower2, crossed,
+        key);
+    const bool right = behindCount > total / 2 && upper1 > 50 && lower2 > 50 && crossed == 0 && key == 0;
+    return right ? 0 : 1;
+}
