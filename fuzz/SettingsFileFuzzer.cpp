@@ -40,7 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     file.close();
     SettingsFile settings(path);
-    if (settings.read(u"Default", u"上次窗口").toUtf8().size() > SettingsFile::MaxValueBytes)
+    // At most MaxValueBytes bytes of the file are read; a byte that is no UTF-8 comes back as one
+    // replacement character, so the text has at most that many characters (not bytes).
+    if (settings.read(u"Default", u"上次窗口").size() > SettingsFile::MaxValueBytes)
         std::abort();
     if (settings.write(u"Default", u"上次窗口", u"B") &&
         SettingsFile(path).read(u"Default", u"上次窗口") != u"B")

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the fuzz targets with clang (the core instrumented too) into build-fuzz and runs each for
 # the given seconds, one after the other on one job. New inputs are kept in build-fuzz/corpus-*;
-# a crash leaves its input in build-fuzz/ (keep it under fuzz/regressions/ once fixed).
+# a crash leaves its input in build-fuzz/artifacts (keep it under fuzz/regressions/<target>/ once fixed).
 #   scripts/fuzz.sh [seconds per target]      (default 600)
 set -eu
 cd "$(dirname "$0")/.."
@@ -32,10 +32,13 @@ run() {
     mv "$build/fuzz-0.log" "$build/$target.log"
     grep -E "INITED|DONE|ERROR|SUMMARY|cov:" "$build/$target.log" | tail -3
 }
-regressions=""
-[ -n "$(ls -A fuzz/regressions 2>/dev/null)" ] && regressions="$here/fuzz/regressions"
-# shellcheck disable=SC2086 # no regressions folder when it is empty
+# The inputs that once failed, per target (nothing when its folder is empty).
+regressions() {
+    [ -n "$(ls -A "fuzz/regressions/$1" 2>/dev/null)" ] && echo "$here/fuzz/regressions/$1"
+    return 0
+}
+# shellcheck disable=SC2046 # no regressions folder when it is empty
 run fuzz_album_reader -dict="$here/fuzz/album.dict" -max_len=4096 \
-    "$here/$build/corpus-album" "$here/fuzz/corpus-album" "$here/$build/seeds-album" $regressions
+    "$here/$build/corpus-album" "$here/fuzz/corpus-album" "$here/$build/seeds-album" $(regressions album)
 run fuzz_settings_file -dict="$here/fuzz/settings.dict" -max_len=2048 \
-    "$here/$build/corpus-settings" "$here/fuzz/corpus-settings"
+    "$here/$build/corpus-settings" "$here/fuzz/corpus-settings" $(regressions settings)
