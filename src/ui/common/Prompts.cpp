@@ -33,9 +33,11 @@ void prepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setWindowTitle(request.title);
     if (!request.startFolder.isEmpty())
         dialog.setDirectory(request.startFolder);
-    const QString filter = fileDialogFilter(request);
-    if (!filter.isEmpty())
-        dialog.setNameFilter(filter);
+    const QStringList filters = fileDialogFilters(request);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(selectedFileDialogFilter(request));
+    }
     dialog.setDefaultSuffix(request.defaultSuffix);
 }
 
@@ -45,13 +47,28 @@ QString promptTitle(const QString& title) {
     return title.isEmpty() ? QStringLiteral("岚影音乐电子相册") : title;
 }
 
-QString fileDialogFilter(const FileDialogRequest& request) {
+QString fileDialogFilter(const FileFilter& filter) {
     static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
-    const QStringList patterns = request.pattern.split(separators, Qt::SkipEmptyParts);
+    const QStringList patterns = filter.pattern.split(separators, Qt::SkipEmptyParts);
     if (patterns.isEmpty())
         return {};
     const QString list = patterns.join(u' ');
-    return request.filterName.isEmpty() ? list : request.filterName + u" (" + list + u')';
+    return filter.name.isEmpty() ? list : filter.name + u" (" + list + u')';
+}
+
+QStringList fileDialogFilters(const FileDialogRequest& request) {
+    QStringList filters;
+    for (const FileFilter& filter : request.filters) {
+        if (const QString text = fileDialogFilter(filter); !text.isEmpty())
+            filters.append(text);
+    }
+    return filters;
+}
+
+QString selectedFileDialogFilter(const FileDialogRequest& request) {
+    if (request.selectedFilter < 0 || request.selectedFilter >= request.filters.size())
+        return {};
+    return fileDialogFilter(request.filters.at(request.selectedFilter));
 }
 
 void QtPrompts::message(PromptIcon icon, const QString& text, const QString& title) {

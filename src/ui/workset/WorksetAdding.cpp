@@ -51,10 +51,13 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
     if (request.startFolder.isEmpty())
         request.startFolder = context_.folders().documents();
     if (filter.isEmpty()) {
-        request.filterName = QStringLiteral("支持的音画文件");
-        request.pattern = QStringLiteral("*.mp3;*.lrc;") + imaging::photoPatterns();
+        // Every kind can be chosen (the file safe takes any file); the supported ones come first.
+        const QString supported = QStringLiteral("*.mp3;*.lrc;") + imaging::photoPatterns();
+        request.filters = {{QStringLiteral("所有文件(*.*)"), QStringLiteral("*")},
+                           {u"支持的音画文件(" + supported + u')', supported}};
+        request.selectedFilter = 1;
     } else {
-        request.pattern = filter;
+        request.filters = {{QString(), filter}};
     }
     request.multiple = true;
     const QStringList chosen = prompts_.openFiles(request);

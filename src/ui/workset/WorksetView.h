@@ -44,12 +44,13 @@ public:
 
     // --- Adding files ---------------------------------------------------------------------------
 
-    // The add-files dialog: several files at once, the supported files shown first, starting in
-    // startFolder, else "上次目录", else the documents folder. An empty filter means the program's
-    // own ("*.mp3;*.lrc;" and the photo patterns); a filter is a pattern list such as "*.jpg;*.bmp". Items 1
-    // to 9 get their thumbnails drawn, later ones show "点此刷新小图" until a redraw reaches them.
-    // One file chosen goes through addPath and is selected (and shown). Returns the folder of a
-    // multiple selection (without its closing "/"), else the empty text.
+    // The add-files dialog: several files at once, starting in startFolder, else "上次目录", else
+    // the documents folder. An empty filter means the program's own two, "所有文件(*.*)" and the
+    // supported files ("*.mp3;*.lrc;" and the photo patterns), the second preselected; a filter is
+    // a pattern list such as "*.jpg;*.bmp". Items 1 to 9 get their thumbnails drawn, later ones
+    // show "点此刷新小图" until a redraw reaches them. One file chosen goes through addPath and is
+    // selected (and shown). Returns the folder of a multiple selection (without its closing "/"),
+    // else the empty text.
     QString addThroughDialog(const QString& filter = {}, const QString& startFolder = {});
     // The same for paths already chosen (the dialog's answer); returns what addThroughDialog does.
     QString addChosenFiles(const QStringList& paths);

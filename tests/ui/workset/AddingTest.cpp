@@ -80,7 +80,15 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
     const ui::FileDialogRequest& request = prompts_.fileRequests().front();
     EXPECT_EQ(request.title, QStringLiteral("请选一或者多个照片(音乐)..."));
     EXPECT_TRUE(request.multiple);
-    EXPECT_EQ(request.pattern, QStringLiteral("*.mp3;*.lrc;*.jpg;*.jpeg;*.png;*.bmp"));
+    // Any file can be chosen (the file safe takes every kind); the supported ones are preselected.
+    const QString supported = QStringLiteral("*.mp3;*.lrc;*.jpg;*.jpeg;*.png;*.bmp");
+    EXPECT_EQ(request.filters, (QList<ui::FileFilter>{{QStringLiteral("所有文件(*.*)"), QStringLiteral("*")},
+                                                      {u"支持的音画文件(" + supported + u')', supported}}));
+    EXPECT_EQ(request.selectedFilter, 1);
+    EXPECT_EQ(ui::fileDialogFilters(request),
+              (QStringList{QStringLiteral("所有文件(*.*) (*)"),
+                           u"支持的音画文件(" + supported + u") (*.mp3 *.lrc *.jpg *.jpeg *.png *.bmp)"}));
+    EXPECT_EQ(ui::selectedFileDialogFilter(request), ui::fileDialogFilters(request).at(1));
     EXPECT_EQ(request.startFolder, context_->folders().documents());
 }
 
@@ -99,7 +107,8 @@ TEST_F(Adding, TheDialogStartsInTheGivenFolderElseTheLastOne) {
     // A filter of the caller's own replaces the program's.
     prompts_.cancelNextFiles();
     view().addThroughDialog(QStringLiteral("*.jpg"));
-    EXPECT_EQ(prompts_.fileRequests().back().pattern, QStringLiteral("*.jpg"));
+    EXPECT_EQ(prompts_.fileRequests().back().filters,
+              (QList<ui::FileFilter>{{QString(), QStringLiteral("*.jpg")}}));
     EXPECT_EQ(set().count(), 0); // cancelled: nothing added
 }
 
