@@ -75,13 +75,14 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
         const int before = set.count();
         addPath(paths.front());
         if (set.count() > before)
-            selectItem(before + 1);
+            showItem(before + 1);
         return {};
     }
 
-    const BusyGuard busy(busy_);
+    const int before = set.count();
     QString folder;
     {
+        const BusyGuard busy(busy_);
         const workset::ListClickSuppression quiet(set);
         const shell::SettingsFile::Batch batch(set.settings());
         folder = QFileInfo(paths.front()).absolutePath();
@@ -91,6 +92,8 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
                 addDialogFile(parts->first, parts->second);
         }
     }
+    if (set.count() > before)
+        showItem(before + 1);
     return folder;
 }
 

@@ -169,7 +169,11 @@ TEST_F(ViewerTest, SelectingDrawsTenPendingThumbnailsFromTheSelectedOn) {
     QStringList paths;
     for (int i = 1; i <= 30; ++i)
         paths.append(writePhoto(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QSize(40, 30)));
-    controller<ui::WorksetView>(*window_).addChosenFiles(paths);
+    {
+        // Without the display of the first new row that follows adding.
+        const QSignalBlocker noDisplay(control<QListWidget>(*window_, "List_LST"));
+        controller<ui::WorksetView>(*window_).addChosenFiles(paths);
+    }
     ASSERT_EQ(set().count(), 30);
     ASSERT_EQ(runValue(QStringLiteral("P9_SLT")), QStringLiteral("Y"));
     ASSERT_NE(runValue(QStringLiteral("P10_SLT")), QStringLiteral("Y"));

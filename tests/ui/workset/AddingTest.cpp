@@ -41,7 +41,11 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
         chosen.append(f.path);
     prompts_.chooseFilesNext(chosen);
 
-    EXPECT_EQ(view().addThroughDialog(), files_.path());
+    {
+        // What the dialog draws, without the display of the selected row that follows it.
+        const QSignalBlocker noDisplay(control<QListWidget>(*window_, "List_LST"));
+        EXPECT_EQ(view().addThroughDialog(), files_.path());
+    }
 
     ASSERT_EQ(set().count(), 12);
     for (int n = 1; n <= 12; ++n) {
@@ -61,7 +65,7 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
         // Every thumbnail carries its name at the bottom.
         EXPECT_GT(inkIn(n, {0, 97 - 20, 97, 15}), 0);
     }
-    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), -1); // nothing is selected
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 0); // the first new row
     EXPECT_FALSE(window_->isBusy());
     EXPECT_FALSE(set().listClickSuppressed());
     EXPECT_EQ(settings().read(u"Default", u"上次目录"), files_.path());
@@ -122,6 +126,22 @@ TEST_F(Adding, OneFileFromTheDialogIsAddedAsOnePathAndShown) {
     EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
     // A single file keeps the folder with its closing "/".
     EXPECT_EQ(settings().read(u"Default", u"上次目录"), folder());
+}
+
+TEST_F(Adding, SeveralFilesFromTheDialogSelectAndShowTheFirstNewRow) {
+    start(QStringLiteral("B"));
+    view().addPath(photo(QStringLiteral("先.jpg"), {40, 30}, Qt::blue));
+    view().selectItem(1);
+    ASSERT_TRUE(near(control<ui::Canvas>(*window_, "PicShowMe")
+                         ->image()
+                         .pixelColor(control<ui::Canvas>(*window_, "PicShowMe")->image().rect().center()),
+                     Qt::blue));
+    prompts_.chooseFilesNext(
+        {photo(QStringLiteral("绿.jpg"), {40, 30}, Qt::green), file(QStringLiteral("歌.mp3"))});
+    window_->pressToolbarZone(ui::ZoneAddFiles);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
+    const QImage shown = control<ui::Canvas>(*window_, "PicShowMe")->image();
+    EXPECT_TRUE(near(shown.pixelColor(shown.rect().center()), Qt::green));
 }
 
 TEST_F(Adding, APathIsDrawnAtOnceWhateverItsNumber) {
