@@ -193,6 +193,8 @@ private:
     void showSlideshowHighlight(bool running);
     void leaveFullScreenByDoubleClick();
     void closeFullScreen();
+    // Full screen's ← → and Page Up / Page Down: the previous or next photo of the list.
+    void stepPhoto(int direction);
     bool keyEvent(QObject* watched, QKeyEvent* event);
 
     PictureArea& area_;
