@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -71,15 +72,22 @@ QString selectedFileDialogFilter(const FileDialogRequest& request) {
     return fileDialogFilter(request.filters.at(request.selectedFilter));
 }
 
+QWidget* QtPrompts::owner() const {
+    // A message asked for by a modal dialog belongs over that dialog, not under it beside the window.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parent_;
+}
+
 void QtPrompts::message(PromptIcon icon, const QString& text, const QString& title) {
-    QMessageBox box(parent_);
+    QMessageBox box(owner());
     prepareBox(box, boxIcon(icon), text, title);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
 
 bool QtPrompts::question(const QString& text, const QString& title) {
-    QMessageBox box(parent_);
+    QMessageBox box(owner());
     prepareBox(box, QMessageBox::Question, text, title);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
@@ -88,7 +96,7 @@ bool QtPrompts::question(const QString& text, const QString& title) {
 }
 
 QStringList QtPrompts::openFiles(const FileDialogRequest& request) {
-    QFileDialog dialog(parent_);
+    QFileDialog dialog(owner());
     prepareFileDialog(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -98,7 +106,7 @@ QStringList QtPrompts::openFiles(const FileDialogRequest& request) {
 }
 
 QString QtPrompts::saveFile(const FileDialogRequest& request) {
-    QFileDialog dialog(parent_);
+    QFileDialog dialog(owner());
     prepareFileDialog(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -108,11 +116,11 @@ QString QtPrompts::saveFile(const FileDialogRequest& request) {
 }
 
 QString QtPrompts::chooseFolder(const QString& title, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(parent_, title, startFolder);
+    return QFileDialog::getExistingDirectory(owner(), title, startFolder);
 }
 
 QColor QtPrompts::chooseColor(const QColor& initial, const QString& title) {
-    return QColorDialog::getColor(initial, parent_, title);
+    return QColorDialog::getColor(initial, owner(), title);
 }
 
 } // namespace lyalbum::ui

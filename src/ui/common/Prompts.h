@@ -56,7 +56,7 @@ QString fileDialogFilter(const FileFilter& filter);
 QStringList fileDialogFilters(const FileDialogRequest& request);
 QString selectedFileDialogFilter(const FileDialogRequest& request);
 
-// The real dialogs, owned by (centred on) parent.
+// The real dialogs, owned by (centred on) parent, or by the modal dialog that asks for them.
 class QtPrompts : public Prompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
@@ -70,6 +70,8 @@ public:
     QColor chooseColor(const QColor& initial, const QString& title = {}) override;
 
 private:
+    // The modal dialog open at the time, else parent.
+    QWidget* owner() const;
     QWidget* parent_ = nullptr;
 };
 

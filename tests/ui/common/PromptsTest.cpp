@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -78,6 +79,37 @@ TEST_F(QtPromptsTest, MessagesShowTheirIconTextAndTitle) {
         show([&] { prompts.message(PromptIcon::Information, "<<a.jpg>> 已抽出"); }, pressOk);
     EXPECT_EQ(plain.title, "岚影音乐电子相册");
     EXPECT_EQ(plain.text, "<<a.jpg>> 已抽出");
+}
+
+TEST_F(QtPromptsTest, AMessageAskedByAModalDialogIsOwnedByIt) {
+    QWidget window;
+    window.show();
+    QtPrompts owned(&window);
+    QDialog dialog(&window);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, qApp, [&owner] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box";
+            return;
+        }
+        owner = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    });
+    owned.message(PromptIcon::Exclamation, "请输入新名称");
+    EXPECT_EQ(owner, &dialog);
+    dialog.hide();
+    // Without a dialog the window owns it.
+    QTimer::singleShot(0, qApp, [&owner] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        owner = box ? box->parentWidget() : nullptr;
+        if (box)
+            box->button(QMessageBox::Ok)->click();
+    });
+    owned.message(PromptIcon::Information, "完成");
+    EXPECT_EQ(owner, &window);
 }
 
 TEST_F(QtPromptsTest, QuestionsAskYesOrNo) {
