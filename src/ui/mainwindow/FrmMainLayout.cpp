@@ -42,6 +42,9 @@ Layout FrmMain::storedLayout() const {
 void FrmMain::layoutPass() {
     prtForm(kProgramTitle);
     const Layout layout = storedLayout();
+    // Smaller, the controls would overlap and the grip leave the window.
+    if (const QSize least = minimumWindowSize(layout); minimumSize() != least)
+        setMinimumSize(least);
     placement_ = layOut(layout, QSize(width() * kTwipsPerPixel, height() * kTwipsPerPixel), placement_);
     applyPlacement(placement_);
 
