@@ -55,6 +55,10 @@ TEST_P(MainWindowLayouts, EmptyListShowsTheWelcomePanelWhereTheLayoutPutsIt) {
     EXPECT_TRUE(samePixels(shown.convertToFormat(QImage::Format_RGB32),
                            panel.image.scaled(control<ui::Canvas>(window, "PicShowMe")->size())
                                .convertToFormat(QImage::Format_RGB32)));
+    // Every line, the version last, lies whole in the picture.
+    for (const ui::PrintedLine& line : panel.lines)
+        EXPECT_LE(line.rect.bottom(), control<ui::Canvas>(window, "PicShowMe")->height())
+            << line.text.toStdString();
     const ui::PrintedLine& welcome = panel.lines.front();
     const QRect lineArea = welcome.rect.toAlignedRect().intersected(shown.rect());
     ASSERT_FALSE(lineArea.isEmpty());
