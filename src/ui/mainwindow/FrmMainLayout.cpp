@@ -179,6 +179,12 @@ void FrmMain::showFilePanel(int firstLineY) {
         showFloatTip(tip->title, tip->text, tip->key);
 }
 
+void FrmMain::showUnshownPhotoPanel(int firstLineY, const QString& reason) {
+    pictureArea_->fillWithPicture();
+    pictureArea_->hidePlayLine();
+    showPanelDrawing(drawUnshownPhotoPanel(panelSurface(), firstLineY, listPanel_->currentRowText(), reason));
+}
+
 void FrmMain::prtForm(const QString& title) {
     titleText_ = title;
     titleBand_ = drawTitleBand(width(), title, font(), PicIcon, devicePixelRatioF());

@@ -248,4 +248,22 @@ PanelDrawing drawFilePanel(const PanelSurface& surface, int firstLineY, const QS
     return printer.finish();
 }
 
+PanelDrawing drawUnshownPhotoPanel(const PanelSurface& surface, int firstLineY, const QString& rowText,
+                                   const QString& reason) {
+    PanelPrinter printer(surface);
+    printer.setFamily(kPanelFont);
+    printer.setSize(17);
+    printer.setBold(true);
+    printer.setColor(QColor(250, 110, 220));
+    printer.setY(firstLineY);
+    printer.printCentred(rowText);
+    printer.setSize(12);
+    printer.down(20);
+    printer.printCentred(QStringLiteral("这张照片无法显示"));
+    printer.setBold(false);
+    printer.down(15);
+    printer.printCentred(reason);
+    return printer.finish();
+}
+
 } // namespace lyalbum::ui
