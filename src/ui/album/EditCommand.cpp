@@ -18,7 +18,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 
 namespace lyalbum::ui {
 
@@ -116,8 +115,7 @@ void MakeEditCommands::editSelected() {
         };
     }
     dialog.activate();
-    parts_.window.hide();
-    const auto showWindow = qScopeGuard([this] { parts_.window.show(); });
+    // The window stays where it is under the dialog, which is modal over it.
     if (runEditDialog_)
         runEditDialog_(dialog);
     else

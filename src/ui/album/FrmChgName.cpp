@@ -77,7 +77,7 @@ QString shortNote(const QString& note) {
 
 FrmChgName::FrmChgName(const ChgNameSetup& setup, Prompts& prompts, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+                          Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       setup_(setup), prompts_(prompts) {
     setFont(heitiFont(9));
     setFixedSize(twipsToPixels(kWidth), twipsToPixels(kHeight));

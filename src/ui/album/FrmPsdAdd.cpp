@@ -6,6 +6,7 @@
 #include "core/common/VbNumber.h"
 #include "core/shell/AppContext.h"
 #include "platform/Desktop.h"
+#include "ui/common/DigitKeys.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/Twips.h"
@@ -64,22 +65,6 @@ bool isEnter(const QEvent* event) {
         return false;
     const int key = static_cast<const QKeyEvent*>(event)->key();
     return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-// TxtSX_max takes digits; keys that type anything else are dropped, keys that edit or move are not.
-bool dropsKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    if (key->text().isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    for (const QChar c : key->text()) {
-        if (!c.isPrint())
-            return false;
-        if (c < u'0' || c > u'9')
-            return true;
-    }
-    return false;
 }
 
 QString withSlash(QString path) {
@@ -486,7 +471,8 @@ bool FrmPsdAdd::enterPressed(QObject* watched) {
 bool FrmPsdAdd::eventFilter(QObject* watched, QEvent* event) {
     if (isEnter(event) && enterPressed(watched))
         return true;
-    if (watched == TxtSX_max && dropsKey(event))
+    if (watched == TxtSX_max && event->type() == QEvent::KeyPress &&
+        typesNonDigit(*static_cast<QKeyEvent*>(event)))
         return true;
     if (watched == txtAlbPos && event->type() == QEvent::MouseButtonDblClick) {
         browseFolder();

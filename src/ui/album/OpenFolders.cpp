@@ -50,13 +50,11 @@ std::optional<FileDialogRequest> openFileRequest(const QString& kind, const QStr
     request.startFolder = startFolder;
     if (kind.compare(u"alb", Qt::CaseInsensitive) == 0) {
         request.title = QStringLiteral("打开一辑岚影相册...");
-        request.filterName = QStringLiteral("岚影相册文件");
-        request.pattern = QStringLiteral("*.alb");
+        request.filters = {{QStringLiteral("岚影相册文件"), QStringLiteral("*.alb")}};
         request.defaultSuffix = QStringLiteral("alb");
     } else if (kind.compare(u"lylst", Qt::CaseInsensitive) == 0) {
         request.title = QStringLiteral("请选择一个清单文件");
-        request.filterName = QStringLiteral("岚影mp3清单(*.lylst)");
-        request.pattern = QStringLiteral("*.lylst");
+        request.filters = {{QStringLiteral("岚影mp3清单(*.lylst)"), QStringLiteral("*.lylst")}};
         request.defaultSuffix = QStringLiteral("lylst");
     } else {
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "Prompts.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -33,9 +34,11 @@ void prepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setWindowTitle(request.title);
     if (!request.startFolder.isEmpty())
         dialog.setDirectory(request.startFolder);
-    const QString filter = fileDialogFilter(request);
-    if (!filter.isEmpty())
-        dialog.setNameFilter(filter);
+    const QStringList filters = fileDialogFilters(request);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(selectedFileDialogFilter(request));
+    }
     dialog.setDefaultSuffix(request.defaultSuffix);
 }
 
@@ -45,24 +48,46 @@ QString promptTitle(const QString& title) {
     return title.isEmpty() ? QStringLiteral("岚影音乐电子相册") : title;
 }
 
-QString fileDialogFilter(const FileDialogRequest& request) {
+QString fileDialogFilter(const FileFilter& filter) {
     static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
-    const QStringList patterns = request.pattern.split(separators, Qt::SkipEmptyParts);
+    const QStringList patterns = filter.pattern.split(separators, Qt::SkipEmptyParts);
     if (patterns.isEmpty())
         return {};
     const QString list = patterns.join(u' ');
-    return request.filterName.isEmpty() ? list : request.filterName + u" (" + list + u')';
+    return filter.name.isEmpty() ? list : filter.name + u" (" + list + u')';
+}
+
+QStringList fileDialogFilters(const FileDialogRequest& request) {
+    QStringList filters;
+    for (const FileFilter& filter : request.filters) {
+        if (const QString text = fileDialogFilter(filter); !text.isEmpty())
+            filters.append(text);
+    }
+    return filters;
+}
+
+QString selectedFileDialogFilter(const FileDialogRequest& request) {
+    if (request.selectedFilter < 0 || request.selectedFilter >= request.filters.size())
+        return {};
+    return fileDialogFilter(request.filters.at(request.selectedFilter));
+}
+
+QWidget* QtPrompts::owner() const {
+    // A message asked for by a modal dialog belongs over that dialog, not under it beside the window.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return parent_;
 }
 
 void QtPrompts::message(PromptIcon icon, const QString& text, const QString& title) {
-    QMessageBox box(parent_);
+    QMessageBox box(owner());
     prepareBox(box, boxIcon(icon), text, title);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
 
 bool QtPrompts::question(const QString& text, const QString& title) {
-    QMessageBox box(parent_);
+    QMessageBox box(owner());
     prepareBox(box, QMessageBox::Question, text, title);
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
@@ -71,7 +96,7 @@ bool QtPrompts::question(const QString& text, const QString& title) {
 }
 
 QStringList QtPrompts::openFiles(const FileDialogRequest& request) {
-    QFileDialog dialog(parent_);
+    QFileDialog dialog(owner());
     prepareFileDialog(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
@@ -81,7 +106,7 @@ QStringList QtPrompts::openFiles(const FileDialogRequest& request) {
 }
 
 QString QtPrompts::saveFile(const FileDialogRequest& request) {
-    QFileDialog dialog(parent_);
+    QFileDialog dialog(owner());
     prepareFileDialog(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -91,11 +116,11 @@ QString QtPrompts::saveFile(const FileDialogRequest& request) {
 }
 
 QString QtPrompts::chooseFolder(const QString& title, const QString& startFolder) {
-    return QFileDialog::getExistingDirectory(parent_, title, startFolder);
+    return QFileDialog::getExistingDirectory(owner(), title, startFolder);
 }
 
 QColor QtPrompts::chooseColor(const QColor& initial, const QString& title) {
-    return QColorDialog::getColor(initial, parent_, title);
+    return QColorDialog::getColor(initial, owner(), title);
 }
 
 } // namespace lyalbum::ui

@@ -3,6 +3,7 @@
 // the Qt dialogs in the program, a scripted fake in tests (tests/ui/support/FakePrompts.h).
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,12 +13,19 @@ namespace lyalbum::ui {
 
 enum class PromptIcon { Information, Exclamation, Critical };
 
+// One entry of a file dialog's filter list: the name the user reads and the patterns it shows.
+struct FileFilter {
+    QString name;    // e.g. "岚影相册文件"
+    QString pattern; // e.g. "*.alb"; "*" for every file
+    bool operator==(const FileFilter&) const = default;
+};
+
 struct FileDialogRequest {
     QString title;
     QString startFolder;
-    QString filterName;    // e.g. "岚影相册文件"
-    QString pattern;       // e.g. "*.alb"
-    QString defaultSuffix; // e.g. "alb"
+    QList<FileFilter> filters; // in the order the dialog lists them; none shows every file
+    int selectedFilter = 0;    // the entry of filters the dialog opens with
+    QString defaultSuffix;     // e.g. "alb"
     bool multiple = false;
 };
 
@@ -42,10 +50,13 @@ public:
 // The title a message box shows: the program's own name when none is given.
 QString promptTitle(const QString& title);
 // The name filter of a file dialog, e.g. "岚影相册文件 (*.alb)"; patterns may be separated by ";"
-// or spaces. Empty when the request names no pattern (every file).
-QString fileDialogFilter(const FileDialogRequest& request);
+// or spaces. Empty when the filter names no pattern (every file).
+QString fileDialogFilter(const FileFilter& filter);
+// Every filter of a request, in order (the empty ones left out), and the one it opens with.
+QStringList fileDialogFilters(const FileDialogRequest& request);
+QString selectedFileDialogFilter(const FileDialogRequest& request);
 
-// The real dialogs, owned by (centred on) parent.
+// The real dialogs, owned by (centred on) parent, or by the modal dialog that asks for them.
 class QtPrompts : public Prompts {
 public:
     explicit QtPrompts(QWidget* parent = nullptr) : parent_(parent) {}
@@ -59,6 +70,8 @@ public:
     QColor chooseColor(const QColor& initial, const QString& title = {}) override;
 
 private:
+    // The modal dialog open at the time, else parent.
+    QWidget* owner() const;
     QWidget* parent_ = nullptr;
 };
 

@@ -56,6 +56,8 @@ public:
     virtual ~InfoPanels() = default;
     virtual void showMusicPanel(int firstLineY) = 0;
     virtual void showFilePanel(int firstLineY) = 0;
+    // The selected photo cannot be shown: its row text and why, instead of a blank picture.
+    virtual void showUnshownPhotoPanel(int firstLineY, const QString& reason) = 0;
 };
 
 // The toolbar's highlight frame, which also marks the slideshow command while it runs.

@@ -1,5 +1,6 @@
 #include "FrmBeforeHB.h"
 
+#include "ui/common/DigitKeys.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
@@ -144,10 +145,7 @@ bool FrmBeforeHB::eventFilter(QObject* watched, QEvent* event) {
     default:
         break;
     }
-    // Keys that type nothing (arrows, Delete, Home, End) move and delete as usual; of the
-    // characters only digits get through, Backspace and control characters included.
-    const QString typed = key->text();
-    return !typed.isEmpty() && !(typed.size() == 1 && isDigit(typed.front()));
+    return typesNonDigit(*key);
 }
 
 void FrmBeforeHB::paintEvent(QPaintEvent*) {

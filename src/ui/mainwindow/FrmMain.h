@@ -92,6 +92,7 @@ public:
     void showWelcomePanel(int firstLineY);
     void showMusicPanel(int firstLineY) override;
     void showFilePanel(int firstLineY) override;
+    void showUnshownPhotoPanel(int firstLineY, const QString& reason) override;
     const PanelDrawing& shownPanel() const { return shownPanel_; }
 
     // Floating tips: shows the bubble unless zoom, an automatic song change or a hidden window

@@ -42,6 +42,9 @@ Layout FrmMain::storedLayout() const {
 void FrmMain::layoutPass() {
     prtForm(kProgramTitle);
     const Layout layout = storedLayout();
+    // Smaller, the controls would overlap and the grip leave the window.
+    if (const QSize least = minimumWindowSize(layout); minimumSize() != least)
+        setMinimumSize(least);
     placement_ = layOut(layout, QSize(width() * kTwipsPerPixel, height() * kTwipsPerPixel), placement_);
     applyPlacement(placement_);
 
@@ -174,6 +177,12 @@ void FrmMain::showFilePanel(int firstLineY) {
     showPanelDrawing(drawFilePanel(panelSurface(), firstLineY, listPanel_->currentRowText()));
     if (const auto tip = dropTipForLayout(storedLayout()))
         showFloatTip(tip->title, tip->text, tip->key);
+}
+
+void FrmMain::showUnshownPhotoPanel(int firstLineY, const QString& reason) {
+    pictureArea_->fillWithPicture();
+    pictureArea_->hidePlayLine();
+    showPanelDrawing(drawUnshownPhotoPanel(panelSurface(), firstLineY, listPanel_->currentRowText(), reason));
 }
 
 void FrmMain::prtForm(const QString& title) {

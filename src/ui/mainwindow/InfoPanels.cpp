@@ -12,6 +12,7 @@ namespace {
 
 const QString kPanelFont = QStringLiteral("楷体_GB2312");
 const QString kContactFont = QStringLiteral("Arial Unicode MS");
+constexpr qreal kPanelBottomMargin = 2;
 
 bool fontInstalled(const QString& family) {
     if (QFontDatabase::hasFamily(family))
@@ -91,16 +92,17 @@ WelcomeContact welcomeContact(const QString& version) {
 }
 
 PanelDrawing drawWelcomePanel(const PanelSurface& surface, int firstLineY, const WelcomeContact& contact) {
-    PanelPrinter printer(surface);
-    printer.setFamily(kPanelFont);
-    printer.setColor(QColor(255, 80, 255));
-    printer.setSize(17);
-    printer.setBold(true);
-    printer.setY(firstLineY);
-    printer.printCentred(QStringLiteral("欢迎使用《岚影音乐电子相册》"));
-
-    printer.setSize(12);
-    printer.setBold(false);
+    struct Line {
+        qreal gapBefore; // pixels above the line (the first line: none, it starts at firstLineY)
+        QString family;
+        qreal points;
+        bool bold;
+        QColor color;
+        QString text;
+    };
+    const QColor pink(255, 80, 255);
+    std::vector<Line> lines = {
+        {0, kPanelFont, 17, true, pink, QStringLiteral("欢迎使用《岚影音乐电子相册》")}};
     const QStringList features = {
         QStringLiteral("1.轻轻松松 永久保存"),  QStringLiteral("2.随时调整 顺序由心"),
         QStringLiteral("3.双重保护 高枕无忧"),  QStringLiteral("4.个性说明 浓情倾诉"),
@@ -108,19 +110,54 @@ PanelDrawing drawWelcomePanel(const PanelSurface& surface, int firstLineY, const
         QStringLiteral("8.册内照片 随时抽取"),  QStringLiteral("9.幻灯播放 解放双手"),
         QStringLiteral("10.四种窗口 想看就看"),
     };
-    for (qsizetype i = 0; i < features.size(); ++i) {
-        printer.down(i == 0 ? 30 : 10);
-        printer.printCentred(features[i]);
+    for (qsizetype i = 0; i < features.size(); ++i)
+        lines.push_back({i == 0 ? 30.0 : 10.0, kPanelFont, 12, false, pink, features[i]});
+    lines.push_back({30, kContactFont, 11, false, pink, contact.help});
+    lines.push_back({4, kContactFont, 12, false, pink, contact.version});
+
+    // A picture too low for the panel (layout C, a small window) closes the gaps between the
+    // lines first and makes the letters smaller only when that is not enough: the last line, the
+    // version, is never cut off.
+    const auto apply = [](PanelPrinter& printer, const Line& line, qreal fontScale) {
+        printer.setFamily(line.family);
+        printer.setSize(line.points * fontScale);
+        printer.setBold(line.bold);
+        printer.setColor(line.color);
+    };
+    const auto measure = [&](qreal fontScale) {
+        PanelPrinter measuring({QSize(1, 1), surface.devicePixelRatio, QImage()});
+        qreal height = 0;
+        for (const Line& line : lines) {
+            apply(measuring, line, fontScale);
+            height += measuring.lineHeight();
+        }
+        measuring.finish();
+        return height;
+    };
+    qreal gaps = 0;
+    for (const Line& line : lines)
+        gaps += line.gapBefore;
+    // A little room under the last line, so that its descenders are not cut either.
+    const qreal room = surface.size.height() - firstLineY - kPanelBottomMargin;
+    qreal textHeight = measure(1.0);
+    qreal gapScale = 1.0;
+    qreal fontScale = 1.0;
+    if (gaps + textHeight > room) {
+        gapScale = gaps > 0 ? std::max<qreal>(0.0, (room - textHeight) / gaps) : 0.0;
+        // Font heights do not shrink quite in proportion: measured again until the lines fit.
+        for (int tries = 0; tries < 8 && textHeight > room && room > 0; ++tries) {
+            fontScale = std::max<qreal>(0.1, fontScale * room / textHeight * 0.98);
+            textHeight = measure(fontScale);
+        }
     }
 
-    printer.setFamily(kContactFont);
-    printer.setSize(11);
-    printer.setBold(false);
-    printer.down(30);
-    printer.printCentred(contact.help);
-    printer.setSize(12);
-    printer.down(4);
-    printer.printCentred(contact.version);
+    PanelPrinter printer(surface);
+    printer.setY(firstLineY);
+    for (const Line& line : lines) {
+        apply(printer, line, fontScale);
+        printer.down(line.gapBefore * gapScale);
+        printer.printCentred(line.text);
+    }
     return printer.finish();
 }
 
@@ -208,6 +245,24 @@ PanelDrawing drawFilePanel(const PanelSurface& surface, int firstLineY, const QS
     printer.setUnderline(false);
     printer.down(25);
     printer.printCentred(QStringLiteral("如文件打开后，您对它进行了改动，请重新打包"));
+    return printer.finish();
+}
+
+PanelDrawing drawUnshownPhotoPanel(const PanelSurface& surface, int firstLineY, const QString& rowText,
+                                   const QString& reason) {
+    PanelPrinter printer(surface);
+    printer.setFamily(kPanelFont);
+    printer.setSize(17);
+    printer.setBold(true);
+    printer.setColor(QColor(250, 110, 220));
+    printer.setY(firstLineY);
+    printer.printCentred(rowText);
+    printer.setSize(12);
+    printer.down(20);
+    printer.printCentred(QStringLiteral("这张照片无法显示"));
+    printer.setBold(false);
+    printer.down(15);
+    printer.printCentred(reason);
     return printer.finish();
 }
 

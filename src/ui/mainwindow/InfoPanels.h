@@ -81,4 +81,9 @@ MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, co
 
 PanelDrawing drawFilePanel(const PanelSurface& surface, int firstLineY, const QString& rowText);
 
+// The file panel of a photo that cannot be shown (no picture, damaged, unreadable): its row text
+// and the reason, so that the picture area is never left blank without a word.
+PanelDrawing drawUnshownPhotoPanel(const PanelSurface& surface, int firstLineY, const QString& rowText,
+                                   const QString& reason);
+
 } // namespace lyalbum::ui

@@ -32,6 +32,19 @@ void placeStripBesideList(LayoutPlacement& p, int windowWidth) {
           p.picKSlt.height());
 }
 
+// Room the panels keep at the smallest window, pixels.
+constexpr int kMinListRowsPixels = 60; // about three rows above the player panel
+constexpr QSize kMinPicturePixels{160, 120};
+constexpr int kMinNotePixels = 100;
+
+bool whole(const QRect& r) {
+    return r.width() > 0 && r.height() > 0;
+}
+
+bool inside(const QRect& r, QSize window) {
+    return r.left() >= 0 && r.top() >= 0 && right(r) <= window.width() && bottom(r) <= window.height();
+}
+
 } // namespace
 
 Layout layoutFromSetting(QStringView value) {
@@ -198,6 +211,62 @@ LayoutPlacement layOut(Layout layout, QSize window, const LayoutPlacement& curre
         p.fillers.push_back(QRect(QPoint(right(before), before.top()), filler));
     }
     return p;
+}
+
+bool controlsFit(const LayoutPlacement& p, QSize window) {
+    std::vector<QRect> shown = {p.picMM, p.picBack, p.picKShowMe, p.txtMemo, p.picRB};
+    shown.insert(shown.end(), p.layoutButtons.begin(), p.layoutButtons.end());
+    if (p.listPanelVisible) {
+        shown.push_back(p.picKLst);
+        shown.insert(shown.end(), p.cmdUpDown.begin(), p.cmdUpDown.end());
+    }
+    if (p.stripVisible)
+        shown.push_back(p.picKSlt);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        if (!whole(shown[i]) || !inside(shown[i], window))
+            return false;
+        for (std::size_t j = i + 1; j < shown.size(); ++j) {
+            const bool noteAndFirstButton = shown[i] == p.txtMemo && shown[j] == p.layoutButtons[0];
+            if (!noteAndFirstButton && shown[i].intersects(shown[j]))
+                return false;
+        }
+    }
+    if (p.listPanelVisible && scalePixels(p.picKLst.height()) < p.picMp3.height() + kMinListRowsPixels)
+        return false;
+    if (p.stripVisible &&
+        scalePixels(p.picKSlt.width()) < 2 * design::kPagingButtonPixels + design::kThumbnailPixels)
+        return false;
+    if (scalePixels(p.picKShowMe.width()) < kMinPicturePixels.width() ||
+        scalePixels(p.picKShowMe.height()) < kMinPicturePixels.height())
+        return false;
+    // The note box's own part, left of the layout button that lies over its end.
+    if (scalePixels(p.layoutButtons[0].left() - p.txtMemo.left()) < kMinNotePixels)
+        return false;
+    return true;
+}
+
+QSize minimumWindowSize(Layout layout) {
+    const LayoutPlacement design = designPlacement();
+    const auto fits = [&](int width, int height) {
+        const QSize window(width * kTwipsPerPixel, height * kTwipsPerPixel);
+        return controlsFit(layOut(layout, window, design), window);
+    };
+    // Widths and heights are placed apart, and a larger window never fits less: the narrowest
+    // width that fits a tall window, then the lowest height at that width, each by halving.
+    constexpr int kLarge = 8192;
+    const auto least = [](int low, int high, const auto& fitsAt) {
+        while (low < high) {
+            const int middle = low + (high - low) / 2;
+            if (fitsAt(middle))
+                high = middle;
+            else
+                low = middle + 1;
+        }
+        return low;
+    };
+    const int width = least(1, kLarge, [&](int w) { return fits(w, kLarge); });
+    const int height = least(1, kLarge, [&](int h) { return fits(width, h); });
+    return {width, height};
 }
 
 } // namespace lyalbum::ui

@@ -85,4 +85,12 @@ LayoutPlacement layOut(Layout layout, QSize window, const LayoutPlacement& curre
 // A panel's inner size in pixels for its size in twips.
 int scalePixels(int twips);
 
+// Whether the controls a pass shows fit a window of that outer size (twips): each whole and
+// inside the window, none over another (but the layout buttons over the note box's end), the
+// list with rows above the player panel, the strip with a thumbnail between its paging buttons,
+// the picture and the note box with room of their own.
+bool controlsFit(const LayoutPlacement& placement, QSize window);
+// The smallest window (pixels) in which the layout's controls fit; the window never gets smaller.
+QSize minimumWindowSize(Layout layout);
+
 } // namespace lyalbum::ui

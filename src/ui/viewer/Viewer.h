@@ -175,8 +175,13 @@ private:
     void showDiskPhoto(int n, const QString& path);
     QByteArray readAlbumPhoto(int n, const OpenedAlbum& album);
     void drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& member, double ratio);
-    void drawFilePicture(const QString& path, Canvas& box);
-    void drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption);
+    // Both fail (and draw nothing) when the picture does not decode.
+    Result<void> drawFilePicture(const QString& path, Canvas& box);
+    Result<void> drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption);
+    // In full screen a photo that cannot be shown says so in the middle of the black picture.
+    void sayIfUnshown(const Result<void>& drawn, Canvas& box);
+    // The screen the window is on, in logical pixels: the most a picture is ever decoded at.
+    QSize screenSize() const;
     void showInFullScreen(const QString& name, const std::function<void(Canvas&)>& draw);
     void drawPendingOfAlbum(const QString& source);
 
@@ -193,6 +198,8 @@ private:
     void showSlideshowHighlight(bool running);
     void leaveFullScreenByDoubleClick();
     void closeFullScreen();
+    // Full screen's ← → and Page Up / Page Down: the previous or next photo of the list.
+    void stepPhoto(int direction);
     bool keyEvent(QObject* watched, QKeyEvent* event);
 
     PictureArea& area_;

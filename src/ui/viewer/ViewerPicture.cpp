@@ -19,6 +19,7 @@
 #include "ui/workset/WorksetView.h"
 
 #include <QLabel>
+#include <QScreen>
 
 namespace lyalbum::ui {
 
@@ -57,7 +58,7 @@ double Viewer::prepareZoom() {
     const double ratio = zoomRatio(zoom_.step);
     if (zoom_.actualSize) {
         area_.zoomBar().lbl_Zoom->setText(kActualSizeCaption);
-        picture.setGeometry(actualSizeBox(area, set_.lastPictureSize()));
+        picture.setGeometry(actualSizeBox(area, set_.lastPictureSize(), screenSize()));
     } else {
         area_.zoomBar().lbl_Zoom->setText(zoomCaption(ratio));
         picture.setGeometry(displayBox(area, ratio));
@@ -81,13 +82,16 @@ void Viewer::showDiskPhoto(int n, const QString& path) {
     captionPicSize();
     const QString name = set_.itemName(n);
     if (fullScreen_) {
-        showInFullScreen(name, [this, &path](Canvas& box) { drawFilePicture(path, box); });
+        showInFullScreen(name, [this, &path](Canvas& box) { sayIfUnshown(drawFilePicture(path, box), box); });
     } else {
         Canvas& picture = area_.picture();
-        drawFilePicture(path, picture);
-        printCentred(picture, name, 10);
-        if (!slideshowRunning())
-            showLayoutTip();
+        if (const Result<void> drawn = drawFilePicture(path, picture); !drawn) {
+            services_.infoPanels.showUnshownPhotoPanel(100, drawn.error().message);
+        } else {
+            printCentred(picture, name, 10);
+            if (!slideshowRunning())
+                showLayoutTip();
+        }
     }
     if (zoom_.keepZoom || zoom_.actualSize) {
         area_.picture().show();
@@ -115,13 +119,15 @@ void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& m
     workset::WorkingSet& set = set_;
     const QString name = set.itemName(n);
     if (fullScreen_) {
-        showInFullScreen(name, [this, &member](Canvas& box) { drawFitted(member, box, QString()); });
+        showInFullScreen(
+            name, [this, &member](Canvas& box) { sayIfUnshown(drawFitted(member, box, QString()), box); });
     } else {
         if (ratio == 0.0)
             ratio = 1.0;
         if (!zoom_.actualSize)
             area_.picture().setGeometry(displayBox(area_.size(), ratio));
-        drawFitted(member, area_.picture(), name);
+        if (const Result<void> drawn = drawFitted(member, area_.picture(), name); !drawn)
+            services_.infoPanels.showUnshownPhotoPanel(100, drawn.error().message);
     }
     const QString note = set.record(n, workset::Record::Note);
     const std::optional<workset::AlbumReference> reference = set.albumReference(n);
@@ -130,7 +136,7 @@ void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& m
     notes_.setText(memberNote ? album.index.members[ordinal - 1].note : note);
 }
 
-void Viewer::drawFilePicture(const QString& path, Canvas& box) {
+Result<void> Viewer::drawFilePicture(const QString& path, Canvas& box) {
     box.clear();
     const QSize boxSize = box.size();
     QRect target;
@@ -141,23 +147,40 @@ void Viewer::drawFilePicture(const QString& path, Canvas& box) {
     });
     if (!decoded) {
         set_.setLastPictureSize(QSize(0, 0));
-        return;
+        return decoded.error();
     }
     set_.setLastPictureSize(decoded->fullSize);
     box.drawImage(decoded->image, target);
+    return {};
 }
 
-void Viewer::drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption) {
+Result<void> Viewer::drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption) {
     box.clear();
     QRect target;
     const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(bytes, [&](QSize full) {
         target = workset::fittedTarget(full, box.size());
         return devicePixels(target.size(), box);
     });
-    if (decoded)
-        box.drawImage(decoded->image, target);
+    if (!decoded)
+        return decoded.error();
+    box.drawImage(decoded->image, target);
     if (!fullScreen_)
         printCentred(box, caption, box.height() - 40);
+    return {};
+}
+
+void Viewer::sayIfUnshown(const Result<void>& drawn, Canvas& box) {
+    if (drawn)
+        return;
+    box.setForeColor(Qt::white);
+    printCentred(box, QStringLiteral("这张照片无法显示"),
+                 box.height() / 2.0 - box.textSize(QStringLiteral("这")).height());
+    printCentred(box, drawn.error().message, box.height() / 2.0);
+}
+
+QSize Viewer::screenSize() const {
+    const QScreen* screen = area_.screen();
+    return screen ? screen->geometry().size() : QSize(1920, 1080);
 }
 
 void Viewer::showInFullScreen(const QString& name, const std::function<void(Canvas&)>& draw) {

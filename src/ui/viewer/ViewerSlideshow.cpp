@@ -20,7 +20,11 @@
 
 namespace lyalbum::ui {
 
-namespace {} // namespace
+namespace {
+
+using workset::ItemKind;
+
+} // namespace
 
 bool Viewer::slideshowRunning() const {
     return timer1_->isActive();
@@ -112,6 +116,16 @@ void Viewer::closeFullScreen() {
     area_.window()->activateWindow();
 }
 
+void Viewer::stepPhoto(int direction) {
+    const int count = set_.count();
+    for (int n = worksetView_.selectedItem() + direction; n >= 1 && n <= count; n += direction) {
+        if (set_.kind(n) == ItemKind::Photo) {
+            worksetView_.selectItem(n);
+            return;
+        }
+    }
+}
+
 void Viewer::watchKeys(QObject* widget) {
     widget->installEventFilter(this);
 }
@@ -147,10 +161,21 @@ bool Viewer::keyEvent(QObject* watched, QKeyEvent* event) {
         return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
+        if (fullScreenShown) {
+            stepPhoto(key == Qt::Key_Left ? -1 : +1);
+            return true;
+        }
         // Wherever the focus is (but the notes box), as the arrows do in the list.
-        if (fullScreenShown || list_.isList(watched))
+        if (list_.isList(watched))
             return false;
         worksetView_.stepSelection(key == Qt::Key_Left ? -1 : +1);
+        return true;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // A presenter's remote sends these; in the window they keep their work in the list.
+        if (!fullScreenShown)
+            return false;
+        stepPhoto(key == Qt::Key_PageUp ? -1 : +1);
         return true;
     case Qt::Key_Space:
         if (services_.busy.isBusy())

@@ -36,7 +36,9 @@ QRect displayBox(QSize area, double ratio) {
     return QRect(halfOf(area.width() - width), halfOf(area.height() - height), whole(width), whole(height));
 }
 
-QRect actualSizeBox(QSize area, QSize picture) {
+QRect actualSizeBox(QSize area, QSize picture, QSize limit) {
+    if (!limit.isEmpty() && (picture.width() > limit.width() || picture.height() > limit.height()))
+        picture = picture.scaled(limit, Qt::KeepAspectRatio);
     return QRect(halfOf(area.width() - picture.width()), halfOf(area.height() - picture.height()),
                  picture.width(), picture.height());
 }

@@ -30,8 +30,10 @@ inline const QString kActualSizeCaption = QStringLiteral("原大,");
 
 // The picture box for a ratio: the area scaled by ratio about its centre (overhanging it above 1).
 QRect displayBox(QSize area, double ratio);
-// Where the box goes at actual size: the picture's own size, centred in the area.
-QRect actualSizeBox(QSize area, QSize picture);
+// Where the box goes at actual size: the picture's own size, centred in the area. A picture
+// larger than limit (the screen) is fitted whole into limit instead and panned there: no more
+// pixels are ever held than the screen can show.
+QRect actualSizeBox(QSize area, QSize picture, QSize limit);
 // The step the actual-size command leaves behind, so that later commands step on from it.
 int actualSizeStep(QSize picture, QSize area);
 

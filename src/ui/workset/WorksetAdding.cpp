@@ -52,10 +52,13 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
     if (request.startFolder.isEmpty())
         request.startFolder = context_.folders().documents();
     if (filter.isEmpty()) {
-        request.filterName = QStringLiteral("支持的音画文件");
-        request.pattern = QStringLiteral("*.mp3;*.lrc;") + imaging::photoPatterns();
+        // Every kind can be chosen (the file safe takes any file); the supported ones come first.
+        const QString supported = QStringLiteral("*.mp3;*.lrc;") + imaging::photoPatterns();
+        request.filters = {{QStringLiteral("所有文件(*.*)"), QStringLiteral("*")},
+                           {u"支持的音画文件(" + supported + u')', supported}};
+        request.selectedFilter = 1;
     } else {
-        request.pattern = filter;
+        request.filters = {{QString(), filter}};
     }
     request.multiple = true;
     const QStringList chosen = prompts_.openFiles(request);
@@ -73,13 +76,14 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
         const int before = set.count();
         addPath(paths.front());
         if (set.count() > before)
-            selectItem(before + 1);
+            showItem(before + 1);
         return {};
     }
 
-    const BusyGuard busy(busy_);
+    const int before = set.count();
     QString folder;
     {
+        const BusyGuard busy(busy_);
         const workset::ListClickSuppression quiet(set);
         const shell::SettingsFile::Batch batch(set.settings());
         folder = QFileInfo(paths.front()).absolutePath();
@@ -98,6 +102,8 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
         }
         prepared_.clear();
     }
+    if (set.count() > before)
+        showItem(before + 1);
     return folder;
 }
 

@@ -135,7 +135,8 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
     }
     loading_ = false;
     progress.hide();
-    selectItem(1);
+    if (members > 0)
+        showItem(base + 1);
 }
 
 } // namespace lyalbum::ui

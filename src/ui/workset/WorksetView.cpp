@@ -101,6 +101,14 @@ void WorksetView::selectItem(int n) {
     list_.setCurrentRow(n - 1);
 }
 
+void WorksetView::showItem(int n) {
+    // Selecting the row that is selected already changes nothing, so nothing would be drawn.
+    if (list_.currentRow() == n - 1)
+        Q_EMIT showSelectedRequested();
+    else
+        list_.setCurrentRow(n - 1);
+}
+
 void WorksetView::removeItem(int row) {
     const int n = row + 1;
     if (busy_.isBusy() || n < 1 || n > set_.count())

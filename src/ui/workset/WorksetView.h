@@ -46,12 +46,13 @@ public:
 
     // --- Adding files ---------------------------------------------------------------------------
 
-    // The add-files dialog: several files at once, the supported files shown first, starting in
-    // startFolder, else "上次目录", else the documents folder. An empty filter means the program's
-    // own ("*.mp3;*.lrc;" and the photo patterns); a filter is a pattern list such as "*.jpg;*.bmp". Items 1
-    // to 9 get their thumbnails drawn, later ones show "点此刷新小图" until a redraw reaches them.
-    // One file chosen goes through addPath and is selected (and shown). Returns the folder of a
-    // multiple selection (without its closing "/"), else the empty text.
+    // The add-files dialog: several files at once, starting in startFolder, else "上次目录", else
+    // the documents folder. An empty filter means the program's own two, "所有文件(*.*)" and the
+    // supported files ("*.mp3;*.lrc;" and the photo patterns), the second preselected; a filter is
+    // a pattern list such as "*.jpg;*.bmp". Items 1 to 9 get their thumbnails drawn, later ones
+    // show "点此刷新小图" until a redraw reaches them. One file chosen goes through addPath. The
+    // first new row is selected and shown. Returns the folder of a multiple selection (without its
+    // closing "/"), else the empty text.
     QString addThroughDialog(const QString& filter = {}, const QString& startFolder = {});
     // The same for paths already chosen (the dialog's answer); returns what addThroughDialog does.
     QString addChosenFiles(const QStringList& paths);
@@ -69,7 +70,8 @@ public:
     // Appends every member of an album as an item (source "base`path"), with its note as
     // "P"n"_Memo" and a thumbnail: items 1 to 9 of the list drawn, later photos pending.
     // key is the album's unlocked key (a password album), or nullptr. Shows the progress window
-    // while it reads, the album's name in the title band, and selects row 0 at the end. A file
+    // while it reads, the album's name in the title band, and at the end selects and shows the
+    // first member, whatever rows came before it. A file
     // that is not an album is reported ("不认识的…"), and nothing is appended.
     void loadAlbum(const QString& albumPath, const album::AlbumKey* key);
 
@@ -77,6 +79,8 @@ public:
 
     // Selects item n (row n − 1), which runs the list's Click handling (the display).
     void selectItem(int n);
+    // Selects item n and shows it, also when it was selected already.
+    void showItem(int n);
     // Selects item n with the list-click suppression flag set: nothing is redrawn.
     void selectItemQuietly(int n);
     // ← and →: the previous or next item, shown as a click on its row would show it.

@@ -91,8 +91,13 @@ protected:
 
     // Runs the edit command; the script fills the dialog and presses its buttons.
     void edit(const std::function<void(ui::FrmChgName&)>& script) {
-        commands().setEditDialogRunner([this, script](ui::FrmChgName& dialog) {
+        const QPoint before = window_->pos();
+        commands().setEditDialogRunner([this, script, before](ui::FrmChgName& dialog) {
             windowHiddenDuringDialog_ = window_->isHidden();
+            windowMovedDuringDialog_ = window_->pos() != before;
+            // A dialog over the window, not a window of its own above everything.
+            EXPECT_EQ(dialog.parentWidget(), window_.get());
+            EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             script(dialog);
         });
         commands().editSelected();
@@ -117,7 +122,8 @@ protected:
         return index.ok() ? index.value() : album::AlbumIndex{};
     }
 
-    bool windowHiddenDuringDialog_ = false;
+    bool windowHiddenDuringDialog_ = true;
+    bool windowMovedDuringDialog_ = true;
 };
 
 TEST_F(EditNames, ADiskFileTakesItsNewNameAndNote) {
@@ -139,7 +145,9 @@ TEST_F(EditNames, ADiskFileTakesItsNewNameAndNote) {
         EXPECT_TRUE(d.lblB->isHidden());
         typeAndOk("海滩", "新的说明")(d);
     });
-    EXPECT_TRUE(windowHiddenDuringDialog_);
+    // The main window stays in its place under the dialog.
+    EXPECT_FALSE(windowHiddenDuringDialog_);
+    EXPECT_FALSE(windowMovedDuringDialog_);
     EXPECT_FALSE(window_->isHidden());
     EXPECT_FALSE(QFileInfo::exists(folder() + "/海边.jpg"));
     EXPECT_EQ(readAll(folder() + "/海滩.jpg"), "photo bytes");

@@ -5,6 +5,7 @@
 #include "ui/mainwindow/MainWindowFixture.h"
 
 #include "AlbumMaking.h"
+#include "DigitBoxCases.h"
 #include "TestSupport.h"
 
 #include "core/album/AlbumWriter.h"
@@ -288,6 +289,21 @@ TEST_F(MakeDialog, EnterMovesThroughTheFieldsAndFinallyActsAsOk) {
     e->ChkSize->setChecked(false);
     QTest::keyClick(e->TxtB, Qt::Key_Return);
     EXPECT_TRUE(e->confirmed());
+}
+
+TEST_F(MakeDialog, TheSizeBoxTakesOnlyDigitsAndKeepsTheEditingKeys) {
+    auto d = dialog();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    QLineEdit& box = *d->TxtSX_max;
+    for (const DigitBoxCase& c : digitBoxCases()) {
+        SCOPED_TRACE(c.what);
+        box.setText(QStringLiteral("500"));
+        box.setFocus();
+        box.end(false);
+        c.keys(box);
+        EXPECT_EQ(box.text(), QString::fromUtf8(c.expected));
+    }
 }
 
 TEST_F(MakeDialog, PasswordFieldsShowOnlyForAPasswordAlbum) {

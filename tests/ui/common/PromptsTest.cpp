@@ -7,6 +7,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -79,6 +81,37 @@ TEST_F(QtPromptsTest, MessagesShowTheirIconTextAndTitle) {
     EXPECT_EQ(plain.text, "<<a.jpg>> 已抽出");
 }
 
+TEST_F(QtPromptsTest, AMessageAskedByAModalDialogIsOwnedByIt) {
+    QWidget window;
+    window.show();
+    QtPrompts owned(&window);
+    QDialog dialog(&window);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, qApp, [&owner] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no message box";
+            return;
+        }
+        owner = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    });
+    owned.message(PromptIcon::Exclamation, "请输入新名称");
+    EXPECT_EQ(owner, &dialog);
+    dialog.hide();
+    // Without a dialog the window owns it.
+    QTimer::singleShot(0, qApp, [&owner] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        owner = box ? box->parentWidget() : nullptr;
+        if (box)
+            box->button(QMessageBox::Ok)->click();
+    });
+    owned.message(PromptIcon::Information, "完成");
+    EXPECT_EQ(owner, &window);
+}
+
 TEST_F(QtPromptsTest, QuestionsAskYesOrNo) {
     bool answer = false;
     const SeenBox seen = show([&] { answer = prompts.question("确实要清空所有的照片(音乐)吗？", "请确认"); },
@@ -99,6 +132,30 @@ TEST_F(QtPromptsTest, QuestionsAskYesOrNo) {
     EXPECT_FALSE(answer);
 }
 
+TEST_F(QtPromptsTest, TheOpenDialogListsEveryFilterAndOpensWithTheChosenOne) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    FileDialogRequest request;
+    request.title = "选照片";
+    request.filters = {{"所有文件(*.*)", "*"}, {"图片", "*.jpg;*.png"}};
+    request.selectedFilter = 1;
+    request.multiple = true;
+    QStringList shown;
+    QString selected;
+    QTimer::singleShot(0, qApp, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no file dialog";
+            return;
+        }
+        shown = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    EXPECT_EQ(prompts.openFiles(request), QStringList());
+    EXPECT_EQ(shown, QStringList({"所有文件(*.*) (*)", "图片 (*.jpg *.png)"}));
+    EXPECT_EQ(selected, "图片 (*.jpg *.png)");
+}
+
 TEST(PromptsTextTest, FileDialogFilters) {
     const struct {
         QString name;
@@ -111,12 +168,20 @@ TEST(PromptsTextTest, FileDialogFilters) {
         {"", "*.mp3", "*.mp3"},
         {"所有文件", "", ""},
     };
+    FileDialogRequest request;
+    QStringList expected;
     for (const auto& c : cases) {
-        FileDialogRequest request;
-        request.filterName = c.name;
-        request.pattern = c.pattern;
-        EXPECT_EQ(fileDialogFilter(request), c.expected) << c.pattern.toStdString();
+        EXPECT_EQ(fileDialogFilter({c.name, c.pattern}), c.expected) << c.pattern.toStdString();
+        request.filters.append({c.name, c.pattern});
+        if (!c.expected.isEmpty())
+            expected.append(c.expected);
     }
+    // A request lists its filters in order, those of no pattern left out, and opens with the one it names.
+    EXPECT_EQ(fileDialogFilters(request), expected);
+    request.selectedFilter = 1;
+    EXPECT_EQ(selectedFileDialogFilter(request), "图片 (*.jpg *.bmp)");
+    request.selectedFilter = 9;
+    EXPECT_EQ(selectedFileDialogFilter(request), "");
     EXPECT_EQ(promptTitle({}), "岚影音乐电子相册");
     EXPECT_EQ(promptTitle("嘿嘿"), "嘿嘿");
 }
@@ -137,7 +202,7 @@ TEST(FakePromptsTest, RecordsEverythingInOrderAndAnswersFromItsQueues) {
     EXPECT_FALSE(prompts.question("结束这一段 Happy Time？"));
     FileDialogRequest open;
     open.title = "选照片";
-    open.pattern = "*.jpg";
+    open.filters = {{"", "*.jpg"}};
     EXPECT_EQ(prompts.openFiles(open), QStringList({"/a.jpg", "/b.mp3"}));
     EXPECT_EQ(prompts.openFiles(open), QStringList());
     EXPECT_EQ(prompts.saveFile(FileDialogRequest{}), "/out.alb");
@@ -160,7 +225,7 @@ TEST(FakePromptsTest, RecordsEverythingInOrderAndAnswersFromItsQueues) {
     EXPECT_EQ(fake.entries(), expected);
     EXPECT_EQ(fake.messages().size(), 2u);
     ASSERT_EQ(fake.fileRequests().size(), 3u);
-    EXPECT_EQ(fake.fileRequests()[0].pattern, "*.jpg");
+    EXPECT_EQ(fake.fileRequests()[0].filters, (QList<FileFilter>{{"", "*.jpg"}}));
     EXPECT_EQ(fake.folderStarts(), QStringList({"/start"}));
     ASSERT_EQ(fake.colorInitials().size(), 1u);
     EXPECT_EQ(fake.colorInitials()[0], QColor(Qt::red));

@@ -1,3 +1,4 @@
+#include "DigitBoxCases.h"
 #include "FakePrompts.h"
 
 #include "ui/common/Fonts.h"
@@ -84,29 +85,8 @@ TEST_F(FrmBeforeHBTest, ShowsItsTextsOnAFixedDialog) {
     EXPECT_EQ(box().cursorPosition(), 3);
 }
 
-TEST_F(FrmBeforeHBTest, TakesOnlyDigitsFromTheKeyboard) {
-    // From "500" with the caret at its end.
-    const struct {
-        const char* what;
-        std::function<void(QLineEdit&)> keys;
-        const char* expected;
-    } cases[] = {
-        {"digits", [](QLineEdit& e) { QTest::keyClicks(&e, "12"); }, "50012"},
-        {"letters, signs and spaces", [](QLineEdit& e) { QTest::keyClicks(&e, "a-B .x,"); }, "500"},
-        {"mixed", [](QLineEdit& e) { QTest::keyClicks(&e, "1a2 b3"); }, "500123"},
-        {"Backspace", [](QLineEdit& e) { QTest::keyClick(&e, Qt::Key_Backspace); }, "500"},
-        {"arrows and Delete still edit",
-         [](QLineEdit& e) {
-             QTest::keyClick(&e, Qt::Key_Home);
-             QTest::keyClick(&e, Qt::Key_Delete);
-             QTest::keyClick(&e, Qt::Key_End);
-             QTest::keyClicks(&e, "7");
-         },
-         "007"},
-        {"a paste keystroke", [](QLineEdit& e) { QTest::keyClick(&e, Qt::Key_V, Qt::ControlModifier); },
-         "500"},
-    };
-    for (const auto& c : cases) {
+TEST_F(FrmBeforeHBTest, TakesOnlyDigitsFromTheKeyboardAndKeepsTheEditingKeys) {
+    for (const test::DigitBoxCase& c : test::digitBoxCases()) {
         SCOPED_TRACE(c.what);
         box().setText(QStringLiteral("500"));
         box().setFocus();

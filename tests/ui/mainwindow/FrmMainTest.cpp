@@ -55,6 +55,10 @@ TEST_P(MainWindowLayouts, EmptyListShowsTheWelcomePanelWhereTheLayoutPutsIt) {
     EXPECT_TRUE(samePixels(shown.convertToFormat(QImage::Format_RGB32),
                            panel.image.scaled(control<ui::Canvas>(window, "PicShowMe")->size())
                                .convertToFormat(QImage::Format_RGB32)));
+    // Every line, the version last, lies whole in the picture.
+    for (const ui::PrintedLine& line : panel.lines)
+        EXPECT_LE(line.rect.bottom(), control<ui::Canvas>(window, "PicShowMe")->height())
+            << line.text.toStdString();
     const ui::PrintedLine& welcome = panel.lines.front();
     const QRect lineArea = welcome.rect.toAlignedRect().intersected(shown.rect());
     ASSERT_FALSE(lineArea.isEmpty());
@@ -333,6 +337,68 @@ TEST_F(MainWindowTest, SwitchingWindowStateMovesTheWelcomeLine) {
     QTest::mouseDClick(&window, Qt::LeftButton, {}, QPoint(3, 40));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
     EXPECT_DOUBLE_EQ(window.shownPanel().lines.front().rect.top(), 70);
+}
+
+// The controls the layout shows, each a rectangle of the window.
+std::vector<std::pair<std::string, QRect>> shownControls(ui::FrmMain& window) {
+    std::vector<std::pair<std::string, QRect>> shown;
+    for (const char* name : {"PicBack", "PicMM", "PicK_LST", "PicK_SLT", "PicK_ShowMe", "TxtMemo", "OpA",
+                             "OpB", "OpC", "OpD", "PicRB"}) {
+        auto* widget = window.findChild<QWidget*>(QString::fromLatin1(name));
+        if (widget && widget->isVisible())
+            shown.emplace_back(name, widget->geometry());
+    }
+    const auto reorder = controls<ui::PictureBox>(window, "CmdUpDown");
+    for (qsizetype i = 0; i < reorder.size(); ++i) {
+        if (reorder[i]->isVisible())
+            shown.emplace_back("CmdUpDown" + std::to_string(i), reorder[i]->geometry());
+    }
+    return shown;
+}
+
+TEST_F(MainWindowTest, TheWindowKeepsTheSizeAtWhichTheLayoutsControlsFit) {
+    ui::FrmMain& window = start(QStringLiteral("B"));
+    const struct {
+        const char* button;
+        ui::Layout layout;
+    } layouts[] = {
+        {"OpA", ui::Layout::A}, {"OpB", ui::Layout::B}, {"OpC", ui::Layout::C}, {"OpD", ui::Layout::D}};
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.button);
+        control<ui::PictureOption>(window, l.button)->click();
+        const QSize least = ui::minimumWindowSize(l.layout);
+        EXPECT_LE(least.width(), 753);
+        EXPECT_LE(least.height(), 587);
+        window.resize(103, 87); // what dragging the grip far up and left asks for
+        EXPECT_EQ(window.size(), least);
+        const auto shown = shownControls(window);
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            const auto& [name, rect] = shown[i];
+            EXPECT_TRUE(window.rect().contains(rect)) << name;
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                // The first layout button lies over the end of the note box, by design.
+                if (name == "TxtMemo" && shown[j].first == "OpA")
+                    continue;
+                // Neighbours are placed in twips and rounded to pixels each on its own: they may
+                // share one column or row of pixels, never more.
+                const QRect common = rect.intersected(shown[j].second);
+                EXPECT_TRUE(common.isEmpty() || common.width() <= 1 || common.height() <= 1)
+                    << name << " over " << shown[j].first;
+            }
+        }
+    }
+
+    // Restoring never goes below the minimum, even of a layout chosen while maximised.
+    control<ui::PictureOption>(window, "OpD")->click();
+    window.resize(1, 1);
+    window.pressStrip(ui::StripZone::SwitchState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
+    control<ui::PictureOption>(window, "OpA")->click();
+    window.pressStrip(ui::StripZone::SwitchState);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isMaximized(); }));
+    const QSize least = ui::minimumWindowSize(ui::Layout::A);
+    EXPECT_GE(window.width(), least.width());
+    EXPECT_GE(window.height(), least.height());
 }
 
 } // namespace

@@ -224,5 +224,23 @@ TEST(LayoutPass, StoredLetterChoosesTheLayout) {
         EXPECT_EQ(layoutFromSetting(layoutSetting(layout)), layout);
 }
 
+TEST(LayoutMinimum, EveryLayoutFitsAtItsMinimumAndAtTheDesignSizeButNotBelow) {
+    for (const Layout layout : {Layout::A, Layout::B, Layout::C, Layout::D}) {
+        SCOPED_TRACE(layoutSetting(layout).toStdString());
+        const QSize least = minimumWindowSize(layout);
+        const auto fits = [&](QSize pixels) {
+            const QSize window = pixels * 15;
+            return controlsFit(layOut(layout, window, designPlacement()), window);
+        };
+        EXPECT_TRUE(fits(least));
+        EXPECT_TRUE(fits({753, 587}));
+        EXPECT_FALSE(fits(least - QSize(1, 0)));
+        EXPECT_FALSE(fits(least - QSize(0, 1)));
+        EXPECT_FALSE(fits({103, 87}));
+    }
+    // The toolbar stays whole: no layout is narrower than it.
+    EXPECT_GE(minimumWindowSize(Layout::D).width() * 15, 10 + 11265);
+}
+
 } // namespace
 } // namespace lyalbum::ui

@@ -69,6 +69,28 @@ TEST_F(Panels, WelcomeStartsAtTheGivenLineAndListsNineFeatures) {
     EXPECT_FALSE(drawing.lines[1].font.bold());
 }
 
+TEST_F(Panels, WelcomeFitsALowPictureDownToItsLastLine) {
+    const WelcomeContact contact = welcomeContact(QStringLiteral("1.2.3"));
+    const PanelDrawing roomy = drawWelcomePanel(surface(), 30, contact);
+    for (const int height : {389, 300, 150}) {
+        SCOPED_TRACE(height);
+        const PanelDrawing drawing = drawWelcomePanel({QSize(560, height), 1.0, {}}, 30, contact);
+        ASSERT_EQ(drawing.lines.size(), 12u);
+        EXPECT_DOUBLE_EQ(drawing.lines.front().rect.top(), 30);
+        EXPECT_LE(drawing.lines.back().rect.bottom(), height);
+        EXPECT_EQ(drawing.lines.back().text, contact.version);
+        // In order, one under the other.
+        for (std::size_t i = 1; i < drawing.lines.size(); ++i)
+            EXPECT_GE(drawing.lines[i].rect.top(), drawing.lines[i - 1].rect.bottom() - 0.001) << i;
+        if (height >= 300) { // the letters keep their size: only the gaps close
+            EXPECT_TRUE(bandHolds(drawing.image, drawing.lines.back().rect, drawing.lines.back().color));
+        }
+    }
+    // Room enough: the gaps stay as they are.
+    ASSERT_LE(roomy.lines.back().rect.bottom(), 480);
+    EXPECT_DOUBLE_EQ(roomy.lines[1].rect.top(), roomy.lines[0].rect.bottom() + 30);
+}
+
 TEST_F(Panels, PanelsAreDrawnOverTheBackgroundPicture) {
     QImage background(40, 30, QImage::Format_RGB32);
     background.fill(QColor(10, 200, 30));

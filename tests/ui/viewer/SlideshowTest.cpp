@@ -143,6 +143,34 @@ TEST_F(ViewerTest, AlbumPhotosGoFullScreenToo) {
     EXPECT_FALSE(viewer().fullScreen());
 }
 
+TEST_F(ViewerTest, FullScreenStepsThroughThePhotosWithTheArrowsAndPageKeys) {
+    startViewer();
+    add({writePhoto(QStringLiteral("一.jpg"), QSize(64, 48)), writeFile(QStringLiteral("歌.doc"), "doc"),
+         writePhoto(QStringLiteral("二.jpg"), QSize(64, 48)),
+         writePhoto(QStringLiteral("三.jpg"), QSize(64, 48))});
+    select(1);
+    viewer().showFullScreen();
+    ui::FrmQuanPin* full = viewer().fullScreenWindow();
+    ASSERT_NE(full, nullptr);
+    const struct {
+        int key;
+        int item; // selected after the key
+        const char* shown;
+    } steps[] = {
+        {Qt::Key_Right, 3, "二.jpg"},  {Qt::Key_PageDown, 4, "三.jpg"}, {Qt::Key_Right, 4, "三.jpg"},
+        {Qt::Key_PageUp, 3, "二.jpg"}, {Qt::Key_Left, 1, "一.jpg"},     {Qt::Key_Left, 1, "一.jpg"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        press(full, step.key);
+        EXPECT_EQ(controller<ui::WorksetView>(*window_).selectedItem(), step.item);
+        EXPECT_TRUE(viewer().fullScreen());
+        EXPECT_TRUE(full->isVisible());
+        EXPECT_EQ(full->lblName->text(), QString::fromUtf8(step.shown));
+    }
+    viewer().leaveFullScreen();
+}
+
 TEST_F(ViewerTest, KeysDoWhatTheCommandsDo) {
     ui::FrmMain& window = startViewer();
     add({writePhoto(QStringLiteral("a.jpg"), QSize(300, 200)), writeFile(QStringLiteral("b.doc"), "doc")});

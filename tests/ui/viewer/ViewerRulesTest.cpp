@@ -46,8 +46,14 @@ TEST(ZoomRules, DisplayBoxIsTheAreaScaledAboutItsCentre) {
         SCOPED_TRACE(c.ratio);
         EXPECT_EQ(displayBox(c.area, c.ratio), c.box);
     }
-    EXPECT_EQ(actualSizeBox(QSize(800, 500), QSize(1600, 1200)), QRect(-400, -350, 1600, 1200));
-    EXPECT_EQ(actualSizeBox(QSize(800, 500), QSize(401, 300)), QRect(199, 100, 401, 300));
+    const QSize wide(2560, 1440);
+    EXPECT_EQ(actualSizeBox(QSize(800, 500), QSize(1600, 1200), wide), QRect(-400, -350, 1600, 1200));
+    EXPECT_EQ(actualSizeBox(QSize(800, 500), QSize(401, 300), wide), QRect(199, 100, 401, 300));
+    // Larger than the screen: fitted whole into it, never more pixels than it shows.
+    const QSize screen(1920, 1080);
+    EXPECT_EQ(actualSizeBox(QSize(800, 500), QSize(1600, 1200), screen), QRect(-320, -290, 1440, 1080));
+    EXPECT_EQ(actualSizeBox(QSize(800, 500), QSize(20000, 20000), screen), QRect(-140, -290, 1080, 1080));
+    EXPECT_EQ(actualSizeBox(QSize(800, 500), QSize(1920, 1080), screen), QRect(-560, -290, 1920, 1080));
 }
 
 TEST(ZoomRules, ActualSizeLeavesTheStepOfItsRatio) {

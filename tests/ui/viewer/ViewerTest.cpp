@@ -4,6 +4,8 @@
 
 #include "PhotoMaking.h"
 
+#include "core/imaging/PictureDecode.h"
+
 #include "ui/mainwindow/NotesBox.h"
 #include "ui/viewer/DisplayText.h"
 #include "ui/viewer/FrmQuanPin.h"
@@ -169,7 +171,11 @@ TEST_F(ViewerTest, SelectingDrawsTenPendingThumbnailsFromTheSelectedOn) {
     QStringList paths;
     for (int i = 1; i <= 30; ++i)
         paths.append(writePhoto(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')), QSize(40, 30)));
-    controller<ui::WorksetView>(*window_).addChosenFiles(paths);
+    {
+        // Without the display of the first new row that follows adding.
+        const QSignalBlocker noDisplay(control<QListWidget>(*window_, "List_LST"));
+        controller<ui::WorksetView>(*window_).addChosenFiles(paths);
+    }
     ASSERT_EQ(set().count(), 30);
     ASSERT_EQ(runValue(QStringLiteral("P9_SLT")), QStringLiteral("Y"));
     ASSERT_NE(runValue(QStringLiteral("P10_SLT")), QStringLiteral("Y"));
@@ -258,6 +264,88 @@ TEST_F(ViewerTest, PasswordAlbumPhotoIsShownWithoutWritingAnything) {
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
+namespace {
+
+// A JPEG whose header claims a size of its own, with the pixels of a tiny picture behind it.
+QByteArray jpegClaiming(QSize claimed) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(twoHalves(QSize(64, 48)).save(&buffer, "JPEG"));
+    const qsizetype frame = bytes.indexOf("\xFF\xC0"); // start of frame: length, precision, height, width
+    EXPECT_GT(frame, 0);
+    bytes[frame + 5] = char(claimed.height() >> 8);
+    bytes[frame + 6] = char(claimed.height() & 0xFF);
+    bytes[frame + 7] = char(claimed.width() >> 8);
+    bytes[frame + 8] = char(claimed.width() & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(ViewerTest, APhotoThatCannotBeShownSaysSoInTheFilePanel) {
+    ui::FrmMain& window = startViewer();
+    const QString album =
+        makeAlbum(QStringLiteral("册.alb"), {writeFile(QStringLiteral("册中坏.jpg"), "no picture")});
+    add({writeFile(QStringLiteral("空.jpg"), QByteArray()),
+         writeFile(QStringLiteral("文本.png"), "not a picture"),
+         writePhoto(QStringLiteral("好.jpg"), QSize(64, 48))});
+    controller<ui::WorksetView>(window).loadAlbum(album, nullptr);
+    for (const int n : {1, 2, 4}) {
+        SCOPED_TRACE(n);
+        select(n);
+        const ui::PanelDrawing& panel = window.shownPanel();
+        ASSERT_EQ(panel.lines.size(), 3u);
+        EXPECT_EQ(panel.lines[0].text, set().item(n).rowText);
+        EXPECT_EQ(panel.lines[1].text, QStringLiteral("这张照片无法显示"));
+        EXPECT_FALSE(panel.lines[2].text.isEmpty());
+        // What the panel printed is what the picture shows.
+        EXPECT_EQ(picture().size(), panel.image.size());
+        EXPECT_TRUE(picture().convertToFormat(QImage::Format_RGB32) ==
+                    panel.image.convertToFormat(QImage::Format_RGB32));
+    }
+    // A good photo after a bad one is drawn as ever.
+    select(3);
+    EXPECT_TRUE(near(picture().pixelColor(picture().width() / 2 - 10, picture().height() / 2), kLeftColour));
+    EXPECT_TRUE(prompts_.messages().empty());
+}
+
+TEST_F(ViewerTest, ActualSizeNeverHoldsMorePixelsThanTheScreenShows) {
+    ui::FrmMain& window = startViewer();
+    const QSize screen = window.screen()->geometry().size();
+    const struct {
+        QString path;
+        QSize claimed;
+    } cases[] = {
+        {writePhoto(QStringLiteral("大.jpg"), screen * 2), screen * 2},
+        {writeFile(QStringLiteral("三千.jpg"), jpegClaiming({3000, 3000})), {3000, 3000}},
+        {writeFile(QStringLiteral("两万.jpg"), jpegClaiming({20000, 20000})), {20000, 20000}},
+    };
+    for (const auto& c : cases)
+        add({c.path});
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(imaging::readPictureSize(cases[n - 1].path).value(), cases[n - 1].claimed);
+        select(n);
+        viewer().zoomActualSize();
+        const ui::Canvas* shown = control<ui::Canvas>(window, "PicShowMe");
+        EXPECT_LE(shown->width(), screen.width());
+        EXPECT_LE(shown->height(), screen.height());
+        EXPECT_LE(qint64(shown->image().width()) * shown->image().height(),
+                  qint64(screen.width()) * screen.height() * shown->devicePixelRatioF() *
+                      shown->devicePixelRatioF());
+        EXPECT_LE(qint64(transitionCopy()->image().width()) * transitionCopy()->image().height(),
+                  qint64(screen.width()) * screen.height() * shown->devicePixelRatioF() *
+                      shown->devicePixelRatioF());
+    }
+    // The real photo is shown whole at the screen's size, to be panned.
+    select(1);
+    viewer().zoomActualSize();
+    EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->size(), screen);
+    EXPECT_TRUE(near(picture().pixelColor(picture().width() / 4, picture().height() / 2), kLeftColour));
+    EXPECT_TRUE(near(picture().pixelColor(picture().width() * 3 / 4, picture().height() / 2), kRightColour));
+}
+
 TEST_F(ViewerTest, ZoomCommandsResizeThePictureBox) {
     ui::FrmMain& window = startViewer();
     add({writePhoto(QStringLiteral("大.jpg"), QSize(1600, 1200)),
@@ -278,7 +366,7 @@ TEST_F(ViewerTest, ZoomCommandsResizeThePictureBox) {
     viewer().zoomActualSize();
     EXPECT_EQ(zoomBar()->lbl_Zoom->text(), QStringLiteral("原大,"));
     EXPECT_EQ(control<ui::Canvas>(window, "PicShowMe")->geometry(),
-              ui::actualSizeBox(area, QSize(1600, 1200)));
+              ui::actualSizeBox(area, QSize(1600, 1200), window.screen()->geometry().size()));
     EXPECT_EQ(viewer().zoom().step, ui::actualSizeStep(QSize(1600, 1200), area));
     EXPECT_FALSE(viewer().zoom().actualSize);
 

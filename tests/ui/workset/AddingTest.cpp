@@ -41,7 +41,11 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
         chosen.append(f.path);
     prompts_.chooseFilesNext(chosen);
 
-    EXPECT_EQ(view().addThroughDialog(), files_.path());
+    {
+        // What the dialog draws, without the display of the selected row that follows it.
+        const QSignalBlocker noDisplay(control<QListWidget>(*window_, "List_LST"));
+        EXPECT_EQ(view().addThroughDialog(), files_.path());
+    }
 
     ASSERT_EQ(set().count(), 12);
     for (int n = 1; n <= 12; ++n) {
@@ -61,7 +65,7 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
         // Every thumbnail carries its name at the bottom.
         EXPECT_GT(inkIn(n, {0, 97 - 20, 97, 15}), 0);
     }
-    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), -1); // nothing is selected
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 0); // the first new row
     EXPECT_FALSE(window_->isBusy());
     EXPECT_FALSE(set().listClickSuppressed());
     EXPECT_EQ(settings().read(u"Default", u"上次目录"), files_.path());
@@ -80,7 +84,15 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
     const ui::FileDialogRequest& request = prompts_.fileRequests().front();
     EXPECT_EQ(request.title, QStringLiteral("请选一或者多个照片(音乐)..."));
     EXPECT_TRUE(request.multiple);
-    EXPECT_EQ(request.pattern, QStringLiteral("*.mp3;*.lrc;*.jpg;*.jpeg;*.png;*.bmp"));
+    // Any file can be chosen (the file safe takes every kind); the supported ones are preselected.
+    const QString supported = QStringLiteral("*.mp3;*.lrc;*.jpg;*.jpeg;*.png;*.bmp");
+    EXPECT_EQ(request.filters, (QList<ui::FileFilter>{{QStringLiteral("所有文件(*.*)"), QStringLiteral("*")},
+                                                      {u"支持的音画文件(" + supported + u')', supported}}));
+    EXPECT_EQ(request.selectedFilter, 1);
+    EXPECT_EQ(ui::fileDialogFilters(request),
+              (QStringList{QStringLiteral("所有文件(*.*) (*)"),
+                           u"支持的音画文件(" + supported + u") (*.mp3 *.lrc *.jpg *.jpeg *.png *.bmp)"}));
+    EXPECT_EQ(ui::selectedFileDialogFilter(request), ui::fileDialogFilters(request).at(1));
     EXPECT_EQ(request.startFolder, context_->folders().documents());
 }
 
@@ -99,7 +111,8 @@ TEST_F(Adding, TheDialogStartsInTheGivenFolderElseTheLastOne) {
     // A filter of the caller's own replaces the program's.
     prompts_.cancelNextFiles();
     view().addThroughDialog(QStringLiteral("*.jpg"));
-    EXPECT_EQ(prompts_.fileRequests().back().pattern, QStringLiteral("*.jpg"));
+    EXPECT_EQ(prompts_.fileRequests().back().filters,
+              (QList<ui::FileFilter>{{QString(), QStringLiteral("*.jpg")}}));
     EXPECT_EQ(set().count(), 0); // cancelled: nothing added
 }
 
@@ -113,6 +126,22 @@ TEST_F(Adding, OneFileFromTheDialogIsAddedAsOnePathAndShown) {
     EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
     // A single file keeps the folder with its closing "/".
     EXPECT_EQ(settings().read(u"Default", u"上次目录"), folder());
+}
+
+TEST_F(Adding, SeveralFilesFromTheDialogSelectAndShowTheFirstNewRow) {
+    start(QStringLiteral("B"));
+    view().addPath(photo(QStringLiteral("先.jpg"), {40, 30}, Qt::blue));
+    view().selectItem(1);
+    ASSERT_TRUE(near(control<ui::Canvas>(*window_, "PicShowMe")
+                         ->image()
+                         .pixelColor(control<ui::Canvas>(*window_, "PicShowMe")->image().rect().center()),
+                     Qt::blue));
+    prompts_.chooseFilesNext(
+        {photo(QStringLiteral("绿.jpg"), {40, 30}, Qt::green), file(QStringLiteral("歌.mp3"))});
+    window_->pressToolbarZone(ui::ZoneAddFiles);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
+    const QImage shown = control<ui::Canvas>(*window_, "PicShowMe")->image();
+    EXPECT_TRUE(near(shown.pixelColor(shown.rect().center()), Qt::green));
 }
 
 TEST_F(Adding, APathIsDrawnAtOnceWhateverItsNumber) {

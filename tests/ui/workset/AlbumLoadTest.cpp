@@ -26,8 +26,7 @@ protected:
 
 TEST_F(AlbumLoad, MembersBecomeItemsWithNotesAndNineDrawnThumbnails) {
     start(QStringLiteral("A"));
-    // One item before the album, selected: the album starts at item 2, and selecting row 0 at
-    // the end changes nothing, so no display draws pending thumbnails behind the loader's back.
+    // One item before the album: the album starts at item 2.
     view().addPath(file(QStringLiteral("前.doc")));
     view().selectItemQuietly(1);
     QStringList members = photos(10);
@@ -36,7 +35,12 @@ TEST_F(AlbumLoad, MembersBecomeItemsWithNotesAndNineDrawnThumbnails) {
     members.insert(2, file(QStringLiteral("歌词.lrc")));
     const QString path = makeAlbum(QStringLiteral("相册.alb"), members);
 
-    view().loadAlbum(path, nullptr);
+    {
+        // What the loader draws, without the display of the first member that follows it.
+        const QSignalBlocker noDisplay(control<QListWidget>(*window_, "List_LST"));
+        view().loadAlbum(path, nullptr);
+    }
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
 
     const struct {
         const char* rowText;
@@ -106,7 +110,10 @@ TEST_F(AlbumLoad, MovedMembersGetTheirOwnThumbnails) {
     view().addPath(file(QStringLiteral("前.doc")));
     view().selectItemQuietly(1);
     const QString path = makeAlbum(QStringLiteral("册.alb"), photos(12));
-    view().loadAlbum(path, nullptr); // items 2 to 13; 2 to 9 drawn, members 9 to 12 pending
+    {
+        const QSignalBlocker noDisplay(control<QListWidget>(*window_, "List_LST"));
+        view().loadAlbum(path, nullptr); // items 2 to 13; 2 to 9 drawn, members 9 to 12 pending
+    }
     // Member 12 (item 13) to the top, member 10 (item 11) up one.
     view().selectItemQuietly(13);
     view().moveSelected(0);
@@ -119,6 +126,27 @@ TEST_F(AlbumLoad, MovedMembersGetTheirOwnThumbnails) {
         const int n = set().itemWithOrigin(member); // origin = base 1 + member − 1
         EXPECT_EQ(record(n, Record::Thumbnail), QStringLiteral("Y")) << member;
         EXPECT_TRUE(near(pixel(n, {48, 48}), colour(member))) << member;
+    }
+}
+
+TEST_F(AlbumLoad, TheFirstMemberIsSelectedAndShownWhateverWasSelectedBefore) {
+    start(QStringLiteral("B"));
+    view().addPath(photo(QStringLiteral("前.jpg"), {64, 48}, Qt::blue));
+    view().addPath(file(QStringLiteral("前.doc")));
+    view().selectItem(1);
+    const auto centre = [this] {
+        const QImage shown = control<ui::Canvas>(*window_, "PicShowMe")->image();
+        return shown.pixelColor(shown.rect().center());
+    };
+    ASSERT_TRUE(near(centre(), Qt::blue));
+    for (const char* name : {"一.alb", "二.alb"}) {
+        SCOPED_TRACE(name);
+        const int base = set().count();
+        const QString path = makeAlbum(QString::fromUtf8(name), photos(2, QString::fromUtf8(name).left(1)));
+        view().loadAlbum(path, nullptr);
+        EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), base);
+        EXPECT_TRUE(near(centre(), colour(1)));
+        view().selectItem(1); // row 0 selected before the next album
     }
 }
 

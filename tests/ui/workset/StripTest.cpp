@@ -25,6 +25,8 @@ protected:
         for (int i = 1; i <= n; ++i)
             paths.append(
                 photo(QStringLiteral("p%1.jpg").arg(i), {40, 30}, QColor::fromHsv(i * 29 % 360, 255, 255)));
+        // What adding draws, without the display of the first new row that follows it.
+        const QSignalBlocker noDisplay(control<QListWidget>(*window_, "List_LST"));
         view().addChosenFiles(paths);
         return paths;
     }
