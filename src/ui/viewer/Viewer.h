@@ -12,6 +12,7 @@
 //   ViewerZoom.cpp       the zoom commands, the sliding zoom bar and panning
 //   ViewerSlideshow.cpp  the slideshow, the full-screen window and the keys
 
+#include "PrefetchedPictures.h"
 #include "ZoomState.h"
 
 #include "core/album/AlbumFormat.h"
@@ -177,6 +178,8 @@ private:
     void drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& member, double ratio);
     // Both fail (and draw nothing) when the picture does not decode.
     Result<void> drawFilePicture(const QString& path, Canvas& box);
+    // Starts decoding the photos around item n for box: the slideshow's next and the previous.
+    void prefetchAround(int n, const Canvas& box);
     Result<void> drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption);
     // In full screen a photo that cannot be shown says so in the middle of the black picture.
     void sayIfUnshown(const Result<void>& drawn, Canvas& box);
@@ -224,6 +227,17 @@ private:
     QPointer<FrmQuanPin> frmQuanPin_;
     std::unique_ptr<Ticker> timer1_;
     std::unique_ptr<Ticker> timerZoom_;
+    // Last, so that it goes first: its decodes still running are waited for.
+    PrefetchedPictures prefetched_;
+
+public:
+    // For tests: the photos being decoded ahead or waiting to be shown, and how many were shown
+    // from there.
+    QStringList prefetchedPaths() const { return prefetched_.pending(); }
+    int prefetchHits() const { return prefetchHits_; }
+
+private:
+    int prefetchHits_ = 0;
 };
 
 } // namespace lyalbum::ui

@@ -5,6 +5,7 @@
 #include "FrmQuanPin.h"
 #include "ZoomBar.h"
 
+#include "DisplayText.h"
 #include "PictureArea.h"
 #include "core/album/AlbumReader.h"
 #include "core/imaging/PictureDecode.h"
@@ -82,7 +83,10 @@ void Viewer::showDiskPhoto(int n, const QString& path) {
     captionPicSize();
     const QString name = set_.itemName(n);
     if (fullScreen_) {
-        showInFullScreen(name, [this, &path](Canvas& box) { sayIfUnshown(drawFilePicture(path, box), box); });
+        showInFullScreen(name, [this, &path, n](Canvas& box) {
+            sayIfUnshown(drawFilePicture(path, box), box);
+            prefetchAround(n, box);
+        });
     } else {
         Canvas& picture = area_.picture();
         if (const Result<void> drawn = drawFilePicture(path, picture); !drawn) {
@@ -92,6 +96,7 @@ void Viewer::showDiskPhoto(int n, const QString& path) {
             if (!slideshowRunning())
                 showLayoutTip();
         }
+        prefetchAround(n, picture);
     }
     if (zoom_.keepZoom || zoom_.actualSize) {
         area_.picture().show();
@@ -139,6 +144,12 @@ void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& m
 Result<void> Viewer::drawFilePicture(const QString& path, Canvas& box) {
     box.clear();
     const QSize boxSize = box.size();
+    if (auto ready = prefetched_.take(path, devicePixels(boxSize, box))) {
+        ++prefetchHits_;
+        set_.setLastPictureSize(ready->fullSize);
+        box.drawImage(ready->image, workset::wholePictureTarget(ready->fullSize, boxSize));
+        return {};
+    }
     QRect target;
     const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(path, [&](QSize full) {
         // Whole: a viewer never cuts a photo (the file drawer's width rule would).
@@ -152,6 +163,31 @@ Result<void> Viewer::drawFilePicture(const QString& path, Canvas& box) {
     set_.setLastPictureSize(decoded->fullSize);
     box.drawImage(decoded->image, target);
     return {};
+}
+
+void Viewer::prefetchAround(int n, const Canvas& box) {
+    workset::WorkingSet& set = set_;
+    QList<int> around;
+    if (const auto next =
+            nextSlideshowRow(set.count(), n - 1, [&set](int r) { return set.item(r + 1).rowText; }))
+        around << *next + 1;
+    for (int m = n - 1; m >= 1; --m) {
+        if (set.kind(m) == workset::ItemKind::Photo) {
+            around << m;
+            break;
+        }
+    }
+    const QSize boxSize = box.size();
+    const qreal ratio = box.devicePixelRatioF();
+    for (int m : around) {
+        if (m == n || set.isAlbumMember(m) || set.kind(m) != workset::ItemKind::Photo)
+            continue;
+        // Runs on a worker: values only.
+        prefetched_.prefetch(set.filePath(m), devicePixels(boxSize, box), [boxSize, ratio](QSize full) {
+            const QSize target = workset::wholePictureTarget(full, boxSize).size();
+            return QSize(qMax(1, qRound(target.width() * ratio)), qMax(1, qRound(target.height() * ratio)));
+        });
+    }
 }
 
 Result<void> Viewer::drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption) {

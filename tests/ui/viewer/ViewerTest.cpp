@@ -540,3 +540,34 @@ TEST_F(ViewerTest, OneItemLeavesTheListByDeleteOrTheContextMenu) {
     for (const QString& path : paths)
         EXPECT_TRUE(QFileInfo::exists(path)) << path.toStdString();
 }
+
+TEST_F(ViewerTest, TheNextAndPreviousPhotosAreDecodedAheadAndAChangedFileIsDecodedAnew) {
+    startViewer();
+    const QString first = writePhoto(QStringLiteral("1.jpg"), QSize(400, 300));
+    const QString song = writeFile(QStringLiteral("歌.mp3"), "ID3");
+    const QString second = writePhoto(QStringLiteral("2.jpg"), QSize(300, 400));
+    const QString third = writePhoto(QStringLiteral("3.jpg"), QSize(400, 300));
+    add({first, song, second, third});
+
+    select(3);
+    // The slideshow's next (3.jpg) and the previous photo (1.jpg); never the song.
+    EXPECT_EQ(viewer().prefetchedPaths(), (QStringList{third, first}));
+    select(4);
+    EXPECT_EQ(viewer().prefetchHits(), 1);
+    EXPECT_EQ(set().lastPictureSize(), QSize(400, 300));
+    const QImage shown = picture();
+    EXPECT_TRUE(near(shown.pixelColor(shown.width() / 4, shown.height() / 2), kLeftColour));
+    EXPECT_TRUE(near(shown.pixelColor(3 * shown.width() / 4, shown.height() / 2), kRightColour));
+    // From the last photo the slideshow wraps to the first; the previous is 2.jpg.
+    EXPECT_EQ(viewer().prefetchedPaths(), (QStringList{first, second}));
+
+    // 2.jpg replaced on disk meanwhile: what was decoded ahead is not shown.
+    writePhoto(QStringLiteral("2.jpg"), QSize(200, 100));
+    QFile file(second);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+    file.close();
+    select(3);
+    EXPECT_EQ(viewer().prefetchHits(), 1);
+    EXPECT_EQ(set().lastPictureSize(), QSize(200, 100));
+}
