@@ -123,6 +123,13 @@ void LyricsController::follow() {
         Q_EMIT lineChanged(mark.line);
 }
 
+void LyricsController::redrawPage() {
+    if (list_.isEmpty())
+        return;
+    page_.showLyricsPage(page_.pageAnchor());
+    follow();
+}
+
 SwitchFace LyricsController::panelLyricsSwitch() const {
     return page_.folded() ? SwitchFace{QStringLiteral("+"), QStringLiteral("显示歌词")}
                           : SwitchFace{QStringLiteral("-"), QStringLiteral("隐藏歌词")};

@@ -73,6 +73,8 @@ public:
     void seekTo(qint64 positionMs);
     // One step of following (the follower's tick).
     void follow();
+    // The page laid out again where it was, after the window's layout changed its size.
+    void redrawPage();
 
     // The panel-lyrics switch (lblCmd(6)), as it stands and after a click; the click stores
     // its caption as "Dis".

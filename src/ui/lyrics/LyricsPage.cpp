@@ -136,8 +136,10 @@ void LyricsPage::showLyricsPage(int p) {
         drawImage(background_);
     for (std::size_t i = 1; i < lblShowLrc.size(); ++i)
         lblShowLrc[i]->hide();
-    if (!folded_)
+    if (!folded_) {
         show();
+        raise();
+    }
 
     const int h = lineHeight();
     const double pitch = kLinePitch * h;

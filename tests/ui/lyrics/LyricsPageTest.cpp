@@ -105,6 +105,14 @@ TEST_F(LyricsTest, SeekingLaysOutTheNewPageAtOnce) {
     EXPECT_EQ(shownLines(), lineNames(8, 8));
     EXPECT_EQ(markText(), QStringLiteral("* line11 *"));
     EXPECT_EQ(page_->pageAnchor(), 11);
+
+    // A taller page after a layout change: laid out again around the same line.
+    page_->resize(page_->width(), page_->height() * 2);
+    now_ = 12500;
+    controller_->redrawPage();
+    EXPECT_GT(page_->linesPerPage(), 8);
+    EXPECT_EQ(shownLines().mid(0, 12), lineNames(0, 12));
+    EXPECT_EQ(markText(), QStringLiteral("* line11 *"));
 }
 
 TEST_F(LyricsTest, PanelSwitchFoldsThePageAndIsRemembered) {
