@@ -138,7 +138,8 @@ void LyricsPage::showLyricsPage(int p) {
         lblShowLrc[i]->hide();
     if (!folded_) {
         show();
-        raise();
+        if (parentWidget())
+            raise(); // over the picture area it takes the place of
     }
 
     const int h = lineHeight();

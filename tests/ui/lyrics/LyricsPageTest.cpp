@@ -2,7 +2,10 @@
 
 #include "support/QtPrinters.h"
 
+#include "support/AlbumMaking.h"
+
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 
 using namespace lyalbum;
@@ -56,6 +59,8 @@ TEST_F(LyricsTest, PagesTurnWithTheHeardPositionAndTheFirstLineIsMarked) {
         follower().tick();
         EXPECT_EQ(shownLines(), step.page) << step.ms;
         EXPECT_EQ(markText(), step.mark.isEmpty() ? QString() : "* " + step.mark + " *") << step.ms;
+        if (step.ms == 2500 && !qEnvironmentVariableIsEmpty("LYALBUM_GRAB_DIR"))
+            page_->grab().save(qEnvironmentVariable("LYALBUM_GRAB_DIR") + "/lyrics-page.png");
         if (!step.mark.isEmpty()) {
             EXPECT_EQ(mark()->y(), page_->findChildren<QLabel*>("lblShowLrc")[step.markRow + 1]->y())
                 << step.ms;
@@ -202,6 +207,21 @@ TEST_F(LyricsTest, TheWatcherPicksUpLyricsThatAppearLater) {
     test::writeAll(context_->folders().lyricsLibrary() + "Jay - Night.lrc", "[00:01.00]changed\n");
     controller_->watch(song, "track.mp3");
     EXPECT_EQ(controller_->lyrics().size(), 2);
+}
+
+TEST_F(LyricsTest, AlbumSongLyricsComeFromTheAlbumWithTheKeyFromTheKeyring) {
+    makeController(8);
+    album::AlbumKey key;
+    const QString albumPath = test::makeAlbumOfBytes(
+        documents_.path(), "secret.alb",
+        {{"夜曲.mp3", {}, "mp3"}, {"夜曲.lrc", {}, "[00:01.00]a\r\n[00:02.00]b\r\n"}}, "pw", &key);
+    EXPECT_FALSE(controller_->lookUpAlbumLyrics(albumPath, 1, "夜曲.mp3", true)) << "locked without its key";
+    context_->keyring().remember(albumPath, std::move(key), album::SecureBytes::fromText("pw"));
+    EXPECT_TRUE(controller_->lookUpAlbumLyrics(albumPath, 1, "夜曲.mp3", true));
+    EXPECT_EQ(controller_->lyrics().size(), 2);
+    EXPECT_EQ(shownLines(), QStringList({"a", "b"}));
+    EXPECT_TRUE(QDir(context_->folders().lyricsLibrary()).isEmpty())
+        << "a password album's lyrics stay in it";
 }
 
 TEST_F(LyricsTest, WebSearchOpensTheSiteOrSaysTheBrowserFailed) {
