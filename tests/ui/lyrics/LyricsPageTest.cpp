@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 
 #include "support/AlbumMaking.h"
+#include "ui/lyrics/FrmLrc.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -91,6 +92,19 @@ TEST_F(LyricsTest, ALineIsSignalledOnceAndTicksBetweenChangesDoNothing) {
     EXPECT_TRUE(controller_->lyrics().isEmpty());
     EXPECT_TRUE(page_->isHidden());
     EXPECT_EQ(lines_->last().at(0).toString(), QString());
+}
+
+TEST_F(LyricsTest, TheDesktopWindowFollowsTheSameLines) {
+    makeController(8);
+    ui::FrmLrc desktop(context_->settings(), ui::manualTickers(), ui::FrmLrc::Transparency::Translucent);
+    QObject::connect(controller_.get(), &ui::LyricsController::lineChanged, &desktop, &ui::FrmLrc::showLine);
+    controller_->loadLyrics(numberedLyrics(3), QStringLiteral("song.mp3"));
+    for (const auto& [ms, line] :
+         {std::pair<qint64, const char*>{1500, "line0"}, {2000, "line1"}, {3100, "line2"}}) {
+        now_ = ms;
+        follower().tick();
+        EXPECT_EQ(desktop.text(), QString::fromUtf8(line)) << ms;
+    }
 }
 
 TEST_F(LyricsTest, ASingleEntryFileShowsNeitherLinesNorTitle) {
