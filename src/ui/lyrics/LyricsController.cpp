@@ -86,6 +86,9 @@ void LyricsController::showNoLyrics() {
     page_.showNoLyrics();
     Q_EMIT lyricsMissing();
     Q_EMIT lineChanged(QString());
+    // The switch is set to "-" and clicked: the picture area comes back, and "+" is remembered.
+    page_.setFolded(false);
+    togglePanelLyrics();
 }
 
 void LyricsController::pause() {

@@ -189,10 +189,16 @@ TEST_F(LyricsTest, LookupLoadsFromTheLibraryOrShowsThatThereAreNone) {
     test::writeAll(song, "mp3");
     EXPECT_FALSE(controller_->lookUpLyrics(song, "song.mp3", false));
     EXPECT_EQ(missing.count(), 0) << "the repeat of the panel timer shows nothing";
+    QSignalSpy switched(controller_.get(), &ui::LyricsController::panelLyricsSwitched);
     EXPECT_FALSE(controller_->lookUpLyrics(song, "song.mp3", true));
     EXPECT_EQ(missing.count(), 1);
     EXPECT_TRUE(page_->isHidden());
     EXPECT_EQ(title()->text(), QStringLiteral("没有歌词文件哦~~"));
+    // The switch folds the page away and remembers it, the picture area comes back.
+    EXPECT_EQ(controller_->panelLyricsSwitch().caption, QStringLiteral("+"));
+    EXPECT_EQ(context_->settings().read(u"歌词窗口", u"Dis"), QStringLiteral("+"));
+    ASSERT_EQ(switched.count(), 1);
+    EXPECT_FALSE(switched.at(0).at(0).toBool());
 
     test::writeAll(documents_.filePath("song.lrc"), "[00:01.00]a\r\n[00:02.00]b\r\n");
     EXPECT_TRUE(controller_->lookUpLyrics(song, "song.mp3", true));
