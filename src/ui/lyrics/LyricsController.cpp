@@ -86,6 +86,9 @@ void LyricsController::showNoLyrics() {
     page_.showNoLyrics();
     Q_EMIT lyricsMissing();
     Q_EMIT lineChanged(QString());
+    // The switch is set to "-" and clicked: the picture area comes back, and "+" is remembered.
+    page_.setFolded(false);
+    togglePanelLyrics();
 }
 
 void LyricsController::pause() {
@@ -121,6 +124,13 @@ void LyricsController::follow() {
     const LyricsPage::Mark mark = page_.updatePanelLyrics(heardPosition_());
     if (mark.changed)
         Q_EMIT lineChanged(mark.line);
+}
+
+void LyricsController::redrawPage() {
+    if (list_.isEmpty())
+        return;
+    page_.showLyricsPage(page_.pageAnchor());
+    follow();
 }
 
 SwitchFace LyricsController::panelLyricsSwitch() const {

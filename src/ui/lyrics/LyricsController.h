@@ -58,7 +58,7 @@ public:
     // follows the song.
     void loadLyrics(lyrics::LrcList list, const QString& title);
     // LookUpLyrics for a song on disk; whether lyrics were found. Without lyrics and fromPlay,
-    // the page shows that there are none.
+    // the page shows that there are none and the panel-lyrics switch folds it away ("+").
     bool lookUpLyrics(const QString& songPath, const QString& title, bool fromPlay);
     // The same for member songOrdinal of an album (its key from the keyring).
     bool lookUpAlbumLyrics(const QString& albumPath, int songOrdinal, const QString& title, bool fromPlay);
@@ -73,6 +73,8 @@ public:
     void seekTo(qint64 positionMs);
     // One step of following (the follower's tick).
     void follow();
+    // The page laid out again where it was, after the window's layout changed its size.
+    void redrawPage();
 
     // The panel-lyrics switch (lblCmd(6)), as it stands and after a click; the click stores
     // its caption as "Dis".

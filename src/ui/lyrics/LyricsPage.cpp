@@ -136,8 +136,11 @@ void LyricsPage::showLyricsPage(int p) {
         drawImage(background_);
     for (std::size_t i = 1; i < lblShowLrc.size(); ++i)
         lblShowLrc[i]->hide();
-    if (!folded_)
+    if (!folded_) {
         show();
+        if (parentWidget())
+            raise(); // over the picture area it takes the place of
+    }
 
     const int h = lineHeight();
     const double pitch = kLinePitch * h;

@@ -1,12 +1,10 @@
 #include "DisplayText.h"
 
-#include "core/album/GbkText.h"
 #include "core/imaging/PhotoNames.h"
+#include "core/lyrics/LrcList.h"
 #include "ui/common/WindowServices.h"
 
 #include <QFileInfo>
-#include <QStringConverter>
-#include <QStringDecoder>
 
 namespace lyalbum::ui {
 
@@ -51,14 +49,8 @@ QString unreadableAlbumMessage(const Error& error) {
 }
 
 QString decodeLyricsText(const QByteArray& bytes) {
-    // A byte-order mark names the encoding (the decoder drops the mark).
-    if (const std::optional<QStringConverter::Encoding> marked = QStringConverter::encodingForData(bytes))
-        return QStringDecoder(*marked)(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return album::fromGbk(bytes);
+    // The same reading as the player's lyrics: by mark, else UTF-8, else GB18030.
+    return lyrics::decodeLrcBytes(bytes);
 }
 
 QStringList lyricsDisplayLines(const QString& text) {

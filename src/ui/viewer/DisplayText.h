@@ -33,7 +33,7 @@ QString missingAlbumMessage(const QString& albumPath);
 QString unreadableAlbumMessage(const Error& error);
 inline const QString kOpenFailedMessage = QStringLiteral("打开文件时出错，请稍后重试！");
 
-// A lyrics file as text: by its byte order mark, else UTF-8 when it is valid UTF-8, else GBK.
+// A lyrics file as text: by its byte order mark, else UTF-8 when it is valid UTF-8, else GB18030.
 QString decodeLyricsText(const QByteArray& bytes);
 // The lines shown in the lyrics picture: the text after the last "]" of every line, trimmed,
 // empty ones left out.

@@ -223,20 +223,20 @@ TEST_F(FrmLrcTest, HelpTextsEveryFourSecondsAndTheSongNameEveryTwentyFour) {
     EXPECT_EQ(window->width(), window->findChild<QLabel*>("lblLrc")->width());
 }
 
-TEST_F(FrmLrcTest, DotsWanderBelowTheLineAndStayInTheWindow) {
+TEST_F(FrmLrcTest, DotsWanderAndStayInTheWindow) {
     auto window = make();
     window->showLine(QStringLiteral("a line of lyrics"));
     ui::ManualTicker& dots = ui::manual(window->Timer2());
     EXPECT_TRUE(dots.isActive());
     const auto before = window->dotPlaces();
-    const double step = 100.0 / 15;
+    const int dotSize = window->findChild<QWidget*>("sp_Move")->width();
     for (int i = 0; i < 300; ++i) {
         dots.tick();
         for (const QPointF& dot : window->dotPlaces()) {
-            EXPECT_GE(dot.x(), -step);
-            EXPECT_LE(dot.x(), window->width() + step);
-            EXPECT_GE(dot.y(), lineHeight(*window) - 2 * step);
-            EXPECT_LE(dot.y(), window->height() + step);
+            EXPECT_GE(dot.x(), 0);
+            EXPECT_LE(dot.x(), window->width() - dotSize);
+            EXPECT_GE(dot.y(), 0);
+            EXPECT_LE(dot.y(), window->height() - dotSize);
         }
     }
     EXPECT_NE(window->dotPlaces(), before);

@@ -2,7 +2,11 @@
 
 #include "support/QtPrinters.h"
 
+#include "support/AlbumMaking.h"
+#include "ui/lyrics/FrmLrc.h"
+
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 
 using namespace lyalbum;
@@ -56,6 +60,8 @@ TEST_F(LyricsTest, PagesTurnWithTheHeardPositionAndTheFirstLineIsMarked) {
         follower().tick();
         EXPECT_EQ(shownLines(), step.page) << step.ms;
         EXPECT_EQ(markText(), step.mark.isEmpty() ? QString() : "* " + step.mark + " *") << step.ms;
+        if (step.ms == 2500 && !qEnvironmentVariableIsEmpty("LYALBUM_GRAB_DIR"))
+            page_->grab().save(qEnvironmentVariable("LYALBUM_GRAB_DIR") + "/lyrics-page.png");
         if (!step.mark.isEmpty()) {
             EXPECT_EQ(mark()->y(), page_->findChildren<QLabel*>("lblShowLrc")[step.markRow + 1]->y())
                 << step.ms;
@@ -88,6 +94,19 @@ TEST_F(LyricsTest, ALineIsSignalledOnceAndTicksBetweenChangesDoNothing) {
     EXPECT_EQ(lines_->last().at(0).toString(), QString());
 }
 
+TEST_F(LyricsTest, TheDesktopWindowFollowsTheSameLines) {
+    makeController(8);
+    ui::FrmLrc desktop(context_->settings(), ui::manualTickers(), ui::FrmLrc::Transparency::Translucent);
+    QObject::connect(controller_.get(), &ui::LyricsController::lineChanged, &desktop, &ui::FrmLrc::showLine);
+    controller_->loadLyrics(numberedLyrics(3), QStringLiteral("song.mp3"));
+    for (const auto& [ms, line] :
+         {std::pair<qint64, const char*>{1500, "line0"}, {2000, "line1"}, {3100, "line2"}}) {
+        now_ = ms;
+        follower().tick();
+        EXPECT_EQ(desktop.text(), QString::fromUtf8(line)) << ms;
+    }
+}
+
 TEST_F(LyricsTest, ASingleEntryFileShowsNeitherLinesNorTitle) {
     makeController(8);
     controller_->loadLyrics(lyrics::LrcList::fromText(u"[00:01.00]only"), QStringLiteral("song.mp3"));
@@ -105,6 +124,14 @@ TEST_F(LyricsTest, SeekingLaysOutTheNewPageAtOnce) {
     EXPECT_EQ(shownLines(), lineNames(8, 8));
     EXPECT_EQ(markText(), QStringLiteral("* line11 *"));
     EXPECT_EQ(page_->pageAnchor(), 11);
+
+    // A taller page after a layout change: laid out again around the same line.
+    page_->resize(page_->width(), page_->height() * 2);
+    now_ = 12500;
+    controller_->redrawPage();
+    EXPECT_GT(page_->linesPerPage(), 8);
+    EXPECT_EQ(shownLines().mid(0, 12), lineNames(0, 12));
+    EXPECT_EQ(markText(), QStringLiteral("* line11 *"));
 }
 
 TEST_F(LyricsTest, PanelSwitchFoldsThePageAndIsRemembered) {
@@ -162,10 +189,16 @@ TEST_F(LyricsTest, LookupLoadsFromTheLibraryOrShowsThatThereAreNone) {
     test::writeAll(song, "mp3");
     EXPECT_FALSE(controller_->lookUpLyrics(song, "song.mp3", false));
     EXPECT_EQ(missing.count(), 0) << "the repeat of the panel timer shows nothing";
+    QSignalSpy switched(controller_.get(), &ui::LyricsController::panelLyricsSwitched);
     EXPECT_FALSE(controller_->lookUpLyrics(song, "song.mp3", true));
     EXPECT_EQ(missing.count(), 1);
     EXPECT_TRUE(page_->isHidden());
     EXPECT_EQ(title()->text(), QStringLiteral("没有歌词文件哦~~"));
+    // The switch folds the page away and remembers it, the picture area comes back.
+    EXPECT_EQ(controller_->panelLyricsSwitch().caption, QStringLiteral("+"));
+    EXPECT_EQ(context_->settings().read(u"歌词窗口", u"Dis"), QStringLiteral("+"));
+    ASSERT_EQ(switched.count(), 1);
+    EXPECT_FALSE(switched.at(0).at(0).toBool());
 
     test::writeAll(documents_.filePath("song.lrc"), "[00:01.00]a\r\n[00:02.00]b\r\n");
     EXPECT_TRUE(controller_->lookUpLyrics(song, "song.mp3", true));
@@ -194,6 +227,21 @@ TEST_F(LyricsTest, TheWatcherPicksUpLyricsThatAppearLater) {
     test::writeAll(context_->folders().lyricsLibrary() + "Jay - Night.lrc", "[00:01.00]changed\n");
     controller_->watch(song, "track.mp3");
     EXPECT_EQ(controller_->lyrics().size(), 2);
+}
+
+TEST_F(LyricsTest, AlbumSongLyricsComeFromTheAlbumWithTheKeyFromTheKeyring) {
+    makeController(8);
+    album::AlbumKey key;
+    const QString albumPath = test::makeAlbumOfBytes(
+        documents_.path(), "secret.alb",
+        {{"夜曲.mp3", {}, "mp3"}, {"夜曲.lrc", {}, "[00:01.00]a\r\n[00:02.00]b\r\n"}}, "pw", &key);
+    EXPECT_FALSE(controller_->lookUpAlbumLyrics(albumPath, 1, "夜曲.mp3", true)) << "locked without its key";
+    context_->keyring().remember(albumPath, std::move(key), album::SecureBytes::fromText("pw"));
+    EXPECT_TRUE(controller_->lookUpAlbumLyrics(albumPath, 1, "夜曲.mp3", true));
+    EXPECT_EQ(controller_->lyrics().size(), 2);
+    EXPECT_EQ(shownLines(), QStringList({"a", "b"}));
+    EXPECT_TRUE(QDir(context_->folders().lyricsLibrary()).isEmpty())
+        << "a password album's lyrics stay in it";
 }
 
 TEST_F(LyricsTest, WebSearchOpensTheSiteOrSaysTheBrowserFailed) {

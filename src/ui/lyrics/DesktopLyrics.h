@@ -1,0 +1,70 @@
+#pragma once
+// The desktop lyrics as the rest of the program sees them: the window FrmLrc, the floating-lyrics
+// mode kept as the face of the player panel's switch lblCmd(5), and the appearance dialog FrmColor
+// that the switch opens in the automatic modes.
+
+#include "FloatingMode.h"
+#include "FrmLrc.h"
+
+#include "ui/common/Ticker.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+class QWidget;
+
+namespace lyalbum::shell {
+class SettingsFile;
+}
+
+namespace lyalbum::ui {
+
+class Prompts;
+
+class DesktopLyrics : public QObject {
+    Q_OBJECT
+public:
+    // Runs a dialog modally (QDialog::exec in the program; tests answer it themselves).
+    using RunModal = std::function<void(QDialog&)>;
+
+    DesktopLyrics(shell::SettingsFile& settings, Prompts& prompts, const TickerFactory& tickers,
+                  FrmLrc::Transparency transparency, QWidget* dialogParent, RunModal runModal);
+    ~DesktopLyrics() override;
+
+    FrmLrc& window() { return *window_; }
+    // The face of lblCmd(5), as start-up and the appearance settings set it.
+    const SwitchFace& floatingSwitch() const { return switch_; }
+
+    // The switch's click (also the tray's "显示/隐藏浮动歌词" and a right click on the window): in an
+    // automatic mode the appearance settings open; by hand the window is shown or hidden.
+    void switchFloating();
+    // The appearance settings (menu "设置桌面歌词..."), modal.
+    void openSettings();
+    // Shows or hides the window by the mode.
+    void applyMode(bool songHasLyrics);
+    // A song starts: the window shows its name at the remembered place, then the mode applies.
+    void prepareForSong(const QString& songName, bool songHasLyrics);
+    // The line heard, while the window shows.
+    void showLine(const QString& line);
+    // Lyrics were found (the help texts stop) or there are none (they start).
+    void lyricsFound();
+    void lyricsMissing();
+
+Q_SIGNALS:
+    void floatingSwitchChanged(const lyalbum::ui::SwitchFace& face);
+
+private:
+    void setSwitch(const SwitchFace& face);
+
+    shell::SettingsFile& settings_;
+    Prompts& prompts_;
+    QWidget* dialogParent_;
+    RunModal runModal_;
+    std::unique_ptr<FrmLrc> window_;
+    SwitchFace switch_;
+};
+
+} // namespace lyalbum::ui
