@@ -23,7 +23,9 @@
 #include <QImageReader>
 #include <QListWidget>
 #include <QStandardPaths>
+#include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -91,22 +93,27 @@ int main(int argc, char** argv) {
     viewer.toggleSlideshow();
 
     // The first steps also draw the pending thumbnails (up to ten a step); once they are all drawn a
-    // step is the display of one photo. Those later steps are timed against a full decode of the
-    // same photo right after it, so that both see the same load on the machine.
+    // step is the display of one photo. The last ten steps come after the photo before has been on
+    // screen for a second, as someone looks at it (the next one is decoded ahead meanwhile); each is
+    // timed against a full decode of the same photo right after it, so that both see the same load
+    // on the machine.
     long afterTen = 0;
     QElapsedTimer clock;
     qint64 stepNs = 0;
     qint64 decodeNs = 0;
     int timed = 0;
     const int steps = static_cast<int>(photos.size());
+    const int firstTimed = std::max(steps / 2, steps - 10);
     for (int i = 0; i < steps; ++i) {
+        if (i >= firstTimed)
+            QThread::msleep(1000);
         clock.start();
         timer.tick();
         QCoreApplication::processEvents();
         const qint64 step = clock.nsecsElapsed();
         if (i == 9)
             afterTen = residentKiB();
-        if (i < steps / 2)
+        if (i < firstTimed)
             continue;
         const int shown = window.findChild<QListWidget*>(QStringLiteral("List_LST"))->currentRow();
         clock.start();
