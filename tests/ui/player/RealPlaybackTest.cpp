@@ -16,11 +16,9 @@ namespace {
 
 class RealPlayback : public PlayerTest {
 protected:
-    static void SetUpTestSuite() { server = std::make_unique<SoundServer>(); }
-    static void TearDownTestSuite() { server.reset(); }
     void SetUp() override {
         PlayerTest::SetUp();
-        ASSERT_TRUE(server && server->ready()) << (server ? server->why() : std::string());
+        ASSERT_TRUE(sharedSoundServer().ready()) << sharedSoundServer().why();
         window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, sink_, ui::manualTickers());
         window_->load({});
         window_->show();
@@ -36,18 +34,15 @@ protected:
         return path;
     }
 
-    static std::unique_ptr<SoundServer> server;
     ui::SinkPlayer sink_;
 };
-
-std::unique_ptr<SoundServer> RealPlayback::server;
 
 } // namespace
 
 TEST_F(RealPlayback, AnAlbumsSongsPlayFromMemoryOneAfterTheOther) {
-    const QString album =
-        makeAlbum(QStringLiteral("songs.alb"), {mp3(QStringLiteral("一.mp3"), 1.0), mp3(QStringLiteral("二.mp3"), 1.0)},
-                  QStringLiteral("secret"));
+    const QString album = makeAlbum(QStringLiteral("songs.alb"),
+                                    {mp3(QStringLiteral("一.mp3"), 1.0), mp3(QStringLiteral("二.mp3"), 1.0)},
+                                    QStringLiteral("secret"));
     controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
     ASSERT_EQ(set().count(), 2);
     doubleClick(1);
