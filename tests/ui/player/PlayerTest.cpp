@@ -490,3 +490,43 @@ TEST_F(Transport, AnAlbumSongPlaysFromMemoryUnderItsOwnName) {
         EXPECT_EQ(songPlayer_.playedBytes.size(), 2u);
     }
 }
+
+// --- What other commands ask of the player --------------------------------------------------------
+
+TEST_F(Transport, AddedFilesStartTheirFirstSongOrARandomOne) {
+    for (const bool random : {false, true}) {
+        SCOPED_TRACE(random);
+        window_->CSH();
+        songPlayer_.playedFiles.clear();
+        settings().write(u"音乐播放", u"随机模式", random ? u"Y" : u"N");
+        add({song(QStringLiteral("old.mp3"))});
+        prompts_.chooseFilesNext({writePhoto(QStringLiteral("p.jpg"), {20, 20}),
+                                  song(QStringLiteral("new1.mp3")), song(QStringLiteral("new2.mp3"))});
+        window_->pressToolbarZone(ui::ZoneAddFiles);
+        ASSERT_EQ(songPlayer_.playedFiles.size(), 1);
+        if (random) {
+            EXPECT_TRUE(songPlayer_.playedFiles[0].endsWith(u"new1.mp3") ||
+                        songPlayer_.playedFiles[0].endsWith(u"new2.mp3"));
+        } else {
+            EXPECT_EQ(songPlayer_.playedFiles[0], folder() + u"new1.mp3");
+        }
+        // The selection goes quietly to the first new row.
+        EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
+        EXPECT_TRUE(panel().songName().endsWith(u"/4)new1.mp3") ||
+                    panel().songName().endsWith(u"/4)new2.mp3"));
+    }
+}
+
+TEST_F(Transport, ReplacingOrRemovingThePlayingSong) {
+    add({song(QStringLiteral("a.mp3")), song(QStringLiteral("b.mp3")), song(QStringLiteral("c.mp3"))});
+    doubleClick(2);
+    songPlayer_.playedFiles.clear();
+    // A photo dropped on the playing song's thumbnail: playing goes on with the next song.
+    controller<ui::WorksetView>(*window_).replaceByDrop(2, writePhoto(QStringLiteral("p.jpg"), {20, 20}));
+    EXPECT_EQ(songPlayer_.playedFiles, QStringList{folder() + u"c.mp3"});
+    EXPECT_EQ(set().currentSongRow(), 3);
+    // The playing song taken out of the list: it stops.
+    controller<ui::WorksetView>(*window_).removeItem(2);
+    EXPECT_FALSE(window_->musicPlaying());
+    EXPECT_EQ(panel().transportState(), u"播放");
+}
