@@ -11,6 +11,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
+#include "ui/player/SinkPlayer.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     }
     PrintingPrompts prompts;
     platform::LinuxDesktop desktop;
-    ui::FrmMain window(context, prompts, desktop, ui::manualTickers());
+    ui::SinkPlayer songPlayer;
+    ui::FrmMain window(context, prompts, desktop, songPlayer, ui::manualTickers());
     window.load({});
     window.show();
     QCoreApplication::processEvents();

@@ -10,6 +10,7 @@
 #include "platform/LinuxDesktop.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
+#include "ui/player/SinkPlayer.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QApplication>
@@ -71,7 +72,8 @@ int measure(const QString& what, const QString& source, int count) {
     context.settings().write(u"Default", u"上次窗口", u"A");
     ScriptedPrompts prompts;
     platform::LinuxDesktop desktop;
-    ui::FrmMain window(context, prompts, desktop);
+    ui::SinkPlayer songPlayer;
+    ui::FrmMain window(context, prompts, desktop, songPlayer);
     window.load({});
     window.show();
     QCoreApplication::processEvents();

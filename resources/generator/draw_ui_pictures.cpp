@@ -40,6 +40,8 @@ std::vector<Job> jobs() {
         {"tip_bubble", {151, 63}, plain(paintTipBubble)},
         {"about_scroll", {180, 540}, plain(paintAboutScroll)},
         {"title_icon", {19, 20}, paintTitleIcon},
+        {"player_stopped", {177, 81}, [](QPainter& p, int) { paintPlayerFace(p, false); }},
+        {"player_playing", {177, 81}, [](QPainter& p, int) { paintPlayerFace(p, true); }},
     };
     for (const char letter : {'A', 'B', 'C', 'D'}) {
         const QString base = QStringLiteral("layout_") + QChar(letter).toLower();

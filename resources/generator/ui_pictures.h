@@ -25,5 +25,7 @@ void paintTipBubble(QPainter& p);
 void paintAboutScroll(QPainter& p);
 // The title band's icon needs its own pixel fitting per scale.
 void paintTitleIcon(QPainter& p, int scale);
+// The player panel PicMp3, 177 × 81: PicM1 (stopped, paused) or PicM2 (playing).
+void paintPlayerFace(QPainter& p, bool playing);
 
 } // namespace ui_pictures

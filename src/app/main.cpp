@@ -7,6 +7,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
+#include "ui/player/SinkPlayer.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
     lyalbum::platform::LinuxDesktop desktop;
     const lyalbum::Result<void> prepared = context.prepareDisk();
 
-    lyalbum::ui::FrmMain window(context, prompts, desktop);
+    // The sound output outlives the window that drives it.
+    lyalbum::ui::SinkPlayer songPlayer;
+    lyalbum::ui::FrmMain window(context, prompts, desktop, songPlayer);
     prompts.setParent(&window);
     if (qEnvironmentVariableIsSet("LYALBUM_EXIT_AFTER_FIRST_PAINT"))
         QObject::connect(&window, &lyalbum::ui::FrmMain::firstPainted, &app, reportFirstPaintAndQuit);

@@ -217,7 +217,7 @@ void MakeEditCommands::editAlbumMember(int n, FrmChgName& dialog, bool hadPasswo
     if (listChanged && newName != oldName) {
         const QString rowText = set.item(n).rowText;
         set.setRowText(n, rowText.left(rowText.indexOf(u')') + 1) + newName);
-        // A played member plays from its copy in the settings folder.
+        // A played member is named as its copy in the settings folder would be.
         const QString folder = context.folders().settings();
         followRenamedSong(folder + oldName + context.runStamp() + u".mp3",
                           folder + newName + context.runStamp() + u".mp3");
@@ -227,6 +227,8 @@ void MakeEditCommands::editAlbumMember(int n, FrmChgName& dialog, bool hadPasswo
         prompts.message(PromptIcon::Information, QStringLiteral("相册已经更新：") + path);
 }
 
-void MakeEditCommands::followRenamedSong(const QString&, const QString&) {}
+void MakeEditCommands::followRenamedSong(const QString& oldPath, const QString& newPath) {
+    Q_EMIT songRenamed(oldPath, newPath);
+}
 
 } // namespace lyalbum::ui

@@ -43,14 +43,17 @@ public:
     // How hard new passwords are hashed; tests choose the fastest.
     void setKdfLimits(album::KdfLimits limits) { kdfLimits_ = limits; }
 
+Q_SIGNALS:
+    // The current song's item was renamed: its path was oldPath and is newPath now.
+    void songRenamed(const QString& oldPath, const QString& newPath);
+
 private:
     // The toolbar's filler picture, which the dialogs stretch over their background.
     static QPixmap dialogBackground();
     // EditCommand.cpp
     void editDiskFile(int n, FrmChgName& dialog);
     void editAlbumMember(int n, FrmChgName& dialog, bool hadPassword, bool passwordKnown);
-    // The player's song label follows a renamed song. The player is not in place yet, so
-    // there is no label to follow.
+    // The player's song label follows a renamed song.
     void followRenamedSong(const QString& oldPath, const QString& newPath);
 
     AlbumCommandParts parts_;

@@ -145,7 +145,9 @@ void OpenExtractCommands::startFirstSong() {
         startSongOncePlayerExists(row);
 }
 
-void OpenExtractCommands::startSongOncePlayerExists(int) {}
+void OpenExtractCommands::startSongOncePlayerExists(int row) {
+    Q_EMIT songStartRequested(row);
+}
 
 void OpenExtractCommands::clearForNewWorkingSet() {
     openedAlbums_.clear();

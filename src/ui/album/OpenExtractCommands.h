@@ -94,6 +94,8 @@ Q_SIGNALS:
     void passwordPromptShown(lyalbum::ui::FrmPsd& prompt);
     // The prompt of the command line's only album was closed: the program ends.
     void programEndRequested();
+    // Opening an album starts the song of this row (0-based).
+    void songStartRequested(int row);
 
 private:
     enum class PromptOutcome { Unlocked, Closed, Refused };
@@ -115,7 +117,7 @@ private:
     void rememberOpened(const QString& albumPath);
     // Open, step 5: the player starts the first song of the list.
     void startFirstSong();
-    // Starts the song of a row once the player exists; until then there is nothing to start.
+    // Asks the player to start the song of a row.
     void startSongOncePlayerExists(int row);
 
     AlbumCommandParts parts_;

@@ -15,6 +15,8 @@ ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(te
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {
     // While a button is held the pointer is an ordinary arrow again.
     setCursor(Qt::ArrowCursor);
+    if (event->button() == Qt::LeftButton)
+        Q_EMIT pressed();
     event->accept();
 }
 

@@ -13,6 +13,8 @@ public:
     explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
 
 Q_SIGNALS:
+    // The left button went down over it (before any click).
+    void pressed();
     void clicked();
     void doubleClicked();
 

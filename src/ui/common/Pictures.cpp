@@ -57,6 +57,10 @@ Entry entry(Picture picture) {
         return {"about_scroll", kAboutScrollSize};
     case Picture::TitleIcon:
         return {"title_icon", kTitleIconSize};
+    case Picture::PlayerStopped:
+        return {"player_stopped", kPlayerFaceSize};
+    case Picture::PlayerPlaying:
+        return {"player_playing", kPlayerFaceSize};
     }
     return {"toolbar", kToolbarSize};
 }

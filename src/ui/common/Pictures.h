@@ -55,6 +55,10 @@ enum class Picture {
     // Small icon PicIcon of the title band, 19 × 20, on a transparent surround: draw it as it is
     // (no colour keying: the icon itself holds white).
     TitleIcon,
+    // Player panel faces PicM1 (stopped or paused) and PicM2 (playing), 177 × 81; the labels of
+    // PlayerPanel lie over their drawn buttons, grooves and words.
+    PlayerStopped,
+    PlayerPlaying,
 };
 
 inline constexpr QSize kToolbarSize{751, 50};
@@ -72,6 +76,7 @@ inline constexpr QRect kTipTextArea{8, 5, 135, 53};
 inline constexpr QSize kAboutScrollSize{180, 540};
 inline constexpr QSize kAboutViewportSize{180, 180};
 inline constexpr QSize kTitleIconSize{19, 20};
+inline constexpr QSize kPlayerFaceSize{177, 81};
 
 // Logical size of a picture.
 QSize pictureSize(Picture picture);

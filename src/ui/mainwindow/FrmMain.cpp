@@ -14,6 +14,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
 #include "ui/lyrics/LyricsPage.h"
+#include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
 #include "ui/shell/TrayIcon.h"
 #include "ui/viewer/PictureArea.h"
@@ -40,7 +41,7 @@ const QColor kBorder(176, 96, 190);
 } // namespace
 
 FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-                 const TickerFactory& makeTicker, QWidget* parent)
+                 player::SongPlayer& songPlayer, const TickerFactory& makeTicker, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), context_(context), prompts_(prompts),
       desktop_(desktop), workingSet_(context.settings(), context.runSection()), menu_(this),
       makeTicker_(makeTicker) {
@@ -52,13 +53,17 @@ FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop
     placement_ = designPlacement();
     PicIcon = pictures::image(pictures::Picture::TitleIcon);
     createControls();
-    createControllers(desktop, makeTicker);
+    createControllers(desktop, songPlayer, makeTicker);
     connectControls();
     connectControllers();
 }
 
 bool FrmMain::slideshowRunning() const {
     return viewer_ && viewer_->slideshowRunning();
+}
+
+bool FrmMain::musicPlaying() const {
+    return player_ && player_->musicPlaying();
 }
 
 FrmMain::~FrmMain() = default;
@@ -122,7 +127,8 @@ void FrmMain::createControls() {
     PicRB->setToolTip(QStringLiteral("按住鼠标拖动可调整窗口大小"));
 }
 
-void FrmMain::createControllers(platform::Desktop& desktop, const TickerFactory& makeTicker) {
+void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
+                                const TickerFactory& makeTicker) {
     worksetView_ = new WorksetView(*listPanel_, *thumbnailStrip_, *reorderButtons_, workingSet_, context_,
                                    prompts_, busy_, *this, *this, this);
     viewer_ = new Viewer(ViewerPanels{*pictureArea_, *lyricsPage_, *listPanel_, *TxtMemo}, *worksetView_,
@@ -133,6 +139,9 @@ void FrmMain::createControllers(platform::Desktop& desktop, const TickerFactory&
     openExtractCommands_ = new OpenExtractCommands(albumParts, this);
     makeEditCommands_ = new MakeEditCommands(
         albumParts, *openExtractCommands_, *TxtMemo, [this] { return viewer_->albumNameProposal(); }, this);
+    player_ = new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
+                                     context_, prompts_, desktop, songPlayer, *this, busy_},
+                         makeTicker, this);
 }
 
 void FrmMain::connectControls() {
@@ -181,7 +190,7 @@ void FrmMain::connectControls() {
     connect(menu_.mLrcSet, &QAction::triggered, this, &FrmMain::showLyricsSettings);
     connect(menu_.mSetFileRealiaty, &QAction::triggered, this, &FrmMain::setFileAssociation);
     // The desktop lyrics can only be switched while a song plays.
-    connect(menu_.m_Main, &QMenu::aboutToShow, this, [this] { menu_.mDisLrc->setEnabled(musicPlaying_); });
+    connect(menu_.m_Main, &QMenu::aboutToShow, this, [this] { menu_.mDisLrc->setEnabled(musicPlaying()); });
 }
 
 // Who reacts to what: the controllers' requests go to the commands of the window or of another
@@ -205,6 +214,13 @@ void FrmMain::connectControllers() {
         showWelcomePanel(placement_.welcomeFirstLine);
     });
     connect(openExtractCommands_, &OpenExtractCommands::programEndRequested, this, &FrmMain::endProgram);
+    // The player: songs opened from the list, albums and drops; its own requests to open a row.
+    connect(viewer_, &Viewer::songOpened, player_, &Player::openSong);
+    connect(player_, &Player::openItemRequested, this, &FrmMain::openItem);
+    connect(openExtractCommands_, &OpenExtractCommands::songStartRequested, player_, &Player::startSong);
+    connect(makeEditCommands_, &MakeEditCommands::songRenamed, player_, &Player::followRenamedSong);
+    connect(worksetView_, &WorksetView::stopSongRequested, player_, &Player::stop);
+    connect(worksetView_, &WorksetView::startSongRequested, player_, &Player::startSong);
     // The picture's keys work wherever the focus is in the window.
     viewer_->watchKeys(this);
 }
@@ -281,7 +297,7 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 
 void FrmMain::firstResize() {
     // An album named on the command line starts its first song and shows its first photo.
-    if (!commandLine_.isEmpty() && !musicPlaying_) {
+    if (!commandLine_.isEmpty() && !musicPlaying()) {
         for (int row = 0; row < listPanel_->rowCount(); ++row) {
             if (listPanel_->rowText(row).toLower().endsWith(u".mp3")) {
                 openItem(row);

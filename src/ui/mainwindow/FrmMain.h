@@ -35,6 +35,9 @@
 namespace lyalbum::platform {
 class Desktop;
 }
+namespace lyalbum::player {
+class SongPlayer;
+}
 namespace lyalbum::shell {
 class AppContext;
 }
@@ -50,6 +53,7 @@ class OpenExtractCommands;
 class PictureArea;
 class PictureBox;
 class PictureOption;
+class Player;
 class PlayerPanel;
 class Prompts;
 class ReorderButtons;
@@ -66,9 +70,11 @@ class FrmMain : public QWidget,
                 private ProgramState {
     Q_OBJECT
 public:
+    // songPlayer is the sound output the player drives (tests hand in a fake they step by hand);
     // makeTicker makes the timers of the window and its controllers (tests step them by hand).
     FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-            const TickerFactory& makeTicker = timerTickers(), QWidget* parent = nullptr);
+            player::SongPlayer& songPlayer, const TickerFactory& makeTicker = timerTickers(),
+            QWidget* parent = nullptr);
     ~FrmMain() override;
 
     // Start-up once the folders, files and run stamp are ready: the title, the player's first
@@ -118,7 +124,7 @@ public:
     // Shared flags.
     bool isBusy() const { return busy_.isBusy(); }
     bool slideshowRunning() const override;
-    bool musicPlaying() const override { return musicPlaying_; }
+    bool musicPlaying() const override;
     bool isExiting() const { return exiting_; }
 
     // What the window works on: the list and the strip show the working set.
@@ -153,7 +159,8 @@ private:
 
     // FrmMain.cpp
     void createControls();
-    void createControllers(platform::Desktop& desktop, const TickerFactory& makeTicker);
+    void createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
+                           const TickerFactory& makeTicker);
     void connectControls();
     void connectControllers();
     void followCommandLine(const QStringList& arguments);
@@ -246,6 +253,7 @@ private:
     Viewer* viewer_ = nullptr;
     OpenExtractCommands* openExtractCommands_ = nullptr;
     MakeEditCommands* makeEditCommands_ = nullptr;
+    Player* player_ = nullptr;
 
     QPointer<FrmTip> frmTip_;
     TickerFactory makeTicker_;
@@ -262,8 +270,6 @@ private:
     bool firstResizeDone_ = false;
     bool firstPaintDone_ = false;
     bool exiting_ = false;
-    bool musicPlaying_ = false;
-    bool autoAdvancing_ = false;
 
     bool dragging_ = false;
     QPoint dragFrom_;

@@ -7,16 +7,24 @@
 #include "ui/album/MakeEditCommands.h"
 #include "ui/album/OpenExtractCommands.h"
 
+#include "ui/player/Player.h"
 #include "ui/viewer/Viewer.h"
+#include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
 #include "ui/imaging/BatchResize.h"
 
 namespace lyalbum::ui {
 
-// Toolbar zone 0 and "选照片(音乐等)放入相册...": the add-files dialog with a name filter.
+// Toolbar zone 0 and "选照片(音乐等)放入相册...": the add-files dialog with a name filter. A new
+// song starts (a random one in random mode); the selection goes quietly to the first new row.
 void FrmMain::addFilesThroughDialog(const QString& filter) {
+    const int before = workingSet_.count();
     worksetView_->addThroughDialog(filter);
+    if (workingSet_.count() == before)
+        return;
+    player_->startNewSongs(before);
+    worksetView_->selectItemQuietly(before + 1);
 }
 
 // Toolbar zone 1: the make-album dialog.
@@ -26,7 +34,13 @@ void FrmMain::makeAlbum() {
 
 // Toolbar zone 2 and "打开电子相册...": ask for an album and open it.
 void FrmMain::openAlbumThroughDialog() {
+    const int before = workingSet_.count();
     openExtractCommands_->openAlbum(QString());
+    if (workingSet_.count() == before)
+        return;
+    player_->refreshSongCount();
+    if (musicPlaying())
+        showMusicPanel(70);
 }
 
 // An album named on the command line.
@@ -65,7 +79,9 @@ void FrmMain::editNamesNotesAndPassword() {
 }
 
 // "保存音乐播放清单...".
-void FrmMain::savePlaylist() {}
+void FrmMain::savePlaylist() {
+    player_->savePlaylistThroughDialog();
+}
 
 // "设置桌面歌词...".
 void FrmMain::showLyricsSettings() {}
@@ -84,19 +100,27 @@ void FrmMain::openItem(int row) {
 }
 
 // The player panel's face and its first state from the settings file.
-void FrmMain::drawPlayerPanel() {}
+void FrmMain::drawPlayerPanel() {
+    player_->drawFirstState();
+}
 
 // Clearing saves the playlist as the one-key playlist.
-void FrmMain::saveOneKeyPlaylist() {}
+void FrmMain::saveOneKeyPlaylist() {
+    player_->saveOneKeyPlaylist();
+}
 
 // Clearing stops the player and empties its labels and the lyrics picture.
-void FrmMain::clearPlayer() {}
+void FrmMain::clearPlayer() {
+    player_->clear();
+}
 
 // The panel-lyrics switch on the player panel follows its setting.
 void FrmMain::refreshLyricsSwitch() {}
 
 // The random-play label follows its setting.
-void FrmMain::refreshRandomPlayLabel() {}
+void FrmMain::refreshRandomPlayLabel() {
+    player_->refreshRandomLabel();
+}
 
 // The lyrics page over the picture, for the new size.
 void FrmMain::redrawLyricsPage() {}

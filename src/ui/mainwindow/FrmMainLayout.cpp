@@ -11,6 +11,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
 #include "ui/lyrics/LyricsPage.h"
+#include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/workset/ListPanel.h"
@@ -162,7 +163,12 @@ void FrmMain::showMusicPanel(int firstLineY) {
     MusicPanelInput input;
     input.rowText = listPanel_->currentRowText();
     input.itemName = selectedItemName().value_or(QString());
-    input.playing = musicPlaying_;
+    input.playing = musicPlaying();
+    input.playerCaption = player_->songCaption();
+    if (const int n = listPanel_->currentRow() + 1; n >= 1) {
+        const player::Id3v1Tag tag = player_->tagOfItem(n);
+        input.tag = MusicTag{tag.artist, tag.album, tag.title, tag.year, tag.comment, tag.genre};
+    }
     input.lyricsLibrary = QDir::toNativeSeparators(context_.folders().lyricsLibrary());
     MusicPanelDrawing drawing = drawMusicPanel(panelSurface(), firstLineY, input);
 

@@ -1,6 +1,7 @@
 // The toolbar, the window-button strip, the popup menu's own commands, floating tips and notes.
 #include "FrmMain.h"
 
+#include "ui/player/Player.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/ListPanel.h"
 
@@ -182,7 +183,7 @@ void FrmMain::showAbout() {
 }
 
 void FrmMain::showFloatTip(const QString& title, const QString& text, const QString& key) {
-    if (viewer_->zoom().keepZoom || viewer_->zoom().actualSize || autoAdvancing_ || !isVisible())
+    if (viewer_->zoom().keepZoom || viewer_->zoom().actualSize || player_->autoAdvancing() || !isVisible())
         return;
     if (!frmTip_)
         frmTip_ = new FrmTip(context_.settings(), this, makeTicker_);

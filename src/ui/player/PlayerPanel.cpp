@@ -1,13 +1,421 @@
 #include "PlayerPanel.h"
 
+#include "core/player/PanelMath.h"
+#include "ui/common/ClickableLabel.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/PanelLook.h"
+#include "ui/common/Pictures.h"
+
+#include <QMouseEvent>
+
+#include <algorithm>
 
 namespace lyalbum::ui {
+
+namespace {
+
+using namespace player;
+
+const QColor kInk(92, 28, 112);
+const QColor kAccent(226, 40, 170);
+
+QFont pixelFont(int pixels, bool bold = false) {
+    QFont font = heitiFont(7.5);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// A thumb is a small block the pointer grabs; its "|" caption is drawn as the block itself.
+void makeThumb(QLabel* thumb) {
+    thumb->setStyleSheet(QStringLiteral("QLabel { background: rgb(92, 28, 112); border: 1px solid white; "
+                                        "border-radius: 2px; color: transparent; }"));
+    thumb->setText(QStringLiteral("|"));
+}
+
+pictures::Picture facePicture(PlayerPanel::Face face) {
+    return face == PlayerPanel::Face::Playing ? pictures::Picture::PlayerPlaying
+                                              : pictures::Picture::PlayerStopped;
+}
+
+// The places of the labels over the face (resources/generator/ui_player.cpp draws under them).
+constexpr QRect kCommandPlaces[7] = {
+    {40, 40, 25, 25},  // play / pause / resume
+    {70, 45, 18, 18},  // stop
+    {13, 45, 18, 18},  // previous
+    {92, 45, 18, 18},  // next
+    {114, 48, 17, 15}, // open a list
+    {152, 3, 11, 13},  // desktop lyrics switch
+    {164, 3, 11, 13},  // panel lyrics switch
+};
+constexpr int kProgressTop = 22;
+constexpr QSize kProgressSize{9, 6};
+constexpr int kVolumeTop = 47;
+constexpr QSize kVolumeSize{6, 9};
+constexpr int kNameHeight = 11;
+
+} // namespace
 
 PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     setObjectName(QStringLiteral("PicMp3"));
     setBackColor(kListPink);
+    setMouseTracking(true);
+    setFixedSize(pictures::kPlayerFaceSize);
+    setFace(Face::Stopped);
+
+    lblJD = new QLabel(this);
+    lblJD->setObjectName(QStringLiteral("lblJD"));
+    lblJD->setGeometry(7, 4, 30, 12);
+    lblJD->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblJD2 = new QLabel(this);
+    lblJD2->setObjectName(QStringLiteral("lblJD2"));
+    lblJD2->setGeometry(37, 4, 35, 12);
+    lblJD2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (QLabel* time : {lblJD, lblJD2}) {
+        time->setFont(pixelFont(10));
+        setTextColour(time, Qt::white);
+    }
+
+    lblName = makeLabel("lblName", QRect(kProgressLeftMin, kProgressTop + 10, 0, kNameHeight));
+    lblName->setFont(pixelFont(10));
+    setTextColour(lblName, QColor(230, 0, 40));
+    lblName->hide();
+
+    static const char16_t* const tips[7] = {u"播放", u"停止",    u"上一曲", u"下一曲", u"打开mp3听听歌...",
+                                            u"",     u"显示歌词"};
+    for (int i = 0; i < 7; ++i) {
+        lblCmd[i] = makeLabel("lblCmd", kCommandPlaces[i], QString::fromUtf16(tips[i]));
+        lblCmd[i]->setProperty("index", i);
+        if (i < 5)
+            connect(lblCmd[i], &ClickableLabel::clicked, this, [this, i] { Q_EMIT commandClicked(i); });
+    }
+    // The lyrics switches show their caption in their frames.
+    for (int i : {5, 6}) {
+        lblCmd[i]->setAlignment(Qt::AlignCenter);
+        lblCmd[i]->setFont(pixelFont(10, true));
+        setTextColour(lblCmd[i], kInk);
+    }
+
+    LblProgress = new QLabel(this);
+    LblProgress->setObjectName(QStringLiteral("LblProgress"));
+    makeThumb(LblProgress);
+    LblProgress->setGeometry(QRect(QPoint(kProgressLeftMin, kProgressTop), kProgressSize));
+    LblProgress->installEventFilter(this);
+
+    lblVol = new QLabel(this);
+    lblVol->setObjectName(QStringLiteral("lblVol"));
+    makeThumb(lblVol);
+    lblVol->setGeometry(QRect(QPoint(kVolumeLeftMax, kVolumeTop), kVolumeSize));
+    lblVol->installEventFilter(this);
+    lblVol2 = new QLabel(this);
+    lblVol2->setObjectName(QStringLiteral("lblVol2"));
+    lblVol2->setGeometry(139, 36, 22, 10);
+    lblVol2->setAlignment(Qt::AlignCenter);
+    lblVol2->setFont(pixelFont(9, true));
+    setTextColour(lblVol2, kAccent);
+    lblVol2->hide();
+
+    lblMp3Name = new QLabel(this);
+    lblMp3Name->setObjectName(QStringLiteral("lblMp3Name"));
+    lblMp3Name->hide();
+
+    lbl_RNDmp3 = makeLabel("lbl_RNDmp3", QRect(76, 4, 22, 13));
+    lbl_RNDmp3->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+    lbl_RNDmp3->setFont(pixelFont(9, true));
+    setTextColour(lbl_RNDmp3, kAccent);
+    connect(lbl_RNDmp3, &ClickableLabel::clicked, this, &PlayerPanel::randomClicked);
+    SP_mp3 = new QWidget(this);
+    SP_mp3->setObjectName(QStringLiteral("SP_mp3"));
+    SP_mp3->setGeometry(104, 16, 18, 2);
+    SP_mp3->setAutoFillBackground(true);
+    paintBackground(SP_mp3, kAccent);
+    SP_mp3->hide();
+    Lbl_DQXH = makeLabel("Lbl_DQXH", QRect(102, 5, 22, 12), QStringLiteral("单曲循环"));
+    connect(Lbl_DQXH, &ClickableLabel::clicked, this, &PlayerPanel::loopClicked);
+    lbl_onekeymp3 =
+        makeLabel("lbl_onekeymp3", QRect(127, 3, 22, 13), QStringLiteral("一键导入上次播放清单！"));
+    connect(lbl_onekeymp3, &ClickableLabel::clicked, this, &PlayerPanel::oneKeyReleased);
+
+    connect(lblName, &ClickableLabel::pressed, this, &PlayerPanel::songNameClicked);
+    // The big button lies over the marquee's band: it stays clickable over the passing name.
+    lblCmd[0]->raise();
+}
+
+ClickableLabel* PlayerPanel::makeLabel(const char* name, const QRect& place, const QString& tooltip) {
+    auto* label = new ClickableLabel(this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(place);
+    label->setToolTip(tooltip);
+    return label;
+}
+
+void PlayerPanel::setFace(Face face) {
+    face_ = face;
+    setPicture(pictures::image(facePicture(face), devicePixelRatioF()));
     clear();
+}
+
+void PlayerPanel::setTransportState(const QString& tooltip) {
+    lblCmd[0]->setToolTip(tooltip);
+}
+
+QString PlayerPanel::transportState() const {
+    return lblCmd[0]->toolTip();
+}
+
+QString PlayerPanel::commandToolTip(int index) const {
+    return index >= 0 && index < 7 ? lblCmd[index]->toolTip() : QString();
+}
+
+void PlayerPanel::setCommandLabel(int index, const QString& caption, const QString& tooltip) {
+    if (index < 0 || index >= 7)
+        return;
+    lblCmd[index]->setText(caption);
+    lblCmd[index]->setToolTip(tooltip);
+}
+
+void PlayerPanel::setSongPath(const QString& path) {
+    lblMp3Name->setText(path);
+}
+
+QString PlayerPanel::songPath() const {
+    return lblMp3Name->text();
+}
+
+void PlayerPanel::setTimes(const QString& elapsed, const QString& total) {
+    lblJD->setText(elapsed);
+    lblJD2->setText(total);
+}
+
+QString PlayerPanel::elapsedText() const {
+    return lblJD->text();
+}
+
+QString PlayerPanel::totalText() const {
+    return lblJD2->text();
+}
+
+void PlayerPanel::setTotalToolTip(const QString& tooltip) {
+    lblJD->setToolTip(tooltip);
+}
+
+QString PlayerPanel::totalToolTip() const {
+    return lblJD->toolTip();
+}
+
+void PlayerPanel::setProgressLeft(int left) {
+    LblProgress->move(left, kProgressTop);
+}
+
+int PlayerPanel::progressLeft() const {
+    return LblProgress->x();
+}
+
+void PlayerPanel::setProgressToolTip(const QString& tooltip) {
+    LblProgress->setToolTip(tooltip);
+}
+
+QString PlayerPanel::progressToolTip() const {
+    return LblProgress->toolTip();
+}
+
+void PlayerPanel::showVolume(int percent) {
+    const QString number = QString::number(percent);
+    lblVol->setToolTip(number);
+    lblVol2->setText(number);
+    placeVolumeThumb(volumeThumbLeft(percent, lblVol->width()));
+}
+
+void PlayerPanel::placeVolumeThumb(int left) {
+    lblVol->move(left, kVolumeTop);
+}
+
+int PlayerPanel::volumeLeft() const {
+    return lblVol->x();
+}
+
+QString PlayerPanel::volumeToolTip() const {
+    return lblVol->toolTip();
+}
+
+void PlayerPanel::setSongName(const QString& caption) {
+    lblName->setText(caption);
+    lblName->resize(lblName->sizeHint().width(), kNameHeight);
+    lblName->setToolTip(caption);
+}
+
+void PlayerPanel::showSongName(const QString& caption) {
+    setSongName(caption);
+    lblName->show();
+}
+
+void PlayerPanel::hideSongName() {
+    lblName->hide();
+    lblName->setToolTip(QString());
+}
+
+QString PlayerPanel::songName() const {
+    return lblName->text();
+}
+
+bool PlayerPanel::songNameShown() const {
+    return !lblName->isHidden();
+}
+
+void PlayerPanel::setSongNameLeft(int left) {
+    lblName->move(left, lblName->y());
+}
+
+int PlayerPanel::songNameLeft() const {
+    return lblName->x();
+}
+
+void PlayerPanel::stepMarquee() {
+    setSongNameLeft(marqueeLeft(lblName->x(), lblName->width(), width()));
+}
+
+void PlayerPanel::setRandomMarker(bool on) {
+    lbl_RNDmp3->setText(on ? QStringLiteral("___") : QString());
+    lbl_RNDmp3->setToolTip(on ? QStringLiteral("转换为顺序播放") : QStringLiteral("转换为随机播放"));
+}
+
+bool PlayerPanel::randomMarkerOn() const {
+    return lbl_RNDmp3->text() == u"___";
+}
+
+void PlayerPanel::setLoopMarker(bool shown) {
+    SP_mp3->setVisible(shown);
+}
+
+bool PlayerPanel::loopMarkerShown() const {
+    return !SP_mp3->isHidden();
+}
+
+void PlayerPanel::setPlaying(bool playing, qint64 lengthSeconds) {
+    playing_ = playing;
+    lengthSeconds_ = lengthSeconds;
+    if (!playing)
+        draggingProgress_ = false;
+}
+
+bool PlayerPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LblProgress)
+        return progressEvent(event);
+    if (watched == lblVol)
+        return volumeEvent(event);
+    return Canvas::eventFilter(watched, event);
+}
+
+bool PlayerPanel::progressEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && playing_) {
+            draggingProgress_ = true;
+            grabOffset_ = static_cast<int>(mouse->position().x());
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        if (!draggingProgress_)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int left = std::clamp(LblProgress->x() + static_cast<int>(mouse->position().x()) - grabOffset_,
+                                    kProgressLeftMin, kProgressLeftMax);
+        setProgressLeft(left);
+        setTimes(secondsToClock(thumbSeconds(lengthSeconds_, left)), u'/' + secondsToClock(lengthSeconds_));
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        // Only a drag begun while a song played seeks: a stopped song is not started by it.
+        if (!draggingProgress_)
+            return true;
+        draggingProgress_ = false;
+        const int left = LblProgress->x();
+        if (left >= kProgressLeftMin && left <= kProgressLeftMax)
+            Q_EMIT seekRequested(thumbSeekTarget(lengthSeconds_, left));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool PlayerPanel::volumeEvent(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            draggingVolume_ = true;
+            lblVol2->show();
+        }
+        return true;
+    case QEvent::MouseMove: {
+        if (!draggingVolume_)
+            return false;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const int left =
+            std::clamp(lblVol->x() + static_cast<int>(mouse->position().x()) - lblVol->width() / 2,
+                       kVolumeLeftMin, kVolumeLeftMax);
+        placeVolumeThumb(left);
+        const QString number = QString::number(volumeAt(left));
+        lblVol->setToolTip(number);
+        lblVol2->setText(number);
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (draggingVolume_ && playing_)
+            Q_EMIT volumeChosen(volumeAt(lblVol->x()));
+        draggingVolume_ = false;
+        lblVol2->hide();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool PlayerPanel::overProgressRow(QPoint at) const {
+    return at.x() >= kProgressClickMin && at.x() <= kProgressClickMax && at.y() >= LblProgress->y() &&
+           at.y() <= LblProgress->geometry().bottom();
+}
+
+bool PlayerPanel::overVolumeRow(QPoint at) const {
+    return at.x() >= kVolumeLeftMin && at.x() <= kVolumeLeftMax && at.y() >= lblVol->y() &&
+           at.y() <= lblVol->geometry().bottom();
+}
+
+void PlayerPanel::mouseMoveEvent(QMouseEvent* event) {
+    setToolTip(QString());
+    if (!playing_)
+        return;
+    const QPoint at = event->position().toPoint();
+    if (overProgressRow(at))
+        setToolTip(secondsToClock(clickSeconds(lengthSeconds_, at.x())) + u'/' +
+                   secondsToClock(lengthSeconds_));
+    else if (overVolumeRow(at))
+        setToolTip(QString::number(volumeAt(at.x())));
+}
+
+void PlayerPanel::mouseReleaseEvent(QMouseEvent* event) {
+    Canvas::mouseReleaseEvent(event);
+    if (!playing_ || event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint();
+    if (overProgressRow(at)) {
+        Q_EMIT seekRequested(clickSeekTarget(lengthSeconds_, at.x()));
+    } else if (overVolumeRow(at)) {
+        const int volume = volumeAt(at.x());
+        const QString number = QString::number(volume);
+        lblVol->setToolTip(number);
+        lblVol2->setText(number);
+        placeVolumeThumb(at.x() - lblVol->width() / 2);
+        Q_EMIT volumeChosen(volume);
+    }
 }
 
 } // namespace lyalbum::ui

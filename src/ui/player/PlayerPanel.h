@@ -1,15 +1,133 @@
 #pragma once
-// The player panel PicMp3 in the list column, under the list: the music player's face. It is an
-// empty pink panel until the player draws it.
+// The player panel PicMp3 in the list column, under the list: a 177 × 81 face (PicM1 while
+// stopped or paused, PicM2 while playing) with transparent labels laid over its drawn buttons:
+// the transport lblCmd(0…6), the progress thumb LblProgress, the times lblJD and lblJD2, the
+// volume thumb lblVol with its number lblVol2, the scrolling song name lblName, the mode labels
+// lbl_RNDmp3, Lbl_DQXH with its marker SP_mp3, lbl_onekeymp3, and the hidden lblMp3Name that
+// holds the current song's path.
+//
+// The panel does the mouse work of its thumbs and rows at their pixel constants (dragging clamps,
+// the tooltips a row shows under the pointer) and reports what the user chose: a command, a seek
+// target, a volume. What that means for the song is the Player's.
 
 #include "ui/common/Canvas.h"
 
+#include <QString>
+
+class QLabel;
+
 namespace lyalbum::ui {
+
+class ClickableLabel;
 
 class PlayerPanel : public Canvas {
     Q_OBJECT
 public:
     explicit PlayerPanel(QWidget* parent = nullptr);
+
+    enum class Face { Stopped, Playing }; // PicM1, PicM2
+    void setFace(Face face);
+    Face face() const { return face_; }
+
+    // The transport state, kept in the tooltip of lblCmd(0): "播放", "暂停" or "继续播放".
+    void setTransportState(const QString& tooltip);
+    QString transportState() const;
+    // Tooltip and caption of lblCmd(index) (0…6).
+    QString commandToolTip(int index) const;
+    void setCommandLabel(int index, const QString& caption, const QString& tooltip);
+
+    // The hidden lblMp3Name: the path of the current song, empty when none.
+    void setSongPath(const QString& path);
+    QString songPath() const;
+
+    // The elapsed and total times (lblJD, lblJD2) and the total's tooltip on lblJD.
+    void setTimes(const QString& elapsed, const QString& total);
+    QString elapsedText() const;
+    QString totalText() const;
+    void setTotalToolTip(const QString& tooltip);
+    QString totalToolTip() const;
+
+    // The progress thumb: its left edge (9 … 135) and tooltip.
+    void setProgressLeft(int left);
+    int progressLeft() const;
+    void setProgressToolTip(const QString& tooltip);
+    QString progressToolTip() const;
+
+    // The volume thumb at a volume (its tooltip and lblVol2 show the number), as start-up places it.
+    void showVolume(int percent);
+    int volumeLeft() const;
+    QString volumeToolTip() const;
+
+    // The marquee lblName: caption and tooltip (shown or not as it was), or both and shown;
+    // hidden with its tooltip cleared.
+    void setSongName(const QString& caption);
+    void showSongName(const QString& caption);
+    void hideSongName();
+    QString songName() const;
+    bool songNameShown() const;
+    void setSongNameLeft(int left);
+    int songNameLeft() const;
+    // One marquee step: 5 pixels left, back in from the right once it has gone by.
+    void stepMarquee();
+
+    // Random mode marker ("___" in lbl_RNDmp3) and the single-track loop marker SP_mp3.
+    void setRandomMarker(bool on);
+    bool randomMarkerOn() const;
+    void setLoopMarker(bool shown);
+    bool loopMarkerShown() const;
+
+    // While a song plays the thumbs and rows take the mouse; the length (seconds) is what their
+    // positions stand for.
+    void setPlaying(bool playing, qint64 lengthSeconds);
+    void setLengthSeconds(qint64 lengthSeconds) { lengthSeconds_ = lengthSeconds; }
+    bool draggingProgress() const { return draggingProgress_; }
+    bool draggingVolume() const { return draggingVolume_; }
+
+Q_SIGNALS:
+    // A click on lblCmd(index): 0 play/pause/resume, 1 stop, 2 previous, 3 next, 4 open a list.
+    void commandClicked(int index);
+    void randomClicked();
+    void loopClicked();
+    void oneKeyReleased();
+    // lblName pressed: the list should show the playing song.
+    void songNameClicked();
+    // The progress thumb released, or a click on the progress row: seek to ms.
+    void seekRequested(qint64 ms);
+    // A volume chosen on the volume row or by the thumb (only while a song plays).
+    void volumeChosen(int percent);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    ClickableLabel* makeLabel(const char* name, const QRect& place, const QString& tooltip = {});
+    bool progressEvent(QEvent* event);
+    bool volumeEvent(QEvent* event);
+    bool overProgressRow(QPoint at) const;
+    bool overVolumeRow(QPoint at) const;
+    void placeVolumeThumb(int left);
+
+    ClickableLabel* lblCmd[7] = {};
+    QLabel* LblProgress = nullptr;
+    QLabel* lblJD = nullptr;
+    QLabel* lblJD2 = nullptr;
+    QLabel* lblVol = nullptr;
+    QLabel* lblVol2 = nullptr;
+    ClickableLabel* lblName = nullptr;
+    QLabel* lblMp3Name = nullptr;
+    ClickableLabel* lbl_RNDmp3 = nullptr;
+    ClickableLabel* Lbl_DQXH = nullptr;
+    QWidget* SP_mp3 = nullptr;
+    ClickableLabel* lbl_onekeymp3 = nullptr;
+
+    Face face_ = Face::Stopped;
+    bool playing_ = false;
+    qint64 lengthSeconds_ = 0;
+    bool draggingProgress_ = false;
+    bool draggingVolume_ = false;
+    int grabOffset_ = 0;
 };
 
 } // namespace lyalbum::ui

@@ -22,6 +22,8 @@ using player::SongMode;
 namespace {
 
 constexpr qint64 kQueueUs = 200'000;
+// How often the sink is looked at; the position runs on by the clock in between.
+constexpr int kSnapshotMs = 20;
 
 qint64 nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -32,7 +34,9 @@ qint64 nowNs() {
 // The decoded song as the device the sink pulls from; counts what it hands over.
 class PcmDevice : public QIODevice {
 public:
-    explicit PcmDevice(Mp3Decoder& decoder) : decoder_(decoder) { open(QIODevice::ReadOnly); }
+    PcmDevice(Mp3Decoder& decoder, std::atomic<qint64>& written) : decoder_(decoder), written_(written) {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return decoder_.ended() ? 0 : 1 << 20; }
     std::atomic<qint64> handedFrames{0};
@@ -41,12 +45,14 @@ protected:
     qint64 readData(char* data, qint64 maxSize) override {
         const qint64 got = decoder_.read(data, maxSize);
         handedFrames += got / Mp3Decoder::kBytesPerFrame;
+        written_ += got / Mp3Decoder::kBytesPerFrame;
         return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     Mp3Decoder& decoder_;
+    std::atomic<qint64>& written_;
 };
 
 } // namespace
@@ -63,10 +69,11 @@ public:
     std::atomic<qint64> handedTotal{0};     // startFrame + frames handed so far
     std::atomic<qint64> queuedFrames{0};
     std::atomic<qint64> snapshotNs{0};
+    std::atomic<qint64> writtenFrames{0}; // handed to the current sink, read by other threads
 
     PlaybackWorker() {
         timer_.setParent(this); // moves to the worker's thread with it
-        timer_.setInterval(20);
+        timer_.setInterval(kSnapshotMs);
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { snapshot(); });
     }
 
@@ -90,6 +97,13 @@ public:
                 scan->finish(generation, scanner.value()->lengthFrames());
             }
         }).detach();
+    }
+
+    // What the current sink reports as processed, from the song's start.
+    qint64 processedMs() const {
+        if (!sink_ || !decoder_)
+            return 0;
+        return Mp3Decoder::framesToMs(startFrame, decoder_->sampleRate()) + sink_->processedUSecs() / 1000;
     }
 
     // The song's length: the scan's once it is known.
@@ -162,6 +176,7 @@ private:
         heardAtSnapshot = from;
         handedTotal = from;
         queuedFrames = 0;
+        writtenFrames = 0;
         snapshotNs = nowNs();
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
         QAudioFormat format;
@@ -172,7 +187,7 @@ private:
             mode = static_cast<int>(SongMode::NotReady);
             return;
         }
-        device_ = std::make_unique<PcmDevice>(*decoder_);
+        device_ = std::make_unique<PcmDevice>(*decoder_, writtenFrames);
         sink_ = std::make_unique<QAudioSink>(output, format);
         // A short queue: the server starts after it is full (a song shorter than a long default
         // queue would never start), and a seek or a pause is heard at once.
@@ -191,7 +206,10 @@ private:
         const qint64 handed = startFrame + device_->handedFrames;
         queuedFrames = queued;
         handedTotal = handed;
-        heardAtSnapshot = std::max<qint64>(startFrame, handed - queued);
+        // The server's own playing clock: what it has played out, past its own latency too (the
+        // frames it still holds are not heard yet; what the sink holds is not the whole queue).
+        const qint64 played = sink_->processedUSecs() * decoder_->sampleRate() / 1'000'000;
+        heardAtSnapshot = std::clamp<qint64>(startFrame + played, startFrame, handed);
         snapshotNs = nowNs();
         // The last sample has played: the song has ended, as a stop would leave it. The server
         // may never say its queue is empty, so the time the queue takes to play counts too.
@@ -332,6 +350,16 @@ void SinkPlayer::setVolume(int percent) {
 
 int SinkPlayer::volume() const {
     return player::percentOfWord(player::volumeWord(volume_));
+}
+
+qint64 SinkPlayer::framesWritten() const {
+    return worker_->writtenFrames;
+}
+
+qint64 SinkPlayer::processedMs() const {
+    qint64 processed = 0;
+    onWorker(worker_, [w = worker_, &processed] { processed = w->processedMs(); });
+    return processed;
 }
 
 qint64 SinkPlayer::queuedMs() const {

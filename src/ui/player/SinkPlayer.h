@@ -1,7 +1,7 @@
 #pragma once
 // The program's SongPlayer: libmpg123 decodes on a worker thread straight into a QAudioSink
 // (QMediaPlayer's GStreamer path hangs on PulseAudio and misjudges VBR lengths). The position is
-// what has been heard: frames handed to the sink minus what the sink still holds.
+// what has been heard: the sound server's playing clock, never past the frames handed to it.
 
 #include "core/player/SongPlayer.h"
 
@@ -36,6 +36,10 @@ public:
 
     // What the sink was last seen to hold, in milliseconds (for measuring the position's error).
     qint64 queuedMs() const;
+    // For the benchmarks: frames handed to the sound server since the song (or the last seek)
+    // started, and the time the server reports as processed, from the song's start.
+    qint64 framesWritten() const;
+    qint64 processedMs() const;
 
 private:
     QThread thread_;

@@ -21,6 +21,7 @@ PictureArea::PictureArea(QWidget* parent) : Canvas(parent) {
     lbl_playMp3->setAlignment(Qt::AlignCenter);
     lbl_playMp3->hide();
     connect(lbl_playMp3, &ClickableLabel::clicked, this, &PictureArea::playLineClicked);
+    connect(lbl_playMp3, &ClickableLabel::doubleClicked, this, &PictureArea::playLineDoubleClicked);
 
     PicShowMe2 = new Canvas(this);
     PicShowMe2->setObjectName(QStringLiteral("PicShowMe2"));
@@ -61,6 +62,10 @@ void PictureArea::hidePlayLine() {
 
 bool PictureArea::playLineShown() const {
     return !lbl_playMp3->isHidden();
+}
+
+void PictureArea::setPlayLineToolTip(const QString& tooltip) {
+    lbl_playMp3->setToolTip(tooltip);
 }
 
 } // namespace lyalbum::ui

@@ -33,9 +33,11 @@ public:
     void setPlayLineColour(const QColor& colour);
     void hidePlayLine();
     bool playLineShown() const;
+    void setPlayLineToolTip(const QString& tooltip);
 
 Q_SIGNALS:
     void playLineClicked();
+    void playLineDoubleClicked();
 
 private:
     Canvas* PicShowMe = nullptr;

@@ -282,7 +282,9 @@ void Viewer::openSelectedItem() {
     set_.setTicked(row + 1, !ticked);
 }
 
-void Viewer::handSongToPlayer(int) {}
+void Viewer::handSongToPlayer(int row) {
+    Q_EMIT songOpened(row);
+}
 
 void Viewer::openAlbumMemberCopy(int n) {
     const std::optional<workset::AlbumReference> reference = set_.albumReference(n);

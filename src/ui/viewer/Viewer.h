@@ -145,6 +145,8 @@ public:
 Q_SIGNALS:
     // Timer1 was started or stopped (the toolbar, Space, a click in the full-screen window).
     void slideshowToggled(bool running);
+    // Open item on a song row (0-based): the player takes it.
+    void songOpened(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -164,7 +166,7 @@ private:
     void showLayoutTip();
     void setNotes(int n, const QString& fallback);
     bool lyricsFolded() const;
-    // Songs start with the player; until it is there a song is left alone.
+    // Songs start with the player.
     void handSongToPlayer(int row);
     void openAlbumMemberCopy(int n);
     void openWithDesktop(const QString& path);

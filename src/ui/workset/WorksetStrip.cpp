@@ -182,7 +182,7 @@ void WorksetView::replaceByDrop(int k, const QString& path) {
                     next = m;
             }
             if (next > 0)
-                Q_EMIT openItemRequested(next - 1);
+                Q_EMIT startSongRequested(next - 1);
         }
     }
     // The display draws the new thumbnail; when it could not (before start-up ends), draw it here.

@@ -135,6 +135,8 @@ Q_SIGNALS:
     void openItemRequested(int row);
     // The player's stop: the song playing is being replaced or removed.
     void stopSongRequested();
+    // Playing goes on with the song of this row, whichever row is selected.
+    void startSongRequested(int row);
     // The last item was removed: the picture area goes back to its welcome.
     void emptied();
 

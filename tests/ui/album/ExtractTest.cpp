@@ -52,7 +52,7 @@ class Extracting : public MainWindowTest {
 protected:
     void SetUp() override {
         MainWindowTest::SetUp();
-        window_ = std::make_unique<ui::FrmMain>(*context_, script_, desktop_);
+        window_ = std::make_unique<ui::FrmMain>(*context_, script_, desktop_, songPlayer_);
         script_.busy = [this] { return window_->isBusy(); };
         QObject::connect(&commands(), &ui::OpenExtractCommands::passwordPromptShown, window_.get(),
                          [this](ui::FrmPsd& prompt) { answer(prompt); });

@@ -20,7 +20,7 @@ constexpr Picture kAll[] = {
     Picture::LayoutASelected, Picture::LayoutBSelected, Picture::LayoutCSelected, Picture::LayoutDSelected,
     Picture::MoveTop,         Picture::MoveUp,          Picture::MoveDown,        Picture::MoveBottom,
     Picture::MusicIcon,       Picture::LyricsIcon,      Picture::OtherFileIcon,   Picture::TipBubble,
-    Picture::AboutScroll,     Picture::TitleIcon,
+    Picture::AboutScroll,     Picture::TitleIcon,       Picture::PlayerStopped,   Picture::PlayerPlaying,
 };
 
 TEST(PicturesTest, EveryPictureExistsAtBothScalesWithItsSize) {

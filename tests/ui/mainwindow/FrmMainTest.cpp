@@ -112,7 +112,7 @@ TEST_F(MainWindowTest, DesignSizeWindowPlacesThePanelsInPixels) {
 }
 
 TEST_F(MainWindowTest, LayoutButtonsStoreTheLayoutOnceStartUpIsComplete) {
-    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_);
+    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_);
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     EXPECT_FALSE(window_->startupComplete());
@@ -235,12 +235,11 @@ TEST_F(MainWindowTest, ClearAsksFirstAndClearsOnlyOnYes) {
 
 TEST_F(MainWindowTest, GuardsSayWhatIsMissingAndLaterCommandsStayQuiet) {
     ui::FrmMain& window = start();
-    // Commands whose work is not in the program yet (the player's) do nothing at all, and the
+    // Commands whose work is not in the program yet (the lyrics') do nothing at all, and the
     // zones without a command stay quiet: no message, no dialog.
     for (int zone : {8, 12})
         window.pressToolbarZone(zone);
-    for (QAction* action :
-         {window.mainMenu().mSavemp3list, window.mainMenu().mLrcSet, window.mainMenu().mDisLrc})
+    for (QAction* action : {window.mainMenu().mLrcSet, window.mainMenu().mDisLrc})
         action->trigger();
     EXPECT_TRUE(prompts_.entries().empty());
 
@@ -286,12 +285,12 @@ TEST_F(MainWindowTest, MenuHoldsItsEntriesInOrder) {
 }
 
 TEST_F(MainWindowTest, CommandLineKeepsEachArgumentAsAPath) {
-    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_);
+    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_);
     window_->load({QStringLiteral("0")});
     EXPECT_TRUE(window_->commandLine().isEmpty());
     EXPECT_TRUE(window_->startupComplete());
 
-    auto second = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_);
+    auto second = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_);
     second->load({QStringLiteral("/相册/我的 相册.ALB"), QStringLiteral("/音乐/夜曲.mp3")});
     EXPECT_EQ(second->commandLine(), (QStringList{"/相册/我的 相册.ALB", "/音乐/夜曲.mp3"}));
 }

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "FakeDesktop.h"
 #include "FakePrompts.h"
+#include "FakeSongPlayer.h"
 
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
@@ -47,7 +48,7 @@ protected:
                        const ui::TickerFactory& makeTicker = ui::timerTickers()) {
         if (!layout.isNull())
             settings().write(u"Default", u"上次窗口", layout);
-        window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, makeTicker);
+        window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_, makeTicker);
         window_->load({});
         window_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -72,6 +73,7 @@ protected:
     std::unique_ptr<shell::AppContext> context_;
     FakePrompts prompts_;
     FakeDesktop desktop_;
+    FakeSongPlayer songPlayer_;
     std::unique_ptr<ui::FrmMain> window_;
 };
 

@@ -20,10 +20,8 @@ constexpr qint64 kFrameMs = 27; // one mp3 frame: 1152 samples at 44.1 kHz
 class SinkPlayerTest : public ::testing::Test {
 protected:
     // One server for the whole run of this process: starting one takes seconds.
-    static void SetUpTestSuite() { server = std::make_unique<test::SoundServer>(); }
-    static void TearDownTestSuite() { server.reset(); }
     void SetUp() override {
-        ASSERT_TRUE(server && server->ready()) << (server ? server->why() : std::string());
+        ASSERT_TRUE(test::sharedSoundServer().ready()) << test::sharedSoundServer().why();
     }
 
     QString song(const QString& name, double seconds, test::Bitrate bitrate) {
@@ -51,11 +49,8 @@ protected:
         return p.positionMs() > ms;
     }
 
-    static std::unique_ptr<test::SoundServer> server;
     QTemporaryDir dir;
 };
-
-std::unique_ptr<test::SoundServer> SinkPlayerTest::server;
 
 } // namespace
 

@@ -64,4 +64,12 @@ private:
     std::string why_;
 };
 
+// The one server of a test process: the process's sound system stays connected to the server it
+// found first, so one must never be stopped and another started under it between two suites.
+// Stopped when the process ends.
+inline SoundServer& sharedSoundServer() {
+    static SoundServer server;
+    return server;
+}
+
 } // namespace lyalbum::test

@@ -1,0 +1,515 @@
+#include "Player.h"
+
+#include "PlayerPanel.h"
+
+#include "core/album/AlbumReader.h"
+#include "core/album/Keyring.h"
+#include "core/common/VbNumber.h"
+#include "core/player/PanelMath.h"
+#include "core/player/PlayOrder.h"
+#include "core/player/Playlist.h"
+#include "core/player/SongPlayer.h"
+#include "core/player/VolumeSetting.h"
+#include "core/shell/AppContext.h"
+#include "core/workset/WorkingSet.h"
+#include "platform/Desktop.h"
+#include "ui/album/OpenFolders.h"
+#include "ui/common/Prompts.h"
+#include "ui/common/WindowServices.h"
+#include "ui/viewer/PictureArea.h"
+#include "ui/workset/ListPanel.h"
+#include "ui/workset/WorksetView.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace lyalbum::ui {
+
+namespace {
+
+using player::SongMode;
+
+constexpr int kTimer2Interval = 500;
+// Let the window breathe every so many playlist lines (a list may name 100,000 songs).
+constexpr int kLinesPerBreath = 64;
+
+const QString kPlaying = QStringLiteral("暂停");
+const QString kPaused = QStringLiteral("继续播放");
+const QString kStopped = QStringLiteral("播放");
+
+// The desktop-lyrics switch lblCmd(5) as its setting says (the lyrics part makes it work).
+std::pair<QString, QString> desktopLyricsSwitch(const shell::SettingsFile& settings) {
+    const QString mode = settings.read(u"歌词窗口", u"显示控制");
+    if (mode == u"2A")
+        return {QStringLiteral("√"), QStringLiteral("当前：总是显示浮动歌词，单击可更改")};
+    if (mode == u"2B")
+        return {QStringLiteral("※"), QStringLiteral("当前：总是不显示浮动歌词，单击可更改")};
+    if (mode == u"2C")
+        return {QStringLiteral("∮"), QStringLiteral("当前：智能显示浮动歌词，单击可更改")};
+    const bool shown = settings.read(u"歌词窗口", u"DisFloat") == u"-";
+    return {shown ? QStringLiteral("-") : QStringLiteral("+"),
+            (shown ? QStringLiteral("当前：手动显示浮动歌词") : QStringLiteral("当前：手动禁止浮动歌词")) +
+                QStringLiteral("，单击可更改")};
+}
+
+} // namespace
+
+Player::Player(const PlayerParts& parts, const TickerFactory& makeTicker, QObject* parent)
+    : QObject(parent), panel_(parts.panel), list_(parts.list), area_(parts.area),
+      worksetView_(parts.worksetView), set_(parts.set), context_(parts.context), prompts_(parts.prompts),
+      desktop_(parts.desktop), songPlayer_(parts.songPlayer), infoPanels_(parts.infoPanels),
+      busy_(parts.busy) {
+    timer2_ = makeTicker(kTimer2Interval);
+    timer2_->onTick = [this] { tick(); };
+
+    connect(&panel_, &PlayerPanel::commandClicked, this, &Player::command);
+    connect(&panel_, &PlayerPanel::randomClicked, this, &Player::toggleRandom);
+    connect(&panel_, &PlayerPanel::loopClicked, this, &Player::toggleLoop);
+    connect(&panel_, &PlayerPanel::oneKeyReleased, this, &Player::importOneKeyPlaylist);
+    connect(&panel_, &PlayerPanel::songNameClicked, this, &Player::showPlayingSongInList);
+    connect(&panel_, &PlayerPanel::seekRequested, this, &Player::seek);
+    connect(&panel_, &PlayerPanel::volumeChosen, this, &Player::setVolume);
+    connect(&area_, &PictureArea::playLineDoubleClicked, this, &Player::playLineDoubleClicked);
+    // Moving rows keeps the current song's number; the name's count follows while it plays.
+    connect(&set_, &workset::WorkingSet::itemMoved, this, [this] {
+        if (musicPlaying_)
+            refreshSongCount();
+    });
+}
+
+Player::~Player() = default;
+
+void Player::drawFirstState() {
+    shell::SettingsFile& settings = context_.settings();
+    panel_.setTimes(QString(), QString());
+    panel_.setTransportState(kStopped);
+    panel_.setCommandLabel(1, QString(), QStringLiteral("停止"));
+    panel_.setCommandLabel(2, QString(), QStringLiteral("上一曲"));
+    panel_.setCommandLabel(3, QString(), QStringLiteral("下一曲"));
+    panel_.setCommandLabel(4, QString(), QStringLiteral("打开mp3听听歌..."));
+    const auto [caption, tooltip] = desktopLyricsSwitch(settings);
+    panel_.setCommandLabel(5, caption, tooltip);
+    panel_.setCommandLabel(
+        6, settings.read(u"歌词窗口", u"Dis") == u"+" ? QStringLiteral("+") : QStringLiteral("-"),
+        QStringLiteral("显示歌词"));
+    panel_.setSongNameLeft(panel_.progressLeft());
+    // The volume is the program's own and survives restarts.
+    const int volume = player::storedVolume(settings);
+    songPlayer_.setVolume(volume);
+    panel_.showVolume(volume);
+    panel_.setFace(PlayerPanel::Face::Stopped);
+    panel_.setLoopMarker(false);
+    refreshRandomLabel();
+}
+
+void Player::refreshRandomLabel() {
+    panel_.setRandomMarker(player::isRandomMode(context_.settings()));
+}
+
+void Player::command(int index) {
+    switch (index) {
+    case 0:
+        playPause();
+        break;
+    case 1:
+        stop();
+        break;
+    case 2:
+        previous();
+        break;
+    case 3:
+        next();
+        break;
+    case 4:
+        openPlaylist();
+        break;
+    default:
+        break;
+    }
+}
+
+void Player::playPause() {
+    if (!desktop_.hasAudioOutput()) {
+        prompts_.message(PromptIcon::Exclamation, QStringLiteral("您的电脑没有安装声卡哦～～"));
+        return;
+    }
+    if (panel_.songPath().isEmpty())
+        return;
+    const QString state = panel_.transportState();
+    bool startedNow = false;
+    if (state == kPlaying) {
+        panel_.setFace(PlayerPanel::Face::Stopped);
+        panel_.setTransportState(kPaused);
+        songPlayer_.pause();
+    } else if (state == kPaused) {
+        panel_.setFace(PlayerPanel::Face::Playing);
+        panel_.setTransportState(kPlaying);
+        songPlayer_.resume();
+    } else if (list_.currentRow() + 1 == set_.currentSongRow() || automaticStart_) {
+        automaticStart_ = false;
+        playSong();
+        panel_.setFace(PlayerPanel::Face::Playing);
+        panel_.setTransportState(kPlaying);
+        startedNow = true;
+    } else {
+        // Another row is selected: open it (a song row comes back through openSong).
+        Q_EMIT openItemRequested(list_.currentRow());
+        return;
+    }
+    showSongName();
+    panel_.setTotalToolTip(QStringLiteral("total time ") + player::secondsToClock(lengthSeconds()));
+    panel_.setPlaying(musicPlaying_, lengthSeconds());
+    timer2_->start();
+    // The music panel in view must not go on inviting a double-click to play.
+    if (startedNow && area_.playLineShown() && player::isSongRow(list_.currentRowText()))
+        infoPanels_.showMusicPanel(70);
+}
+
+void Player::playSong() {
+    if (albumSong_) {
+        // Albums are not held open: the bytes are read again when they are not at hand.
+        if (albumBytes_.isEmpty()) {
+            const Result<QByteArray> bytes = album::readMember(albumSong_->albumPath, albumSong_->ordinal,
+                                                               context_.keyring().key(albumSong_->albumPath));
+            if (!bytes)
+                return;
+            albumBytes_ = bytes.value();
+        }
+        songPlayer_.playBytes(albumBytes_);
+    } else if (!songPlayer_.playFile(panel_.songPath())) {
+        return; // a vanished file starts nothing; what played before is closed already or plays on
+    }
+    musicPlaying_ = true;
+}
+
+void Player::stop() {
+    panel_.setSongNameLeft(5);
+    songPlayer_.stop();
+    musicPlaying_ = false;
+    panel_.setPlaying(false, 0);
+    if (player::isSongRow(list_.currentRowText()))
+        infoPanels_.showMusicPanel(70);
+    panel_.setFace(PlayerPanel::Face::Stopped);
+    panel_.setTransportState(kStopped);
+    timer2_->stop();
+    panel_.hideSongName();
+    panel_.setTimes(QString(), QString());
+    area_.setPlayLineToolTip(QString());
+    panel_.setProgressLeft(player::kProgressLeftMin);
+}
+
+void Player::previous() {
+    step(false);
+}
+
+void Player::next() {
+    step(true);
+}
+
+void Player::step(bool forward) {
+    automaticStart_ = true;
+    const QStringList rows = rowTexts();
+    int row = -1;
+    if (player::isRandomMode(context_.settings())) {
+        row = player::randomSongRow(rows, 0, static_cast<int>(rows.size()) - 1, *QRandomGenerator::global());
+    } else {
+        const int r = set_.currentSongRow() - 1;
+        row = forward ? player::nextSongRow(rows, r) : player::previousSongRow(rows, r);
+    }
+    if (row >= 0)
+        Q_EMIT openItemRequested(row);
+    // Compared as written, as the list's own test does.
+    if (list_.currentRowText().endsWith(u".mp3"))
+        infoPanels_.showMusicPanel(70);
+}
+
+void Player::openSong(int row) {
+    const int n = row + 1;
+    if (n < 1 || n > set_.count() || set_.kind(n) != workset::ItemKind::Music)
+        return;
+    if (musicPlaying_)
+        stop();
+    QString path;
+    if (set_.isAlbumMember(n)) {
+        const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
+        if (!reference || !QFileInfo::exists(reference->albumPath))
+            return;
+        const Result<QByteArray> bytes = album::readMember(reference->albumPath, reference->ordinal,
+                                                           context_.keyring().key(reference->albumPath));
+        if (!bytes)
+            return;
+        albumSong_ = AlbumSong{reference->albumPath, reference->ordinal};
+        albumBytes_ = bytes.value();
+        tag_ = player::parseId3v1(
+            QByteArrayView(albumBytes_).last(std::min<qsizetype>(albumBytes_.size(), 128)));
+        // The name a played member always had: it is shown as the member's name, and nothing of
+        // that name is ever written.
+        path =
+            context_.folders().settings() + set_.itemName(n) + context_.runStamp() + QStringLiteral(".mp3");
+    } else {
+        albumSong_.reset();
+        albumBytes_.clear();
+        path = set_.filePath(n);
+        tag_ = player::readId3v1(path);
+    }
+    panel_.setSongPath(path);
+    set_.setCurrentSongRow(n);
+    playPause();
+}
+
+void Player::startSong(int row) {
+    if (row < 0 || row >= set_.count())
+        return;
+    automaticStart_ = true;
+    Q_EMIT openItemRequested(row);
+    automaticStart_ = false;
+}
+
+void Player::startNewSongs(int firstNewRow) {
+    const int count = set_.count();
+    if (count <= firstNewRow)
+        return;
+    const QStringList rows = rowTexts();
+    int row = -1;
+    if (player::isRandomMode(context_.settings())) {
+        row = player::randomSongRow(rows, firstNewRow, count - 1, *QRandomGenerator::global());
+    } else {
+        for (int r = firstNewRow; r < count && row < 0; ++r) {
+            if (player::isSongRow(rows[r]))
+                row = r;
+        }
+    }
+    if (row >= 0)
+        startSong(row);
+    refreshSongCount();
+}
+
+void Player::refreshSongCount() {
+    const QString caption = panel_.songName();
+    const qsizetype close = caption.indexOf(u')');
+    if (close < 0)
+        return;
+    const QString counted = u'(' + QString::number(set_.currentSongRow()) + u'/' +
+                            QString::number(set_.count()) + caption.mid(close);
+    panel_.setSongName(counted);
+}
+
+void Player::showSongName() {
+    panel_.showSongName(player::songNameCaption(set_.currentSongRow(), list_.rowCount(), panel_.songPath(),
+                                                context_.runStamp()));
+}
+
+void Player::tick() {
+    if (!musicPlaying_)
+        return;
+    const qint64 position = player::wholeSeconds(player::secondsText(songPlayer_.positionMs()));
+    const qint64 length = lengthSeconds();
+    panel_.setLengthSeconds(length);
+    if (!panel_.draggingProgress()) {
+        panel_.setTimes(player::secondsToClock(position), u'/' + player::secondsToClock(length));
+        panel_.setProgressLeft(player::progressThumbLeft(position, length));
+    }
+    if (songPlayer_.mode() == SongMode::Stopped) {
+        autoAdvancing_ = true;
+        stop();
+        if (panel_.loopMarkerShown())
+            playPause(); // the same song when its row is selected, else the selected row
+        else
+            next();
+        if (area_.playLineShown())
+            infoPanels_.showMusicPanel(70);
+    }
+    autoAdvancing_ = false;
+    panel_.setProgressToolTip(panel_.elapsedText() + panel_.totalText());
+    panel_.stepMarquee();
+}
+
+qint64 Player::lengthSeconds() const {
+    return player::wholeSeconds(player::secondsText(songPlayer_.lengthMs()));
+}
+
+void Player::seek(qint64 ms) {
+    if (!musicPlaying_)
+        return;
+    songPlayer_.seek(ms);
+}
+
+void Player::setVolume(int percent) {
+    songPlayer_.setVolume(percent);
+    player::storeVolume(context_.settings(), percent);
+}
+
+void Player::playLineDoubleClicked() {
+    if (panel_.transportState() == kStopped)
+        playPause();
+}
+
+void Player::showPlayingSongInList() {
+    const QString caption = panel_.songName();
+    const QString row = QStringLiteral("(音乐)") + caption.mid(caption.indexOf(u')') + 1);
+    const workset::ListClickSuppression quiet(set_);
+    for (int r = 0; r < list_.rowCount(); ++r) {
+        if (list_.rowText(r) == row) {
+            list_.setCurrentRow(r);
+            break;
+        }
+    }
+}
+
+QStringList Player::rowTexts() const {
+    QStringList rows;
+    rows.reserve(set_.count());
+    for (int n = 1; n <= set_.count(); ++n)
+        rows << set_.item(n).rowText;
+    return rows;
+}
+
+// --- Playlists and modes --------------------------------------------------------------------------
+
+void Player::savePlaylistThroughDialog() {
+    FileDialogRequest request;
+    request.title = QStringLiteral("保存文件的路径及文件名...");
+    request.startFolder = context_.folders().settings();
+    request.filterName = QStringLiteral("岚影本地音乐清单文件");
+    request.pattern = QStringLiteral("*.lylst");
+    const QString chosen = prompts_.saveFile(request);
+    if (chosen.isEmpty())
+        return;
+    const QString path = player::playlistFileFor(chosen);
+    const player::SaveOutcome outcome = player::savePlaylist(set_, path);
+    if (outcome != player::SaveOutcome::Failed && QFileInfo::exists(path))
+        prompts_.message(PromptIcon::Information, QStringLiteral("保存清单成功！！\r\n") + path);
+    else
+        prompts_.message(PromptIcon::Critical, QStringLiteral("没有保存，下次再试！"));
+}
+
+void Player::saveOneKeyPlaylist() {
+    player::savePlaylist(set_, player::oneKeyPlaylistPath(context_.folders().settings()));
+}
+
+void Player::importOneKeyPlaylist() {
+    const QString path = player::oneKeyPlaylistPath(context_.folders().settings());
+    if (!QFileInfo::exists(path)) {
+        prompts_.message(PromptIcon::Information,
+                         QStringLiteral("您使用音乐相册的过程中没有播放过任何音乐。\r\n"
+                                        "播放清单在本软件音乐播放过程中自动保存。"));
+        return;
+    }
+    const int k = set_.count();
+    if (importPlaylist(path) > 0)
+        openImported(k, player::isRandomMode(context_.settings()));
+}
+
+void Player::openPlaylist() {
+    const int k = set_.count();
+    std::optional<FileDialogRequest> request =
+        openFileRequest(QStringLiteral("lylst"), context_.folders().settings());
+    // Lists of other players come along too.
+    request->pattern = QStringLiteral("*.lylst;*.m3u;*.m3u8");
+    QStringList chosen;
+    {
+        const BusyGuard busy(busy_);
+        chosen = prompts_.openFiles(*request);
+    }
+    if (chosen.isEmpty())
+        return;
+    const int added = importPlaylist(chosen.constFirst());
+    if (added > 0) {
+        openImported(k, false);
+        prompts_.message(PromptIcon::Information, QStringLiteral("导入清单中的【") + QString::number(added) +
+                                                      QStringLiteral("】个MP3音乐"));
+    }
+}
+
+void Player::openImported(int firstNewRow, bool random) {
+    int row = firstNewRow;
+    if (random) {
+        row = player::randomSongRow(rowTexts(), firstNewRow, set_.count() - 1, *QRandomGenerator::global());
+        if (row < 0)
+            return;
+    }
+    worksetView_.selectItem(row + 1);
+    Q_EMIT openItemRequested(row);
+}
+
+int Player::importPlaylist(const QString& path) {
+    const int before = set_.count();
+    const std::vector<player::PlaylistEntry> entries = player::readPlaylist(path);
+    const BusyGuard busy(busy_);
+    const workset::ListClickSuppression quiet(set_);
+    // Every line writes its records: one write of the settings file for the whole list.
+    const shell::SettingsFile::Batch batch(set_.settings());
+    int line = 0;
+    for (const player::PlaylistEntry& entry : entries) {
+        worksetView_.addPlaylistLine(entry.folder, entry.name);
+        if (++line % kLinesPerBreath == 0)
+            QCoreApplication::processEvents();
+    }
+    return set_.count() - before;
+}
+
+void Player::toggleRandom() {
+    const bool random = !panel_.randomMarkerOn();
+    player::setRandomMode(context_.settings(), random);
+    panel_.setRandomMarker(random);
+}
+
+void Player::toggleLoop() {
+    panel_.setLoopMarker(!panel_.loopMarkerShown());
+}
+
+// --- Clearing, renaming, the music panel ------------------------------------------------------------
+
+void Player::clear() {
+    panel_.setSongName(QString());
+    panel_.setLoopMarker(false);
+    set_.setCurrentSongRow(0);
+    panel_.setSongPath(QString());
+    area_.setPlayLineToolTip(QString());
+    songPlayer_.close();
+    musicPlaying_ = false;
+    albumSong_.reset();
+    albumBytes_.clear();
+    tag_ = {};
+    stop();
+}
+
+void Player::followRenamedSong(const QString& oldPath, const QString& newPath) {
+    if (panel_.songPath().isEmpty() || panel_.songPath() != oldPath)
+        return;
+    panel_.setSongPath(newPath);
+    if (!albumSong_)
+        tag_ = player::readId3v1(newPath);
+    showSongName();
+    if (!musicPlaying_)
+        panel_.hideSongName();
+}
+
+QString Player::songCaption() const {
+    return panel_.songName();
+}
+
+QString Player::songPath() const {
+    return panel_.songPath();
+}
+
+player::Id3v1Tag Player::tagOfItem(int n) const {
+    if (n < 1 || n > set_.count())
+        return {};
+    if (n == set_.currentSongRow() && !panel_.songPath().isEmpty())
+        return tag_;
+    if (!set_.isAlbumMember(n))
+        return player::readId3v1(set_.filePath(n));
+    const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
+    if (!reference)
+        return {};
+    const Result<QByteArray> bytes = album::readMember(reference->albumPath, reference->ordinal,
+                                                       context_.keyring().key(reference->albumPath));
+    if (!bytes)
+        return {};
+    return player::parseId3v1(
+        QByteArrayView(bytes.value()).last(std::min<qsizetype>(bytes.value().size(), 128)));
+}
+
+} // namespace lyalbum::ui

@@ -1,0 +1,65 @@
+// The window with the program's own sound output: songs of a password album play from memory
+// through a real sound server, the end of one is noticed by Timer2 and the next one starts.
+#include "PlayerFixture.h"
+#include "SoundServer.h"
+
+#include "core/player/Mp3Fixtures.h"
+#include "support/TestSupport.h"
+#include "ui/player/SinkPlayer.h"
+
+#include <QElapsedTimer>
+
+using namespace lyalbum;
+using namespace lyalbum::test;
+
+namespace {
+
+class RealPlayback : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        ASSERT_TRUE(sharedSoundServer().ready()) << sharedSoundServer().why();
+        window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, sink_, ui::manualTickers());
+        window_->load({});
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    }
+    // The window goes before the sound output it drives.
+    void TearDown() override { window_.reset(); }
+
+    QString mp3(const QString& name, double seconds) {
+        const QString path = folder() + name;
+        QString why;
+        EXPECT_TRUE(makeMp3(path, seconds, Bitrate::Vbr, &why)) << why.toStdString();
+        return path;
+    }
+
+    ui::SinkPlayer sink_;
+};
+
+} // namespace
+
+TEST_F(RealPlayback, AnAlbumsSongsPlayFromMemoryOneAfterTheOther) {
+    const QString album = makeAlbum(QStringLiteral("songs.alb"),
+                                    {mp3(QStringLiteral("一.mp3"), 1.0), mp3(QStringLiteral("二.mp3"), 1.0)},
+                                    QStringLiteral("secret"));
+    controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+    ASSERT_EQ(set().count(), 2);
+    doubleClick(1);
+    ASSERT_TRUE(window_->musicPlaying());
+    EXPECT_EQ(panel().songName(), u"(1/2)一.mp3");
+    EXPECT_NEAR(sink_.lengthMs(), 1000, 27);
+
+    // Timer2 every 50 ms until the second song has taken over.
+    QElapsedTimer clock;
+    clock.start();
+    while (set().currentSongRow() != 2 && clock.elapsed() < 10'000) {
+        QTest::qWait(50);
+        timer2().tick();
+    }
+    EXPECT_EQ(set().currentSongRow(), 2);
+    EXPECT_EQ(panel().songName(), u"(2/2)二.mp3");
+    EXPECT_TRUE(window_->musicPlaying());
+    EXPECT_EQ(sink_.mode(), player::SongMode::Playing);
+    EXPECT_GE(clock.elapsed(), 1000 - 200) << "the first song took its time";
+}
