@@ -219,6 +219,9 @@ void Player::step(bool forward) {
     }
     if (row >= 0)
         Q_EMIT openItemRequested(row);
+    // Used up by the song just opened; left set when there was none, it would make a later play
+    // start the old song instead of the row the user selected.
+    automaticStart_ = false;
     // Compared as written, as the list's own test does.
     if (list_.currentRowText().endsWith(u".mp3"))
         infoPanels_.showMusicPanel(70);

@@ -530,3 +530,20 @@ TEST_F(Transport, ReplacingOrRemovingThePlayingSong) {
     EXPECT_FALSE(window_->musicPlaying());
     EXPECT_EQ(panel().transportState(), u"播放");
 }
+
+TEST_F(Transport, NextWithoutASongLeavesPlayToTheSelectedRow) {
+    add({song(QStringLiteral("a.mp3")), song(QStringLiteral("b.mp3"))});
+    doubleClick(1);
+    click(command(1));
+    // The songs go; a photo and a new song come: next finds nothing to open.
+    settings().write(u"音乐播放", u"随机模式", u"Y");
+    controller<ui::WorksetView>(*window_).removeItem(1);
+    controller<ui::WorksetView>(*window_).removeItem(0);
+    add({writePhoto(QStringLiteral("p.jpg"), {20, 20})});
+    click(command(3));
+    add({song(QStringLiteral("c.mp3"))});
+    select(2);
+    songPlayer_.playedFiles.clear();
+    click(command(0));
+    EXPECT_EQ(songPlayer_.playedFiles, QStringList{folder() + u"c.mp3"});
+}
