@@ -8,6 +8,7 @@
 #include "core/album/AlbumWriter.h"
 #include "core/common/FileErrors.h"
 #include "core/imaging/ImageScaler.h"
+#include "core/imaging/PictureDecode.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -119,17 +120,22 @@ public:
             ::close(fd);
 #endif
     }
-    // The path the scaled photo can be read from; empty when the photo does not decode (it is
-    // then packed as it is).
-    Result<QString> add(const QString& source, int maxSide) {
+    // The path the scaled photo can be read from, in the encoding its name promises; empty when
+    // the photo is within maxSide already or does not decode (it is then packed as it is).
+    Result<QString> add(const QString& source, const QString& name, int maxSide) {
+        if (const auto size = imaging::readPictureSize(source);
+            size && imaging::withinMaximum(size.value(), maxSide))
+            return QString();
         const auto image = imaging::loadScaled(source, maxSide);
         if (!image)
             return QString();
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
+        const QByteArray encoding = imaging::encodingForName(name);
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
         buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setQuality(imaging::kJpegQuality);
+        QImageWriter writer(&buffer, encoding);
+        if (encoding == "jpeg")
+            writer.setQuality(imaging::kJpegQuality);
         if (!writer.write(image->image))
             return QString();
 #ifdef Q_OS_LINUX
@@ -138,8 +144,9 @@ public:
         if (fd < 0)
             return Error{ErrorKind::Io, QStringLiteral("无法建立临时文件（%1）").arg(fileErrorCause(errno))};
         fds_.push_back(fd);
-        for (qsizetype done = 0; done < jpeg.size();) {
-            const ssize_t n = ::write(fd, jpeg.constData() + done, static_cast<size_t>(jpeg.size() - done));
+        for (qsizetype done = 0; done < encoded.size();) {
+            const ssize_t n =
+                ::write(fd, encoded.constData() + done, static_cast<size_t>(encoded.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -151,7 +158,7 @@ public:
 #else
         // Without O_TMPFILE: a named temporary file, removed when make ends normally.
         auto file = std::make_unique<QTemporaryFile>();
-        if (!file->open() || file->write(jpeg) != jpeg.size() || !file->flush())
+        if (!file->open() || file->write(encoded) != encoded.size() || !file->flush())
             return Error{ErrorKind::Io, QStringLiteral("无法写入临时文件（%1）").arg(fileErrorCause(*file))};
         files_.push_back(std::move(file));
         return files_.back()->fileName();
@@ -278,7 +285,7 @@ int runMake(const QStringList& arguments) {
         const QFileInfo info(files[i]);
         album::MemberSource member{files[i], info.fileName(), notes.value(info.fileName())};
         if (maxSize > 0 && album::memberKindOf(member.name) == album::MemberKind::Photo) {
-            auto path = scaled.add(files[i], maxSize);
+            auto path = scaled.add(files[i], member.name, maxSize);
             if (!path)
                 return fail(path.error());
             if (!path->isEmpty())

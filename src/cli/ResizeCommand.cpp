@@ -3,9 +3,11 @@
 #include "CliCommon.h"
 #include "core/imaging/ImageScaler.h"
 #include "core/imaging/PhotoNames.h"
+#include "core/imaging/PictureDecode.h"
 #include <cstdio>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -115,9 +117,23 @@ private:
             if (i >= outcomes_.size())
                 return;
             const QString& source = options_.files[static_cast<qsizetype>(i)];
+            // Within the maximum already: an unchanged copy under its own name, never encoded again.
+            if (const Result<QSize> size = imaging::readPictureSize(source);
+                size && imaging::withinMaximum(size.value(), options_.maxSide)) {
+                const QString target = takeTurn(
+                    i, QDir(options_.outputDir).filePath(QFileInfo(source).fileName()), Naming::OwnExtension);
+                if (QFile::copy(source, target))
+                    outcomes_[i].writtenPath = target;
+                else
+                    outcomes_[i].error =
+                        Error{ErrorKind::Io,
+                              QStringLiteral("无法写入文件：%1").arg(QDir::toNativeSeparators(target))};
+                continue;
+            }
             Result<imaging::ScaledImage> scaled = imaging::loadScaled(source, options_.maxSide);
             // A source that did not decode still takes its turn, claiming no name.
-            const QString target = takeTurn(i, scaled ? targetFor(options_.outputDir, source) : QString());
+            const QString target =
+                takeTurn(i, scaled ? targetFor(options_.outputDir, source) : QString(), Naming::Jpeg);
             if (!scaled) {
                 outcomes_[i].error = scaled.error();
                 continue;
@@ -129,15 +145,20 @@ private:
         }
     }
 
+    // A scaled copy is numbered as a JPEG, an unchanged one keeps its extension.
+    enum class Naming { Jpeg, OwnExtension };
+
     // Waits until every earlier file has its name, then names file i (when wanted is not empty).
-    QString takeTurn(std::size_t i, const QString& wanted) {
+    QString takeTurn(std::size_t i, const QString& wanted, Naming naming) {
         std::unique_lock lock(mutex_);
         turnChanged_.wait(lock, [&] { return turn_ == i; });
         QString name;
         if (!wanted.isEmpty()) {
-            name = imaging::nextFreeJpegName(wanted, [this](const QString& path) {
+            const auto isTaken = [this](const QString& path) {
                 return claimed_.contains(path) || QFileInfo::exists(path);
-            });
+            };
+            name = naming == Naming::Jpeg ? imaging::nextFreeJpegName(wanted, isTaken)
+                                          : imaging::nextFreeCopyName(wanted, isTaken);
             claimed_.insert(name);
         }
         ++turn_;
@@ -158,10 +179,12 @@ private:
 
 int runResize(const QStringList& args) {
     if (wantsHelp(args)) {
-        std::fputs("lyalbum-cli resize --max N -o 文件夹 文件...\n"
-                   "  把照片缩小到长边不超过 N 像素，存为 JPEG 副本（同批量缩小）。\n"
-                   "  Scaled JPEG copies, as batch resize makes them.\n",
-                   stdout);
+        std::fputs(
+            "lyalbum-cli resize --max N -o 文件夹 文件...\n"
+            "  把照片缩小到长边不超过 N 像素，存为 JPEG 副本（同批量缩小）；\n"
+            "  长边本来就不超过 N 的照片原样复制。\n"
+            "  Scaled JPEG copies, as batch resize makes them; photos within N are copied unchanged.\n",
+            stdout);
         return ExitOk;
     }
     auto parsed = parseArguments(args);

@@ -98,13 +98,22 @@ TEST(AlbumCli, MakeScalesPhotosWhenAsked) {
     big.fill(Qt::magenta);
     ASSERT_TRUE(big.save(dir.filePath("big.JPG"), "JPEG"));
     writeAll(dir.filePath("keep.png"), patternBytes(100, 3));
+    QImage wide(900, 300, QImage::Format_RGB32);
+    wide.fill(Qt::cyan);
+    ASSERT_TRUE(wide.save(dir.filePath("wide.bmp"), "BMP"));
+    ASSERT_TRUE(wide.scaled(300, 100).save(dir.filePath("small.jpg"), "JPEG", 70));
     const QString albumPath = dir.filePath("a.alb");
-    const CliRun made = runCli(
-        {"make", "-o", albumPath, "--max-size", "300", dir.filePath("big.JPG"), dir.filePath("keep.png")});
+    const CliRun made =
+        runCli({"make", "-o", albumPath, "--max-size", "300", dir.filePath("big.JPG"),
+                dir.filePath("keep.png"), dir.filePath("wide.bmp"), dir.filePath("small.jpg")});
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     ASSERT_EQ(runCli({"extract", albumPath, dir.filePath("out")}).exitCode, 0);
     EXPECT_EQ(QImage(dir.filePath("out/a.alb/big.JPG")).size(), QSize(300, 225));
     EXPECT_EQ(readAll(dir.filePath("out/a.alb/keep.png")), patternBytes(100, 3)); // other kinds unchanged
+    // A scaled BMP stays a BMP; a photo within the maximum goes in byte for byte.
+    EXPECT_TRUE(readAll(dir.filePath("out/a.alb/wide.bmp")).startsWith("BM"));
+    EXPECT_EQ(QImage(dir.filePath("out/a.alb/wide.bmp")).size(), QSize(300, 100));
+    EXPECT_EQ(readAll(dir.filePath("out/a.alb/small.jpg")), readAll(dir.filePath("small.jpg")));
 }
 
 TEST(AlbumCli, PasswordAlbumsThroughStandardInput) {

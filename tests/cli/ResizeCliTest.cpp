@@ -92,6 +92,22 @@ TEST_F(ResizeCliTest, WritesScaledCopiesNamedInInputOrder) {
     EXPECT_EQ(QImage(sources[0]).size(), QSize(400, 300)); // sources untouched
 }
 
+TEST_F(ResizeCliTest, APhotoWithinTheMaximumIsCopiedUnchanged) {
+    const QString small = picture("small.png", 50, 40);
+    const QString big = picture("big.png", 300, 100);
+    const QString out = path("out");
+    for (const char* name : {"small.png", "small(1).png"}) {
+        SCOPED_TRACE(name);
+        const auto run = runCli({"resize", "--max", "80", "-o", out, small});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(lines(run.out), QStringList{out + "/" + name});
+        EXPECT_EQ(lyalbum::test::readAll(out + "/" + name), lyalbum::test::readAll(small));
+    }
+    const auto scaled = runCli({"resize", "--max", "80", "-o", out, big});
+    EXPECT_EQ(lines(scaled.out), QStringList{out + "/big.jpg"});
+    EXPECT_EQ(sizeOf(out + "/big.jpg"), QSize(80, 27));
+}
+
 TEST_F(ResizeCliTest, BadFilesAreReportedAndTheRestStillWritten) {
     const QString first = picture("first.bmp", 100, 50);
     const QString notAPicture = path("notes.jpg");

@@ -68,6 +68,24 @@ Result<ScaledImage> decodeScaled(const Source& source, int maxSide, const QStrin
     return result;
 }
 
+// Through a temporary file renamed over targetPath: a failure leaves no half-written file.
+Result<void> writePicture(const QImage& image, const QString& targetPath, const QByteArray& encoding,
+                          int quality) {
+    QSaveFile file(targetPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1").arg(shown(targetPath))};
+    QImageWriter writer(&file, encoding);
+    if (encoding == "jpeg")
+        writer.setQuality(quality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1").arg(shown(targetPath))};
+    }
+    if (!file.commit())
+        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1").arg(shown(targetPath))};
+    return {};
+}
+
 } // namespace
 
 QSize scaledSizeFor(QSize source, int maxSide) {
@@ -92,19 +110,24 @@ Result<ScaledImage> loadScaledFromBytes(const QByteArray& bytes, int maxSide, co
     return decodeScaled(bytes, maxSide, name);
 }
 
+bool withinMaximum(QSize picture, int maxSide) {
+    return picture.isValid() && std::max(picture.width(), picture.height()) <= maxSide;
+}
+
+QByteArray encodingForName(QStringView name) {
+    if (name.endsWith(u".bmp", Qt::CaseInsensitive))
+        return "bmp";
+    if (name.endsWith(u".png", Qt::CaseInsensitive))
+        return "png";
+    return "jpeg";
+}
+
 Result<void> saveJpeg(const QImage& image, const QString& targetPath, int quality) {
-    QSaveFile file(targetPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1").arg(shown(targetPath))};
-    QImageWriter writer(&file, "jpeg");
-    writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1").arg(shown(targetPath))};
-    }
-    if (!file.commit())
-        return Error{ErrorKind::Io, QStringLiteral("无法写入文件：%1").arg(shown(targetPath))};
-    return {};
+    return writePicture(image, targetPath, "jpeg", quality);
+}
+
+Result<void> savePicture(const QImage& image, const QString& targetPath, const QByteArray& encoding) {
+    return writePicture(image, targetPath, encoding, kJpegQuality);
 }
 
 QString nextFreeJpegName(const QString& targetPath) {
@@ -125,16 +148,34 @@ QString nextFreeJpegName(const QString& targetPath, const std::function<bool(con
     }
 }
 
+QString nextFreeCopyName(const QString& targetPath) {
+    return nextFreeCopyName(targetPath, [](const QString& path) { return QFileInfo::exists(path); });
+}
+
+QString nextFreeCopyName(const QString& targetPath, const std::function<bool(const QString&)>& isTaken) {
+    if (!isTaken(targetPath))
+        return targetPath;
+    const qsizetype nameStart = targetPath.lastIndexOf(u'/') + 1;
+    const qsizetype dot = targetPath.lastIndexOf(u'.');
+    const qsizetype cut = dot > nameStart ? dot : targetPath.size();
+    for (qint64 n = 1;; ++n) {
+        const QString candidate =
+            targetPath.left(cut) + u'(' + QString::number(n) + u')' + targetPath.mid(cut);
+        if (!isTaken(candidate))
+            return candidate;
+    }
+}
+
 namespace {
 
 ScaleResult saveScaled(const Result<ScaledImage>& scaled, const QString& targetPath,
-                       const QString& defaultTargetPath) {
+                       const QString& defaultTargetPath, const QByteArray& encoding) {
     ScaleResult result;
     if (!scaled)
         return result;
     result.usedMaxSide = scaled->usedMaxSide;
     const QString path = targetPath.isEmpty() ? defaultTargetPath : nextFreeJpegName(targetPath);
-    if (path.isEmpty() || !saveJpeg(scaled->image, path))
+    if (path.isEmpty() || !savePicture(scaled->image, path, encoding))
         return result;
     result.saved = true;
     result.writtenPath = path;
@@ -144,13 +185,13 @@ ScaleResult saveScaled(const Result<ScaledImage>& scaled, const QString& targetP
 } // namespace
 
 ScaleResult scaleAndSave(const QString& sourcePath, int maxSide, const QString& targetPath,
-                         const QString& defaultTargetPath) {
-    return saveScaled(loadScaled(sourcePath, maxSide), targetPath, defaultTargetPath);
+                         const QString& defaultTargetPath, const QByteArray& encoding) {
+    return saveScaled(loadScaled(sourcePath, maxSide), targetPath, defaultTargetPath, encoding);
 }
 
 ScaleResult scaleAndSaveBytes(const QByteArray& bytes, int maxSide, const QString& targetPath,
-                              const QString& defaultTargetPath) {
-    return saveScaled(loadScaledFromBytes(bytes, maxSide), targetPath, defaultTargetPath);
+                              const QString& defaultTargetPath, const QByteArray& encoding) {
+    return saveScaled(loadScaledFromBytes(bytes, maxSide), targetPath, defaultTargetPath, encoding);
 }
 
 QString formatSize(qint64 bytes) {

@@ -3,6 +3,7 @@
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumFormat.h"
 #include "core/imaging/ImageScaler.h"
+#include "core/imaging/PictureDecode.h"
 #include "core/shell/PrivateCopies.h"
 
 #include <QDir>
@@ -85,9 +86,16 @@ Result<QString> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedS
         return ownPath.error();
     const QDir own(ownPath.value());
 
-    const QString scaledPath = own.filePath(QStringLiteral("small_%1_%2.jpg").arg(runStamp_).arg(i));
+    // A scaled photo keeps the encoding its name promises: a ".bmp" member stays a BMP.
+    const QByteArray encoding = imaging::encodingForName(item.name);
+    const QString scaledPath = own.filePath(
+        QStringLiteral("small_%1_%2.%3").arg(runStamp_).arg(i).arg(QString::fromLatin1(encoding)));
     if (!item.member) {
-        const auto scaled = imaging::scaleAndSave(item.filePath, options.maxSide, {}, scaledPath);
+        // Within the maximum already: stored byte for byte, never made worse by encoding it again.
+        if (const Result<QSize> size = imaging::readPictureSize(item.filePath);
+            size && imaging::withinMaximum(size.value(), options.maxSide))
+            return item.filePath;
+        const auto scaled = imaging::scaleAndSave(item.filePath, options.maxSide, {}, scaledPath, encoding);
         if (scaled.saved)
             shell::PrivateCopies::restrictToOwner(scaled.writtenPath);
         // A "photo" that does not decode goes in as it is, like any other file.
@@ -105,10 +113,14 @@ Result<QString> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedS
         const auto bytes = album::readMember(member.albumPath, index, member.ordinal, key);
         if (!bytes)
             return bytes.error();
-        const auto scaled = imaging::scaleAndSaveBytes(bytes.value(), options.maxSide, {}, scaledPath);
-        if (scaled.saved) {
-            shell::PrivateCopies::restrictToOwner(scaled.writtenPath);
-            return scaled.writtenPath;
+        const Result<QSize> size = imaging::readPictureSize(bytes.value());
+        if (!size || !imaging::withinMaximum(size.value(), options.maxSide)) {
+            const auto scaled =
+                imaging::scaleAndSaveBytes(bytes.value(), options.maxSide, {}, scaledPath, encoding);
+            if (scaled.saved) {
+                shell::PrivateCopies::restrictToOwner(scaled.writtenPath);
+                return scaled.writtenPath;
+            }
         }
     }
     const QString sub = QString::number(i);

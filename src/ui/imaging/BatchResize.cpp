@@ -5,8 +5,10 @@
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
+#include "core/common/SaveFile.h"
 #include "core/imaging/ImageScaler.h"
 #include "core/imaging/PhotoNames.h"
+#include "core/imaging/PictureDecode.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Prompts.h"
@@ -14,6 +16,7 @@
 #include "ui/shell/FrmJD.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -57,7 +60,13 @@ QString targetFor(const QString& folder, const QString& name) {
     return folder + imaging::nameStem(name) + QStringLiteral(".jpg");
 }
 
-// Writes the scaled copy of item n; the path written, or nothing when the item was passed over.
+// The unchanged copy of a photo within the maximum keeps its own name and extension.
+QString unchangedTargetFor(const QString& folder, const QString& name) {
+    return imaging::nextFreeCopyName(folder + name);
+}
+
+// Writes the scaled copy of item n, or an unchanged copy of a photo within the maximum already;
+// the path written, or nothing when the item was passed over.
 std::optional<QString> resizeItem(const workset::WorkingSet& items, int n, int maxSide, const QString& folder,
                                   AlbumMembers& members) {
     imaging::ScaleResult result;
@@ -65,6 +74,13 @@ std::optional<QString> resizeItem(const workset::WorkingSet& items, int n, int m
         const QString source = items.filePath(n);
         if (!QFileInfo::exists(source))
             return std::nullopt;
+        if (const Result<QSize> size = imaging::readPictureSize(source);
+            size && imaging::withinMaximum(size.value(), maxSide)) {
+            const QString target = unchangedTargetFor(folder, items.itemName(n));
+            if (!QFile::copy(source, target))
+                return std::nullopt;
+            return target;
+        }
         result = imaging::scaleAndSave(source, maxSide, targetFor(folder, items.itemName(n)), {});
     } else {
         const std::optional<workset::AlbumReference> reference = items.albumReference(n);
@@ -75,6 +91,13 @@ std::optional<QString> resizeItem(const workset::WorkingSet& items, int n, int m
             return std::nullopt;
         // A member's name comes from the album: only its safe form may name a file.
         const QString name = album::safeMemberFileName(items.itemName(n));
+        if (const Result<QSize> size = imaging::readPictureSize(*bytes);
+            size && imaging::withinMaximum(size.value(), maxSide)) {
+            const QString target = unchangedTargetFor(folder, name);
+            if (!writeFileAtomically(target, *bytes))
+                return std::nullopt;
+            return target;
+        }
         result = imaging::scaleAndSaveBytes(*bytes, maxSide, targetFor(folder, name), {});
     }
     if (!result.saved)

@@ -321,6 +321,46 @@ TEST(NextFreeJpegName, NumbersFromOneAfterTheNameWithoutItsExtension) {
     }
 }
 
+TEST(NextFreeCopyName, KeepsTheCopysOwnExtension) {
+    const struct {
+        QString target;
+        QStringList taken;
+        QString expected;
+    } cases[] = {
+        {"/d/photo.png", {}, "/d/photo.png"},
+        {"/d/photo.png", {"/d/photo.png"}, "/d/photo(1).png"},
+        {"/d/photo.jpeg", {"/d/photo.jpeg", "/d/photo(1).jpeg"}, "/d/photo(2).jpeg"},
+        {"/d.e/ab", {"/d.e/ab"}, "/d.e/ab(1)"}, // no extension: never into the folder
+        {"/d/照片.BMP", {"/d/照片.BMP"}, "/d/照片(1).BMP"},
+    };
+    for (const auto& c : cases) {
+        const auto isTaken = [&](const QString& p) { return c.taken.contains(p); };
+        EXPECT_EQ(nextFreeCopyName(c.target, isTaken), c.expected) << c.target.toStdString();
+    }
+}
+
+TEST(ScalingRules, APhotoWithinTheMaximumIsLeftAloneAndAScaledOneKeepsItsEncoding) {
+    EXPECT_TRUE(withinMaximum({500, 300}, 500));
+    EXPECT_TRUE(withinMaximum({300, 500}, 500));
+    EXPECT_FALSE(withinMaximum({501, 300}, 500));
+    EXPECT_FALSE(withinMaximum({300, 501}, 500));
+    EXPECT_FALSE(withinMaximum({}, 500)); // not measured: not known to be within
+    const std::pair<const char*, const char*> encodings[] = {{"a.bmp", "bmp"},  {"A.BMP", "bmp"},
+                                                             {"a.png", "png"},  {"a.PNG", "png"},
+                                                             {"a.jpg", "jpeg"}, {"a.jpeg", "jpeg"}};
+    for (const auto& [name, encoding] : encodings)
+        EXPECT_EQ(encodingForName(QString::fromLatin1(name)), QByteArray(encoding)) << name;
+}
+
+TEST_F(ImageScalerTest, AScaledBmpIsWrittenAsABmp) {
+    const QString source = save(quarters(400, 200), path("in.bmp"), "BMP");
+    const ScaleResult result = scaleAndSave(source, 100, {}, path("out.bmp"), "bmp");
+    ASSERT_TRUE(result.saved);
+    QImageReader reader(result.writtenPath);
+    EXPECT_EQ(reader.format(), "bmp");
+    EXPECT_EQ(reader.size(), QSize(100, 50));
+}
+
 TEST(FormatSize, PicksTheUnitAndRoundsTwoDecimals) {
     const struct {
         qint64 bytes;

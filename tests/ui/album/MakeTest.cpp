@@ -263,16 +263,19 @@ TEST_F(MakeAlbums, APasswordAlbumOpensOnlyWithItsPasswordAndTheMessageSaysSo) {
     EXPECT_TRUE(album::openAlbum(path, context_->keyring().key(path)).ok());
 }
 
-TEST_F(MakeAlbums, ScalingShrinksPhotosOnlyWhenAsked) {
+TEST_F(MakeAlbums, ScalingShrinksPhotosOnlyWhenAskedAndNeverMakesOneWorse) {
     const QByteArray wide = pictureBytes(1000, 400, "JPG");
     const QByteArray tall = pictureBytes(300, 600, "BMP");
     const QByteArray small = pictureBytes(100, 80, "JPG");
     const QByteArray png = pictureBytes(900, 900, "PNG");
+    const QByteArray smallBmp = pictureBytes(250, 60, "BMP");
     const QByteArray song = patternBytes(5000, 5);
-    // A photo inside an album gets scaled too.
+    // Photos inside an album get scaled too.
     writeAll(sources() + "/内.jpg", wide);
+    writeAll(sources() + "/小内.bmp", smallBmp);
     const QString oldAlbum = documents_.filePath("旧.alb");
-    makeAlbum(oldAlbum, {{sources() + "/内.jpg", "内.jpg", "来自相册"}});
+    makeAlbum(oldAlbum,
+              {{sources() + "/内.jpg", "内.jpg", "来自相册"}, {sources() + "/小内.bmp", "小内.bmp", {}}});
 
     addFile("wide.JPG", wide);
     addFile("tall.bmp", tall);
@@ -287,23 +290,28 @@ TEST_F(MakeAlbums, ScalingShrinksPhotosOnlyWhenAsked) {
         answer({name, {}, scale, "250"});
         commands().makeAlbum();
         const Read album = read(desktopAlbum(name));
-        ASSERT_EQ(album.bytes.size(), 6);
-        EXPECT_EQ(names(album.index),
-                  (QStringList{"wide.JPG", "tall.bmp", "small.jpg", "still.png", "song.mp3", "内.jpg"}));
+        ASSERT_EQ(album.bytes.size(), 7);
+        EXPECT_EQ(names(album.index), (QStringList{"wide.JPG", "tall.bmp", "small.jpg", "still.png",
+                                                   "song.mp3", "内.jpg", "小内.bmp"}));
         EXPECT_EQ(album.index.members[5].note, "来自相册");
         if (scale) {
             EXPECT_EQ(pictureSize(album.bytes[0]), QSize(250, 100));
+            EXPECT_TRUE(album.bytes[0].startsWith("\xFF\xD8"));
             EXPECT_EQ(pictureSize(album.bytes[1]), QSize(125, 250));
-            EXPECT_EQ(pictureSize(album.bytes[2]), QSize(100, 80)); // never enlarged
-            EXPECT_TRUE(album.bytes[1].startsWith("\xFF\xD8"));     // a BMP goes in as JPEG
-            EXPECT_EQ(pictureSize(album.bytes[5]), QSize(250, 100));
+            EXPECT_TRUE(album.bytes[1].startsWith("BM"));            // a BMP stays a BMP
             EXPECT_EQ(pictureSize(album.bytes[3]), QSize(250, 250)); // a PNG is a photo too
+            EXPECT_TRUE(album.bytes[3].startsWith("\x89PNG"));
+            EXPECT_EQ(pictureSize(album.bytes[5]), QSize(250, 100));
+            // Within the maximum already: byte for byte, not encoded again.
+            EXPECT_EQ(album.bytes[2], small);
+            EXPECT_EQ(album.bytes[6], smallBmp);
         } else {
             EXPECT_EQ(album.bytes[0], wide);
             EXPECT_EQ(album.bytes[1], tall);
             EXPECT_EQ(album.bytes[2], small);
             EXPECT_EQ(album.bytes[5], wide);
             EXPECT_EQ(album.bytes[3], png);
+            EXPECT_EQ(album.bytes[6], smallBmp);
         }
         EXPECT_EQ(album.bytes[4], song);
         EXPECT_TRUE(filesContaining(settingsFolder(), "small_").isEmpty());

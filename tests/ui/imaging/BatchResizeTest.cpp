@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 #include "ui/mainwindow/MainWindowFixture.h"
 
+#include "core/album/AlbumReader.h"
 #include "core/album/AlbumWriter.h"
 #include "core/album/Keyring.h"
 #include "core/workset/WorkingSet.h"
@@ -163,9 +164,10 @@ protected:
 TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
     const QString red = writePhoto("a/red.jpg", {400, 300}, kRed);
     addFile(red, {400, 300});
-    addFile(writePhoto("a/small.bmp", {100, 80}, kGreen, "bmp"), {100, 80}); // kept at its own size
-    addFile(writePhoto("a/phone.jpeg", {400, 300}, kGreen), {400, 300});     // photos of phones
-    addFile(writePhoto("a/shot.PNG", {300, 400}, kRed, "png"), {300, 400});  // and screenshots
+    const QString small = writePhoto("a/small.bmp", {100, 80}, kGreen, "bmp"); // within: copied unchanged
+    addFile(small, {100, 80});
+    addFile(writePhoto("a/phone.jpeg", {400, 300}, kGreen), {400, 300});    // photos of phones
+    addFile(writePhoto("a/shot.PNG", {300, 400}, kRed, "png"), {300, 400}); // and screenshots
     addFile(writePhoto("a/unticked.jpg", {400, 300}, kOrange), {400, 300}, false);
     const QString gone = writePhoto("a/gone.jpg", {400, 300}, kOrange);
     addFile(gone, {400, 300});
@@ -176,27 +178,31 @@ TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
     addFile(writeFile("a/words.lrc", pictureBytes({64, 64}, kOrange)));
     addFile(writeFile("a/picture.doc", pictureBytes({64, 64}, kOrange, "png")));
     addFile(writeFile("a/broken.jpg", "这不是图片"));
-    const QList<MemberPicture> members{{QStringLiteral("蓝色.jpg"), {300, 400}, kBlue}};
+    const QList<MemberPicture> members{{QStringLiteral("蓝色.jpg"), {300, 400}, kBlue},
+                                       {QStringLiteral("小绿.jpg"), {200, 120}, kGreen}};
     const QString albumPath = makeAlbum(QStringLiteral("plain.alb"), members);
     addAlbum(albumPath, members);
     const QByteArray redBytes = test::readAll(red);
     const QByteArray albumBytes = test::readAll(albumPath);
+    const auto openedAlbum = album::openAlbum(albumPath, nullptr);
+    ASSERT_TRUE(openedAlbum.ok());
+    const QByteArray smallMember = album::readMember(albumPath, openedAlbum.value(), 2, nullptr).value();
 
     const ui::BatchResizeReport report = ui::ChgPicSize(parts(), 200, QStringLiteral("200"));
 
     const QString folder = outputFolder(QStringLiteral("200"));
     EXPECT_EQ(report.folder, folder);
-    EXPECT_EQ(report.tickedCount, 10);
-    EXPECT_EQ(report.written, (QStringList{folder + "red.jpg", folder + "small.jpg", folder + "phone.jpg",
-                                           folder + "shot.jpg", folder + QStringLiteral("蓝色.jpg")}));
-    EXPECT_EQ(filesUnder(folder),
-              lines({"phone.jpg", "red.jpg", "shot.jpg", "small.jpg", QStringLiteral("蓝色.jpg")}));
+    EXPECT_EQ(report.tickedCount, 11);
+    EXPECT_EQ(report.written, (QStringList{folder + "red.jpg", folder + "small.bmp", folder + "phone.jpg",
+                                           folder + "shot.jpg", folder + QStringLiteral("蓝色.jpg"),
+                                           folder + QStringLiteral("小绿.jpg")}));
+    EXPECT_EQ(filesUnder(folder), lines({"phone.jpg", "red.jpg", "shot.jpg", "small.bmp",
+                                         QStringLiteral("蓝色.jpg"), QStringLiteral("小绿.jpg")}));
     const struct {
         const char* name;
         QSize size;
         QColor colour;
     } copies[] = {{"red.jpg", {200, 150}, kRed},
-                  {"small.jpg", {100, 80}, kGreen},
                   {"phone.jpg", {200, 150}, kGreen},
                   {"shot.jpg", {150, 200}, kRed},
                   {"蓝色.jpg", {150, 200}, kBlue}};
@@ -206,7 +212,10 @@ TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
         EXPECT_EQ(copy.size, c.size);
         EXPECT_TRUE(sameColour(copy.centre, c.colour));
     }
-    EXPECT_EQ(prompts_.entries(), std::vector<FakePrompts::Entry>{finished(10, 5, folder)});
+    // Photos within the limit already are copied unchanged, never encoded again.
+    EXPECT_EQ(test::readAll(folder + "small.bmp"), test::readAll(small));
+    EXPECT_EQ(test::readAll(folder + QStringLiteral("小绿.jpg")), smallMember);
+    EXPECT_EQ(prompts_.entries(), std::vector<FakePrompts::Entry>{finished(11, 6, folder)});
     // The sources are as they were.
     EXPECT_EQ(test::readAll(red), redBytes);
     EXPECT_EQ(test::readAll(albumPath), albumBytes);
