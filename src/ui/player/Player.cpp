@@ -374,8 +374,7 @@ void Player::savePlaylistThroughDialog() {
     FileDialogRequest request;
     request.title = QStringLiteral("保存文件的路径及文件名...");
     request.startFolder = context_.folders().settings();
-    request.filterName = QStringLiteral("岚影本地音乐清单文件");
-    request.pattern = QStringLiteral("*.lylst");
+    request.filters = {{QStringLiteral("岚影本地音乐清单文件"), QStringLiteral("*.lylst")}};
     const QString chosen = prompts_.saveFile(request);
     if (chosen.isEmpty())
         return;
@@ -408,8 +407,10 @@ void Player::openPlaylist() {
     const int k = set_.count();
     std::optional<FileDialogRequest> request =
         openFileRequest(QStringLiteral("lylst"), context_.folders().settings());
-    // Lists of other players come along too.
-    request->pattern = QStringLiteral("*.lylst;*.m3u;*.m3u8");
+    // Lists of other players come along too, shown from the start.
+    request->filters.append(
+        {QStringLiteral("所有播放清单(*.lylst;*.m3u;*.m3u8)"), QStringLiteral("*.lylst;*.m3u;*.m3u8")});
+    request->selectedFilter = 1;
     QStringList chosen;
     {
         const BusyGuard busy(busy_);

@@ -55,7 +55,9 @@ TEST_F(PlaylistCommands, TheSaveDialogWritesTheSongsOnDiskOnce) {
         ASSERT_EQ(prompts_.fileRequests().size(), 1u);
         EXPECT_EQ(prompts_.fileRequests()[0].title, u"保存文件的路径及文件名...");
         EXPECT_EQ(prompts_.fileRequests()[0].startFolder, settingsFolder());
-        EXPECT_EQ(prompts_.fileRequests()[0].pattern, u"*.lylst");
+        EXPECT_EQ(
+            prompts_.fileRequests()[0].filters,
+            (QList<ui::FileFilter>{{QStringLiteral("岚影本地音乐清单文件"), QStringLiteral("*.lylst")}}));
         if (c.written.isEmpty()) {
             EXPECT_TRUE(prompts_.messages().empty());
             continue;
@@ -140,6 +142,10 @@ TEST_F(PlaylistCommands, OpeningAListAddsItsSongsAndPlaysTheFirst) {
     ASSERT_EQ(prompts_.fileRequests().size(), 1u);
     EXPECT_EQ(prompts_.fileRequests()[0].title, u"请选择一个清单文件");
     EXPECT_EQ(prompts_.fileRequests()[0].startFolder, settingsFolder());
+    const ui::FileDialogRequest& request = prompts_.fileRequests()[0];
+    ASSERT_EQ(request.filters.size(), 2);
+    EXPECT_EQ(request.filters[0].pattern, u"*.lylst");
+    EXPECT_EQ(request.filters[request.selectedFilter].pattern, u"*.lylst;*.m3u;*.m3u8");
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("(20*20)p.jpg"), QStringLiteral("(音乐)x.mp3"),
                                    QStringLiteral("(音乐)y.mp3")}));
     EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
