@@ -17,6 +17,7 @@
 #include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
 #include "ui/shell/TrayIcon.h"
+#include "ui/sleep/SleepMode.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/ListPanel.h"
@@ -127,6 +128,22 @@ void FrmMain::createControls() {
     PicRB->setToolTip(QStringLiteral("按住鼠标拖动可调整窗口大小"));
 }
 
+namespace {
+
+// What sleep mode asks of the player.
+class PlayerForSleep final : public SleepPlayer {
+public:
+    explicit PlayerForSleep(Player& player) : player_(player) {}
+    int volume() const override { return player_.outputVolume(); }
+    void setVolume(int percent) override { player_.setOutputVolume(percent); }
+    void saveOneKeyPlaylist() override { player_.saveOneKeyPlaylist(); }
+
+private:
+    Player& player_;
+};
+
+} // namespace
+
 void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
                                 const TickerFactory& makeTicker) {
     worksetView_ = new WorksetView(*listPanel_, *thumbnailStrip_, *reorderButtons_, workingSet_, context_,
@@ -142,6 +159,10 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
     player_ = new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
                                      context_, prompts_, desktop, songPlayer, *this, busy_},
                          makeTicker, this);
+    playerForSleep_ = std::make_unique<PlayerForSleep>(*player_);
+    sleepMode_ = new SleepMode(SleepModeParts{context_.settings(), desktop, prompts_, *playerForSleep_,
+                                              makeTicker, [] { return QDateTime::currentDateTime(); }, this},
+                               this);
 }
 
 void FrmMain::connectControls() {
@@ -216,6 +237,8 @@ void FrmMain::connectControllers() {
     connect(openExtractCommands_, &OpenExtractCommands::programEndRequested, this, &FrmMain::endProgram);
     // The player: songs opened from the list, albums and drops; its own requests to open a row.
     connect(viewer_, &Viewer::songOpened, player_, &Player::openSong);
+    connect(playerPanel_, &PlayerPanel::sleepClicked, sleepMode_, &SleepMode::labelClicked);
+    connect(sleepMode_, &SleepMode::labelChanged, playerPanel_, &PlayerPanel::setSleepLabel);
     connect(player_, &Player::openItemRequested, this, &FrmMain::openItem);
     connect(openExtractCommands_, &OpenExtractCommands::songStartRequested, player_, &Player::startSong);
     connect(makeEditCommands_, &MakeEditCommands::songRenamed, player_, &Player::followRenamedSong);

@@ -45,6 +45,8 @@ class AppContext;
 namespace lyalbum::ui {
 
 class HighlightFrame;
+class SleepMode;
+class SleepPlayer;
 class ListPanel;
 class LyricsPage;
 class MakeEditCommands;
@@ -254,6 +256,9 @@ private:
     OpenExtractCommands* openExtractCommands_ = nullptr;
     MakeEditCommands* makeEditCommands_ = nullptr;
     Player* player_ = nullptr;
+    // Sleep mode turns the player's volume down and keeps its playlist through this.
+    std::unique_ptr<SleepPlayer> playerForSleep_;
+    SleepMode* sleepMode_ = nullptr;
 
     QPointer<FrmTip> frmTip_;
     TickerFactory makeTicker_;

@@ -338,6 +338,15 @@ void Player::seek(qint64 ms) {
     songPlayer_.seek(ms);
 }
 
+int Player::outputVolume() const {
+    return songPlayer_.volume();
+}
+
+void Player::setOutputVolume(int percent) {
+    songPlayer_.setVolume(percent);
+    panel_.showVolume(percent);
+}
+
 void Player::setVolume(int percent) {
     songPlayer_.setVolume(percent);
     player::storeVolume(context_.settings(), percent);

@@ -109,6 +109,11 @@ public:
     void openPlaylist();
     int importPlaylist(const QString& path);
 
+    // The output volume, and setting it with the thumb following but the stored volume kept (sleep
+    // mode's 15 is not what the next start should play at).
+    int outputVolume() const;
+    void setOutputVolume(int percent);
+
     // The mode switches.
     void toggleRandom();
     void toggleLoop();

@@ -59,6 +59,7 @@ constexpr QSize kProgressSize{9, 6};
 constexpr int kVolumeTop = 47;
 constexpr QSize kVolumeSize{6, 9};
 constexpr int kNameHeight = 11;
+constexpr QRect kSleepPlace{163, 44, 13, 14};
 
 } // namespace
 
@@ -142,6 +143,20 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
         makeLabel("lbl_onekeymp3", QRect(127, 3, 22, 13), QStringLiteral("一键导入上次播放清单！"));
     connect(lbl_onekeymp3, &ClickableLabel::clicked, this, &PlayerPanel::oneKeyReleased);
 
+    // Sleep mode's switch, right of the volume groove: a small "睡" shows where it is, "√" over it
+    // while sleep mode is set.
+    sleepMark_ = new QLabel(QStringLiteral("睡"), this);
+    sleepMark_->setObjectName(QStringLiteral("sleepMark"));
+    sleepMark_->setGeometry(kSleepPlace);
+    sleepMark_->setAlignment(Qt::AlignCenter);
+    sleepMark_->setFont(pixelFont(10));
+    setTextColour(sleepMark_, QColor(146, 96, 160));
+    lblSleep = makeLabel("lblSleep", kSleepPlace, QStringLiteral("进入临睡音乐状态..."));
+    lblSleep->setAlignment(Qt::AlignCenter);
+    lblSleep->setFont(pixelFont(12, true));
+    setTextColour(lblSleep, QColor(220, 20, 60));
+    connect(lblSleep, &ClickableLabel::clicked, this, &PlayerPanel::sleepClicked);
+
     connect(lblName, &ClickableLabel::pressed, this, &PlayerPanel::songNameClicked);
     // The big button lies over the marquee's band: it stays clickable over the passing name.
     lblCmd[0]->raise();
@@ -159,6 +174,20 @@ void PlayerPanel::setFace(Face face) {
     face_ = face;
     setPicture(pictures::image(facePicture(face), devicePixelRatioF()));
     clear();
+}
+
+void PlayerPanel::setSleepLabel(const QString& caption, const QString& tooltip) {
+    lblSleep->setText(caption);
+    lblSleep->setToolTip(tooltip);
+    sleepMark_->setVisible(caption.isEmpty());
+}
+
+QString PlayerPanel::sleepCaption() const {
+    return lblSleep->text();
+}
+
+QString PlayerPanel::sleepToolTip() const {
+    return lblSleep->toolTip();
 }
 
 void PlayerPanel::setTransportState(const QString& tooltip) {

@@ -80,6 +80,11 @@ public:
     // positions stand for.
     void setPlaying(bool playing, qint64 lengthSeconds);
     void setLengthSeconds(qint64 lengthSeconds) { lengthSeconds_ = lengthSeconds; }
+    // lblSleep: "√" while sleep mode is set, and its tooltip (sleep mode says both).
+    void setSleepLabel(const QString& caption, const QString& tooltip);
+    QString sleepCaption() const;
+    QString sleepToolTip() const;
+
     bool draggingProgress() const { return draggingProgress_; }
     bool draggingVolume() const { return draggingVolume_; }
 
@@ -95,6 +100,8 @@ Q_SIGNALS:
     void seekRequested(qint64 ms);
     // A volume chosen on the volume row or by the thumb (only while a song plays).
     void volumeChosen(int percent);
+    // lblSleep clicked: sleep mode's dialog, or cancelling it.
+    void sleepClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -121,6 +128,8 @@ private:
     ClickableLabel* Lbl_DQXH = nullptr;
     QWidget* SP_mp3 = nullptr;
     ClickableLabel* lbl_onekeymp3 = nullptr;
+    QLabel* sleepMark_ = nullptr; // the moon under lblSleep, so that it can be found when off
+    ClickableLabel* lblSleep = nullptr;
 
     Face face_ = Face::Stopped;
     bool playing_ = false;

@@ -8,6 +8,7 @@
 // and is told when lblSleep is clicked (labelClicked).
 
 #include "FrmShutdown.h"
+#include "FrmShutdownAlert.h"
 
 #include "ui/common/Ticker.h"
 
@@ -26,7 +27,6 @@ class Desktop;
 
 namespace lyalbum::ui {
 
-class FrmShutdownAlert;
 class Prompts;
 
 // What sleep mode asks of the player.
