@@ -3,8 +3,12 @@
 // the shutdown itself are sleep mode's own tests (tests/ui/sleep).
 #include "PlayerFixture.h"
 
+#include "core/player/Playlist.h"
 #include "core/player/VolumeSetting.h"
 #include "ui/sleep/FrmShutdown.h"
+#include "ui/sleep/SleepMode.h"
+
+#include <QFileInfo>
 
 #include <QComboBox>
 #include <QPushButton>
@@ -33,6 +37,9 @@ TEST_F(PlayerTest, LblSleepSetsAndCancelsSleepModeWithThePlayersVolume) {
     // The next start plays at the volume chosen by the user, not at sleep mode's.
     EXPECT_EQ(player::storedVolume(settings()), 60);
     EXPECT_EQ(settings().read(u"系统设置", u"睡前音量"), u"60");
+    // Nothing in the list: no playlist is written, the time is watched all the same.
+    EXPECT_FALSE(QFileInfo::exists(player::oneKeyPlaylistPath(context_->folders().settings())));
+    EXPECT_TRUE(window_->findChild<ui::SleepMode*>()->shutdownTicker().isActive());
 
     click(lblSleep);
     EXPECT_EQ(lblSleep->text(), QString());

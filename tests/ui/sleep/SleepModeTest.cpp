@@ -7,12 +7,15 @@
 #include "FakeDesktop.h"
 #include "FakePrompts.h"
 #include "ManualTicker.h"
+#include "TestSupport.h"
 
 #include "core/shell/SettingsFile.h"
 #include "core/sleep/SleepSchedule.h"
+#include "platform/LinuxDesktop.h"
 #include "ui/common/ClickableLabel.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -212,4 +215,35 @@ TEST_F(SleepFixture, AShutdownThatFailsIsToldOnceAndTheMusicPlaysOn) {
     EXPECT_TRUE(messages[0].text.contains(QStringLiteral("电脑没有关机"))) << messages[0].text.toStdString();
     EXPECT_FALSE(sleepMode.isSet());
     EXPECT_EQ(player.volumeNow, 15);
+}
+
+TEST(SleepModeCommand, TheCountdownRunsTheCommandOfTheSettingsFileWithItsArguments) {
+    // A recorder stands in for the shutdown: it writes its arguments to a file.
+    QTemporaryDir dir;
+    const QString record = dir.filePath("record.txt");
+    const QString recorder = dir.filePath("recorder.sh");
+    test::writeAll(recorder, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/record.txt\"\n");
+    QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    shell::SettingsFile settings(dir.filePath("LYalbum.ini"));
+    settings.write(sleep::kSystemSection, sleep::kShutdownCommandKey,
+                   QStringLiteral("\"%1\" now \"a b\" ;reboot").arg(recorder));
+    platform::LinuxDesktop desktop;
+    test::FakePrompts prompts;
+    FakeSleepPlayer player;
+    QDateTime now(QDate(2026, 12, 13), QTime(23, 0, 0));
+    SleepMode sleepMode(
+        SleepModeParts{settings, desktop, prompts, player, manualTickers(), [&now] { return now; }});
+
+    sleepMode.labelClicked();
+    sleepMode.dialog()->Combo1->setCurrentIndex(0);
+    sleepMode.dialog()->Command1->click();
+    now = now.addSecs(15);
+    manual(sleepMode.shutdownTicker()).tick();
+    ASSERT_NE(sleepMode.alert(), nullptr);
+    for (int i = 0; i < 19; ++i)
+        manual(sleepMode.alert()->countdownTicker()).tick();
+    EXPECT_FALSE(QFileInfo::exists(record));
+    manual(sleepMode.alert()->countdownTicker()).tick();
+    EXPECT_EQ(test::readAll(record), QByteArray("now\na b\n;reboot\n"));
+    EXPECT_TRUE(prompts.messages().empty());
 }
