@@ -14,8 +14,10 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 
 # shellcheck disable=SC2086 # the launcher options are separate words
+# Warnings stay warnings here: GCC's flow analysis under the sanitizers reports "maybe
+# uninitialized" where the normal build (which treats warnings as errors) sees none.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYALBUM_SANITIZE=ON \
-    -DLYALBUM_WARNINGS_AS_ERRORS=ON $launcher
+    -DLYALBUM_WARNINGS_AS_ERRORS=OFF $launcher
 cmake --build "$build" -j "$jobs"
 
 # Every report is a failure; leaks are reported at the end of each test process.
