@@ -44,8 +44,10 @@ class AppContext;
 
 namespace lyalbum::ui {
 
+class DesktopLyrics;
 class HighlightFrame;
 class ListPanel;
+class LyricsController;
 class LyricsPage;
 class MakeEditCommands;
 class MemoBox;
@@ -54,6 +56,7 @@ class PictureArea;
 class PictureBox;
 class PictureOption;
 class Player;
+class PlayerLyrics;
 class PlayerPanel;
 class Prompts;
 class ReorderButtons;
@@ -254,6 +257,9 @@ private:
     OpenExtractCommands* openExtractCommands_ = nullptr;
     MakeEditCommands* makeEditCommands_ = nullptr;
     Player* player_ = nullptr;
+    LyricsController* lyricsController_ = nullptr;
+    DesktopLyrics* desktopLyrics_ = nullptr;
+    PlayerLyrics* playerLyrics_ = nullptr;
 
     QPointer<FrmTip> frmTip_;
     TickerFactory makeTicker_;
