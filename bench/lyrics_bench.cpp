@@ -3,8 +3,14 @@
 // prints the share of one core the process used and the lag from each line's time to its mark
 // (largest and median), against the same process idling for the same time.
 //
-// Usage: lyrics_bench SECONDS
+// With "wired" after SECONDS the same song plays in the main window instead: the player, its
+// lyrics lookup (a .lrc beside the song) and every timer of the window run as in the program, the
+// sound output standing in with the clock.
+//
+// Usage: lyrics_bench SECONDS [wired]
+#include "core/common/Result.h"
 #include "core/lyrics/LrcList.h"
+#include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "platform/LinuxDesktop.h"
@@ -13,11 +19,14 @@
 #include "ui/lyrics/DesktopLyrics.h"
 #include "ui/lyrics/LyricsController.h"
 #include "ui/lyrics/LyricsPage.h"
+#include "ui/mainwindow/FrmMain.h"
+#include "ui/player/Player.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -41,7 +50,8 @@ double corePercentOver(int ms) {
     const double cpuBefore = cpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    QTimer::singleShot(ms, qApp, &QCoreApplication::quit);
+    // exit, not quit: quit asks the windows first, and the main window answers with its exit question.
+    QTimer::singleShot(ms, qApp, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
     return 100.0 * (cpuSeconds() - cpuBefore) / (double(wall.nsecsElapsed()) / 1e9);
 }
@@ -71,6 +81,56 @@ public:
     QColor chooseColor(const QColor&, const QString&) override { return {}; }
 };
 
+// The sound output as a clock: the song is heard from the moment it is played.
+class ClockSongPlayer final : public lyalbum::player::SongPlayer {
+public:
+    explicit ClockSongPlayer(qint64 lengthMs) : length_(lengthMs) {}
+    bool playFile(const QString&) override {
+        clock_.start();
+        return true;
+    }
+    void playBytes(QByteArray) override { clock_.start(); }
+    void pause() override {}
+    void resume() override {}
+    void stop() override {}
+    void close() override {}
+    void seek(qint64) override {}
+    qint64 positionMs() const override { return clock_.isValid() ? clock_.elapsed() : 0; }
+    qint64 lengthMs() const override { return length_; }
+    lyalbum::player::SongMode mode() const override {
+        return clock_.isValid() ? lyalbum::player::SongMode::Playing : lyalbum::player::SongMode::NotReady;
+    }
+    void setVolume(int) override {}
+    int volume() const override { return 50; }
+
+private:
+    qint64 length_;
+    QElapsedTimer clock_;
+};
+
+// The desktop as the program has it, with a sound output whether or not the machine has one.
+class BenchDesktop final : public lyalbum::platform::Desktop {
+public:
+    bool openPath(const QString& path) override { return desktop_.openPath(path); }
+    bool openUrl(const QUrl& url) override { return desktop_.openUrl(url); }
+    QString lastFixedDrive() override { return desktop_.lastFixedDrive(); }
+    lyalbum::Result<lyalbum::shell::AssociationFiles> registerAlbumType(const QString& path) override {
+        return desktop_.registerAlbumType(path);
+    }
+    lyalbum::Result<void> runShutdownCommand(const QStringList&) override { return {}; }
+    bool hasAudioOutput() override { return true; }
+
+private:
+    lyalbum::platform::LinuxDesktop desktop_;
+};
+
+QString lrcText(const lyalbum::lyrics::LrcList& list) {
+    QString text;
+    for (int i = 0; i < list.size(); ++i)
+        text += list.entry(i) + QStringLiteral("\r\n");
+    return text;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -87,6 +147,45 @@ int main(int argc, char** argv) {
     platform::LinuxDesktop desktop;
 
     const double idle = corePercentOver(seconds * 1000 / 3);
+
+    if (argc > 2 && QByteArray(argv[2]) == "wired") {
+        const lyrics::LrcList list = songLyrics(seconds);
+        const QString folder = context.folders().data();
+        QFile lrc(folder + QStringLiteral("bench-song.lrc"));
+        QFile mp3(folder + QStringLiteral("bench-song.mp3"));
+        if (!lrc.open(QIODevice::WriteOnly) || !mp3.open(QIODevice::WriteOnly))
+            return 1;
+        lrc.write(lrcText(list).toUtf8());
+        mp3.write("not decoded");
+        lrc.close();
+        mp3.close();
+        context.settings().write(u"歌词窗口", u"显示控制", u"2A"); // the desktop window always shows
+        ClockSongPlayer songPlayer((seconds + 5) * 1000LL);
+        BenchDesktop benchDesktop;
+        ui::FrmMain window(context, prompts, benchDesktop, songPlayer);
+        auto* lyricsController = window.findChild<ui::LyricsController*>();
+        std::vector<qint64> lags;
+        QObject::connect(lyricsController, &ui::LyricsController::lineChanged, [&](const QString& line) {
+            const qint64 now = songPlayer.positionMs();
+            const std::optional<int> marked = lyrics::heardLine(lyricsController->lyrics(), now);
+            if (!line.isEmpty() && marked)
+                lags.push_back(now - lyricsController->lyrics().lookupTimeMs(*marked));
+        });
+        window.load({mp3.fileName()});
+        window.show();
+        window.findChild<ui::Player*>()->startSong(0); // as the player's automatic start does
+        const double following = corePercentOver(seconds * 1000);
+        std::sort(lags.begin(), lags.end());
+        std::printf(
+            "lyrics (wired player): %d of %d lines marked over %d s; lag median %lld ms, largest %lld "
+            "ms\n",
+            int(lags.size()), list.size(), seconds,
+            static_cast<long long>(lags.empty() ? -1 : lags[lags.size() / 2]),
+            static_cast<long long>(lags.empty() ? -1 : lags.back()));
+        std::printf("lyrics (wired player): %.2f %% of one core while playing, %.2f %% idle\n", following,
+                    idle);
+        return 0;
+    }
 
     QWidget window;
     window.resize(900, 620);

@@ -126,6 +126,13 @@ void LyricsController::follow() {
         Q_EMIT lineChanged(mark.line);
 }
 
+void LyricsController::showPlayingLyrics() {
+    if (list_.isEmpty())
+        return;
+    page_.showLyricsPage(1);
+    follow();
+}
+
 void LyricsController::redrawPage() {
     if (list_.isEmpty())
         return;

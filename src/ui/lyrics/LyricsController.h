@@ -73,6 +73,8 @@ public:
     void seekTo(qint64 positionMs);
     // One step of following (the follower's tick).
     void follow();
+    // The playing song's lyrics from their first page (a lyrics item selected while it plays).
+    void showPlayingLyrics();
     // The page laid out again where it was, after the window's layout changed its size.
     void redrawPage();
 

@@ -4,6 +4,7 @@
 #include "NotesBox.h"
 #include "PictureControls.h"
 
+#include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/CommandLine.h"
 #include "ui/album/AlbumCommandParts.h"
@@ -13,7 +14,11 @@
 #include "ui/common/PanelLook.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
+#include "ui/lyrics/Compositing.h"
+#include "ui/lyrics/DesktopLyrics.h"
+#include "ui/lyrics/LyricsController.h"
 #include "ui/lyrics/LyricsPage.h"
+#include "ui/lyrics/PlayerLyrics.h"
 #include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
 #include "ui/shell/TrayIcon.h"
@@ -27,6 +32,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -163,6 +169,19 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
     sleepMode_ = new SleepMode(SleepModeParts{context_.settings(), desktop, prompts_, *playerForSleep_,
                                               makeTicker, [] { return QDateTime::currentDateTime(); }, this},
                                this);
+    // The lyrics follow what the listener hears of the song.
+    lyricsController_ =
+        new LyricsController(LyricsParts{*lyricsPage_, context_, prompts_, desktop, makeTicker,
+                                         [&songPlayer] { return songPlayer.positionMs(); }},
+                             this);
+    desktopLyrics_ = new DesktopLyrics(context_.settings(), prompts_, makeTicker,
+                                       compositorRunning() ? FrmLrc::Transparency::Translucent
+                                                           : FrmLrc::Transparency::ShapeMask,
+                                       this, [](QDialog& dialog) { dialog.exec(); });
+    desktopLyrics_->setParent(this);
+    playerLyrics_ = new PlayerLyrics(
+        PlayerLyricsParts{*playerPanel_, *pictureArea_, *player_, *lyricsController_, *desktopLyrics_},
+        makeTicker, this);
 }
 
 void FrmMain::connectControls() {
@@ -244,6 +263,9 @@ void FrmMain::connectControllers() {
     connect(makeEditCommands_, &MakeEditCommands::songRenamed, player_, &Player::followRenamedSong);
     connect(worksetView_, &WorksetView::stopSongRequested, player_, &Player::stop);
     connect(worksetView_, &WorksetView::startSongRequested, player_, &Player::startSong);
+    // The lyrics: a lyrics row selected while a song plays shows that song's.
+    connect(viewer_, &Viewer::playingLyricsRequested, lyricsController_,
+            &LyricsController::showPlayingLyrics);
     // The picture's keys work wherever the focus is in the window.
     viewer_->watchKeys(this);
 }

@@ -44,10 +44,12 @@ class AppContext;
 
 namespace lyalbum::ui {
 
+class DesktopLyrics;
 class HighlightFrame;
 class SleepMode;
 class SleepPlayer;
 class ListPanel;
+class LyricsController;
 class LyricsPage;
 class MakeEditCommands;
 class MemoBox;
@@ -56,6 +58,7 @@ class PictureArea;
 class PictureBox;
 class PictureOption;
 class Player;
+class PlayerLyrics;
 class PlayerPanel;
 class Prompts;
 class ReorderButtons;
@@ -259,6 +262,9 @@ private:
     // Sleep mode turns the player's volume down and keeps its playlist through this.
     std::unique_ptr<SleepPlayer> playerForSleep_;
     SleepMode* sleepMode_ = nullptr;
+    LyricsController* lyricsController_ = nullptr;
+    DesktopLyrics* desktopLyrics_ = nullptr;
+    PlayerLyrics* playerLyrics_ = nullptr;
 
     QPointer<FrmTip> frmTip_;
     TickerFactory makeTicker_;

@@ -1,12 +1,14 @@
 // The commands of the main window whose work other parts of the program supply: the album
 // maker and opener, the working set, the viewer, the player and the lyrics. Each is reached from
-// its toolbar zone, menu entry or event already; until its part is in place it does nothing at
-// all, so that nothing pretends to have worked.
+// its toolbar zone, menu entry or event already.
 #include "FrmMain.h"
 
 #include "ui/album/MakeEditCommands.h"
 #include "ui/album/OpenExtractCommands.h"
 
+#include "ui/lyrics/DesktopLyrics.h"
+#include "ui/lyrics/LyricsController.h"
+#include "ui/lyrics/PlayerLyrics.h"
 #include "ui/player/Player.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/ListPanel.h"
@@ -84,10 +86,14 @@ void FrmMain::savePlaylist() {
 }
 
 // "设置桌面歌词...".
-void FrmMain::showLyricsSettings() {}
+void FrmMain::showLyricsSettings() {
+    desktopLyrics_->openSettings();
+}
 
 // "显示/隐藏浮动歌词": the desktop lyrics window, as its switch on the player panel.
-void FrmMain::toggleDesktopLyrics() {}
+void FrmMain::toggleDesktopLyrics() {
+    desktopLyrics_->switchFloating();
+}
 
 // The list's click: show the selected item by its kind.
 void FrmMain::showSelectedItem() {
@@ -102,6 +108,7 @@ void FrmMain::openItem(int row) {
 // The player panel's face and its first state from the settings file.
 void FrmMain::drawPlayerPanel() {
     player_->drawFirstState();
+    refreshLyricsSwitch();
 }
 
 // Clearing saves the playlist as the one-key playlist.
@@ -115,7 +122,9 @@ void FrmMain::clearPlayer() {
 }
 
 // The panel-lyrics switch on the player panel follows its setting.
-void FrmMain::refreshLyricsSwitch() {}
+void FrmMain::refreshLyricsSwitch() {
+    playerLyrics_->refreshSwitches();
+}
 
 // The random-play label follows its setting.
 void FrmMain::refreshRandomPlayLabel() {
@@ -123,7 +132,10 @@ void FrmMain::refreshRandomPlayLabel() {
 }
 
 // The lyrics page over the picture, for the new size.
-void FrmMain::redrawLyricsPage() {}
+void FrmMain::redrawLyricsPage() {
+    if (lyricsController_) // the first layout comes before the controllers
+        lyricsController_->redrawPage();
+}
 
 // The zoom bar slides away when the pointer is over the toolbar.
 void FrmMain::hideZoomBar() {

@@ -142,10 +142,12 @@ void Player::playPause() {
         panel_.setFace(PlayerPanel::Face::Stopped);
         panel_.setTransportState(kPaused);
         songPlayer_.pause();
+        Q_EMIT songPaused();
     } else if (state == kPaused) {
         panel_.setFace(PlayerPanel::Face::Playing);
         panel_.setTransportState(kPlaying);
         songPlayer_.resume();
+        Q_EMIT songResumed();
     } else if (list_.currentRow() + 1 == set_.currentSongRow() || automaticStart_) {
         automaticStart_ = false;
         playSong();
@@ -160,6 +162,7 @@ void Player::playPause() {
     showSongName();
     panel_.setTotalToolTip(QStringLiteral("total time ") + player::secondsToClock(lengthSeconds()));
     panel_.setPlaying(musicPlaying_, lengthSeconds());
+    Q_EMIT songShown();
     timer2_->start();
     // The music panel in view must not go on inviting a double-click to play.
     if (startedNow && area_.playLineShown() && player::isSongRow(list_.currentRowText()))
@@ -181,6 +184,15 @@ void Player::playSong() {
         return; // a vanished file starts nothing; what played before is closed already or plays on
     }
     musicPlaying_ = true;
+    PlayedSong song;
+    song.path = panel_.songPath();
+    const QString caption = player::songNameCaption(0, 0, song.path, context_.runStamp());
+    song.title = caption.mid(caption.indexOf(u')') + 1);
+    if (albumSong_) {
+        song.albumPath = albumSong_->albumPath;
+        song.ordinal = albumSong_->ordinal;
+    }
+    Q_EMIT songStarted(song);
 }
 
 void Player::stop() {
@@ -197,6 +209,7 @@ void Player::stop() {
     panel_.setTimes(QString(), QString());
     area_.setPlayLineToolTip(QString());
     panel_.setProgressLeft(player::kProgressLeftMin);
+    Q_EMIT songStopped();
 }
 
 void Player::previous() {
@@ -326,6 +339,8 @@ void Player::tick() {
     autoAdvancing_ = false;
     panel_.setProgressToolTip(panel_.elapsedText() + panel_.totalText());
     panel_.stepMarquee();
+    if (musicPlaying_)
+        Q_EMIT ticked();
 }
 
 qint64 Player::lengthSeconds() const {
@@ -336,6 +351,7 @@ void Player::seek(qint64 ms) {
     if (!musicPlaying_)
         return;
     songPlayer_.seek(ms);
+    Q_EMIT songSeeked(ms);
 }
 
 int Player::outputVolume() const {

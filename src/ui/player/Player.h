@@ -43,6 +43,16 @@ class PlayerPanel;
 class Prompts;
 class WorksetView;
 
+// The song just handed to the sound output, for its lyrics: a file on disk, or member ordinal of
+// an album (path is then the name the member's copy would have had).
+struct PlayedSong {
+    QString path;
+    QString title; // the file name the song name shows
+    QString albumPath;
+    int ordinal = 0;
+    bool isAlbumMember() const { return !albumPath.isEmpty(); }
+};
+
 struct PlayerParts {
     PlayerPanel& panel;
     ListPanel& list;
@@ -128,10 +138,22 @@ public:
     QString songCaption() const;
     QString songPath() const;
     player::Id3v1Tag tagOfItem(int n) const;
+    // The ID3v1 tag of the current song.
+    const player::Id3v1Tag& songTag() const { return tag_; }
 
 Q_SIGNALS:
     // Open item on a row (the viewer's): a song row comes back through openSong.
     void openItemRequested(int row);
+    // What the lyrics follow: a song started, the song shown after any play/pause/resume
+    // (the desktop window is prepared then), pause, resume, stop, a seek, and each Timer2 tick
+    // while music plays.
+    void songStarted(const lyalbum::ui::PlayedSong& song);
+    void songShown();
+    void songPaused();
+    void songResumed();
+    void songStopped();
+    void songSeeked(qint64 ms);
+    void ticked();
 
 private:
     void playSong();

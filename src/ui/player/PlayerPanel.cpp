@@ -60,6 +60,10 @@ constexpr int kVolumeTop = 47;
 constexpr QSize kVolumeSize{6, 9};
 constexpr int kNameHeight = 11;
 constexpr QRect kSleepPlace{163, 44, 13, 14};
+// The foot of the face, under its line: the lyrics badge centred, the web search at the right.
+constexpr int kFootTop = 68;
+constexpr int kFootHeight = 12;
+constexpr QRect kFindLyricsPlace{146, kFootTop, 26, kFootHeight};
 
 } // namespace
 
@@ -93,8 +97,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     for (int i = 0; i < 7; ++i) {
         lblCmd[i] = makeLabel("lblCmd", kCommandPlaces[i], QString::fromUtf16(tips[i]));
         lblCmd[i]->setProperty("index", i);
-        if (i < 5)
-            connect(lblCmd[i], &ClickableLabel::clicked, this, [this, i] { Q_EMIT commandClicked(i); });
+        connect(lblCmd[i], &ClickableLabel::clicked, this, [this, i] { Q_EMIT commandClicked(i); });
     }
     // The lyrics switches show their caption in their frames.
     for (int i : {5, 6}) {
@@ -156,6 +159,21 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     lblSleep->setFont(pixelFont(12, true));
     setTextColour(lblSleep, QColor(220, 20, 60));
     connect(lblSleep, &ClickableLabel::clicked, this, &PlayerPanel::sleepClicked);
+    lblFindLrc = makeLabel("lblFindLrc", kFindLyricsPlace, QStringLiteral("在网络上寻找歌词"));
+    lblFindLrc->setText(QStringLiteral("搜词"));
+    lblFindLrc->setAlignment(Qt::AlignCenter);
+    lblFindLrc->setFont(pixelFont(9, true));
+    setTextColour(lblFindLrc, kAccent);
+    connect(lblFindLrc, &ClickableLabel::clicked, this, &PlayerPanel::findLyricsClicked);
+    // The badge covers the foot's name while it shows a line, in the foot's own pink.
+    lblLRC = makeLabel("lblLRC", QRect(0, kFootTop, 0, kFootHeight));
+    lblLRC->setFont(pixelFont(10));
+    lblLRC->setAlignment(Qt::AlignCenter);
+    lblLRC->setAutoFillBackground(true);
+    paintBackground(lblLRC, QColor(242, 156, 225));
+    setTextColour(lblLRC, QColor(200, 40, 90));
+    lblLRC->installEventFilter(this);
+    lblLRC->hide();
 
     connect(lblName, &ClickableLabel::pressed, this, &PlayerPanel::songNameClicked);
     // The big button lies over the marquee's band: it stays clickable over the passing name.
@@ -333,7 +351,58 @@ void PlayerPanel::setPlaying(bool playing, qint64 lengthSeconds) {
         draggingProgress_ = false;
 }
 
+void PlayerPanel::setLyricsLine(const QString& line) {
+    lblLRC->setText(line);
+    // Auto-sized, centred in the panel, and never over the search label.
+    const int width = std::min(lblLRC->sizeHint().width(), 2 * kFindLyricsPlace.left() - this->width());
+    lblLRC->setGeometry((this->width() - std::max(width, 0)) / 2, kFootTop, std::max(width, 0), kFootHeight);
+    lblLRC->setVisible(lyricsBadgeShown_ && !line.isEmpty());
+}
+
+QString PlayerPanel::lyricsLine() const {
+    return lblLRC->text();
+}
+
+void PlayerPanel::setLyricsBadgeShown(bool shown) {
+    lyricsBadgeShown_ = shown;
+    lblLRC->setVisible(shown && !lblLRC->text().isEmpty());
+}
+
+bool PlayerPanel::lyricsBadgeShown() const {
+    return lyricsBadgeShown_;
+}
+
+void PlayerPanel::setLyricsBadgeToolTip(const QString& tooltip) {
+    lblLRC->setToolTip(tooltip);
+}
+
+QString PlayerPanel::lyricsBadgeToolTip() const {
+    return lblLRC->toolTip();
+}
+
+void PlayerPanel::setFindLyricsToolTip(const QString& tooltip) {
+    lblFindLrc->setToolTip(tooltip);
+}
+
+QString PlayerPanel::findLyricsToolTip() const {
+    return lblFindLrc->toolTip();
+}
+
+void PlayerPanel::setSongNameToolTip(const QString& tooltip) {
+    lblName->setToolTip(tooltip);
+}
+
+QString PlayerPanel::songNameToolTip() const {
+    return lblName->toolTip();
+}
+
 bool PlayerPanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lblLRC && event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            Q_EMIT lyricsBadgeClicked(mouse->modifiers().testFlag(Qt::ControlModifier));
+        return false;
+    }
     if (watched == LblProgress)
         return progressEvent(event);
     if (watched == lblVol)

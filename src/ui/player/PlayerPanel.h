@@ -3,8 +3,9 @@
 // stopped or paused, PicM2 while playing) with transparent labels laid over its drawn buttons:
 // the transport lblCmd(0…6), the progress thumb LblProgress, the times lblJD and lblJD2, the
 // volume thumb lblVol with its number lblVol2, the scrolling song name lblName, the mode labels
-// lbl_RNDmp3, Lbl_DQXH with its marker SP_mp3, lbl_onekeymp3, and the hidden lblMp3Name that
-// holds the current song's path.
+// lbl_RNDmp3, Lbl_DQXH with its marker SP_mp3, lbl_onekeymp3, the hidden lblMp3Name that
+// holds the current song's path, and on the foot the lyrics badge lblLRC and the web search
+// lblFindLrc.
 //
 // The panel does the mouse work of its thumbs and rows at their pixel constants (dragging clamps,
 // the tooltips a row shows under the pointer) and reports what the user chose: a command, a seek
@@ -70,6 +71,19 @@ public:
     // One marquee step: 5 pixels left, back in from the right once it has gone by.
     void stepMarquee();
 
+    // The lyrics badge lblLRC: the line heard, centred in the panel; shown while a song is on.
+    void setLyricsLine(const QString& line);
+    QString lyricsLine() const;
+    void setLyricsBadgeShown(bool shown);
+    bool lyricsBadgeShown() const;
+    void setLyricsBadgeToolTip(const QString& tooltip);
+    QString lyricsBadgeToolTip() const;
+    // lblFindLrc: its tooltip carries the web search text ("在网上找《…》歌词").
+    void setFindLyricsToolTip(const QString& tooltip);
+    QString findLyricsToolTip() const;
+    void setSongNameToolTip(const QString& tooltip);
+    QString songNameToolTip() const;
+
     // Random mode marker ("___" in lbl_RNDmp3) and the single-track loop marker SP_mp3.
     void setRandomMarker(bool on);
     bool randomMarkerOn() const;
@@ -89,8 +103,12 @@ public:
     bool draggingVolume() const { return draggingVolume_; }
 
 Q_SIGNALS:
-    // A click on lblCmd(index): 0 play/pause/resume, 1 stop, 2 previous, 3 next, 4 open a list.
+    // A click on lblCmd(index): 0 play/pause/resume, 1 stop, 2 previous, 3 next, 4 open a list,
+    // 5 the desktop lyrics switch, 6 the panel lyrics switch.
     void commandClicked(int index);
+    // lblLRC pressed: copy the lyrics, with their times when Ctrl is held.
+    void lyricsBadgeClicked(bool withTimes);
+    void findLyricsClicked();
     void randomClicked();
     void loopClicked();
     void oneKeyReleased();
@@ -128,8 +146,10 @@ private:
     ClickableLabel* Lbl_DQXH = nullptr;
     QWidget* SP_mp3 = nullptr;
     ClickableLabel* lbl_onekeymp3 = nullptr;
-    QLabel* sleepMark_ = nullptr; // the moon under lblSleep, so that it can be found when off
+    QLabel* sleepMark_ = nullptr; // the "睡" under lblSleep, so that it can be found when off
     ClickableLabel* lblSleep = nullptr;
+    ClickableLabel* lblLRC = nullptr;
+    ClickableLabel* lblFindLrc = nullptr;
 
     Face face_ = Face::Stopped;
     bool playing_ = false;
@@ -137,6 +157,7 @@ private:
     bool draggingProgress_ = false;
     bool draggingVolume_ = false;
     int grabOffset_ = 0;
+    bool lyricsBadgeShown_ = false;
 };
 
 } // namespace lyalbum::ui

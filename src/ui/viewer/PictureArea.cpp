@@ -68,4 +68,8 @@ void PictureArea::setPlayLineToolTip(const QString& tooltip) {
     lbl_playMp3->setToolTip(tooltip);
 }
 
+QString PictureArea::playLineToolTip() const {
+    return lbl_playMp3->toolTip();
+}
+
 } // namespace lyalbum::ui

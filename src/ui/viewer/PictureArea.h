@@ -34,6 +34,7 @@ public:
     void hidePlayLine();
     bool playLineShown() const;
     void setPlayLineToolTip(const QString& tooltip);
+    QString playLineToolTip() const;
 
 Q_SIGNALS:
     void playLineClicked();

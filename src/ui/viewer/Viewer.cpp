@@ -119,6 +119,8 @@ void Viewer::showDiskItem(int n) {
         if (!services_.state.musicPlaying()) {
             QFile file(path);
             showLyricsText(file.open(QIODevice::ReadOnly) ? decodeLyricsText(file.readAll()) : QString());
+        } else {
+            Q_EMIT playingLyricsRequested();
         }
         break;
     case ItemKind::Photo:
@@ -154,6 +156,8 @@ void Viewer::showAlbumItem(int n) {
             const album::AlbumKey* key = context_.keyring().key(reference->albumPath);
             const Result<QByteArray> bytes = album::readMember(reference->albumPath, reference->ordinal, key);
             showLyricsText(bytes ? decodeLyricsText(bytes.value()) : QString());
+        } else {
+            Q_EMIT playingLyricsRequested();
         }
         break;
     case ItemKind::Photo:

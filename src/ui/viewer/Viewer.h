@@ -147,6 +147,8 @@ Q_SIGNALS:
     void slideshowToggled(bool running);
     // Open item on a song row (0-based): the player takes it.
     void songOpened(int row);
+    // A lyrics item was selected while a song plays: the playing song's lyrics from the top.
+    void playingLyricsRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

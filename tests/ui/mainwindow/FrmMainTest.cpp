@@ -9,9 +9,11 @@
 #include "FakeTray.h"
 #include "QtPrinters.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <ostream>
 #include <string>
 
@@ -235,12 +237,20 @@ TEST_F(MainWindowTest, ClearAsksFirstAndClearsOnlyOnYes) {
 
 TEST_F(MainWindowTest, GuardsSayWhatIsMissingAndLaterCommandsStayQuiet) {
     ui::FrmMain& window = start();
-    // Commands whose work is not in the program yet (the lyrics') do nothing at all, and the
-    // zones without a command stay quiet: no message, no dialog.
+    // The zones without a command stay quiet: no message, no dialog.
     for (int zone : {8, 12})
         window.pressToolbarZone(zone);
-    for (QAction* action : {window.mainMenu().mLrcSet, window.mainMenu().mDisLrc})
-        action->trigger();
+    EXPECT_TRUE(prompts_.entries().empty());
+    // "设置桌面歌词..." opens the lyrics appearance dialog, modally, and asks nothing more.
+    QString modalName;
+    QTimer::singleShot(0, [&modalName] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modalName = modal->objectName();
+            modal->close();
+        }
+    });
+    window.mainMenu().mLrcSet->trigger();
+    EXPECT_EQ(modalName, u"FrmColor");
     EXPECT_TRUE(prompts_.entries().empty());
 
     window.pressToolbarZone(ui::ZoneExtractSelected);

@@ -1,0 +1,236 @@
+// The lyrics of the song the player plays, in the started main window: the page and the badge
+// follow the heard position, the desktop window follows the line, a song without lyrics folds
+// the page away, an album song's lyrics come from the album, the watcher's tooltips, stopping.
+
+#include "PlayerFixture.h"
+
+#include "ui/lyrics/DesktopLyrics.h"
+#include "ui/lyrics/LyricsController.h"
+#include "ui/lyrics/PlayerLyrics.h"
+#include "ui/viewer/PictureArea.h"
+
+#include <QClipboard>
+#include <QDirIterator>
+#include <QGuiApplication>
+
+using namespace lyalbum;
+using namespace lyalbum::test;
+
+namespace {
+
+const QByteArray kLrc = "[ti:Song]\r\n[00:01.00]第一句\r\n[00:03.00]第二句\r\n[00:05.00]第三句\r\n"
+                        "[00:07.00]第四句\r\n";
+
+class SongLyrics : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        // The desktop window always shows, so that it can be followed.
+        settings().write(u"歌词窗口", u"显示控制", u"2A");
+        startPlayer();
+    }
+
+    ui::LyricsController& lyrics() { return controller<ui::LyricsController>(*window_); }
+    ui::DesktopLyrics& desktop() { return controller<ui::DesktopLyrics>(*window_); }
+    ui::ManualTicker& timer3() { return static_cast<ui::ManualTicker&>(lyrics().Timer3()); }
+    ui::ManualTicker& timer4() {
+        return static_cast<ui::ManualTicker&>(controller<ui::PlayerLyrics>(*window_).Timer4());
+    }
+    QWidget* page() { return control<QWidget>(*window_, "PicK_ShowLRC"); }
+    QWidget* pictureArea() { return control<QWidget>(*window_, "PicK_ShowMe"); }
+    QLabel* badge() { return label("lblLRC"); }
+    QLabel* floatingLine() { return desktop().window().findChild<QLabel*>(QStringLiteral("lblLrc")); }
+
+    QStringList shownLines() {
+        QStringList texts;
+        for (QLabel* line : page()->findChildren<QLabel*>(QStringLiteral("lblShowLrc"))) {
+            if (!line->isHidden() && !line->text().isEmpty())
+                texts << line->text();
+        }
+        return texts;
+    }
+    QString mark() {
+        const auto* top = page()->findChild<QLabel*>(QStringLiteral("lblShowLrc_Top"));
+        return top->isHidden() ? QString() : top->text();
+    }
+    // The song is heard up to ms; the follower takes a step.
+    void hear(qint64 ms) {
+        songPlayer_.advance(ms - songPlayer_.positionMs());
+        timer3().tick();
+    }
+    QStringList documentsFilesNamed(const QString& part) {
+        QStringList found;
+        QDirIterator files(documents_.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (file.contains(part))
+                found << file;
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+TEST_F(SongLyrics, ASongWithLyricsBesideItIsFollowedInThePageTheBadgeAndTheDesktopWindow) {
+    writeFile(QStringLiteral("晴天.lrc"), kLrc);
+    add({song(QStringLiteral("晴天.mp3"))});
+    doubleClick(1);
+
+    ASSERT_EQ(lyrics().lyrics().size(), 4);
+    EXPECT_TRUE(timer3().isActive());
+    EXPECT_TRUE(page()->isVisible());
+    EXPECT_TRUE(shownLines().contains(u"第二句"));
+    EXPECT_TRUE(shownLines().contains(u"第四句"));
+    // The file beside the song went into the library.
+    EXPECT_TRUE(QFileInfo::exists(context_->folders().lyricsLibrary() + u"晴天.lrc"));
+    // Before the first line is heard nothing is marked.
+    hear(500);
+    EXPECT_TRUE(mark().isEmpty()) << mark().toStdString();
+    EXPECT_FALSE(badge()->isVisible()) << badge()->text().toStdString();
+
+    struct Step {
+        qint64 ms;
+        const char16_t* line;
+    };
+    for (const Step step :
+         {Step{1500, u"第一句"}, Step{3200, u"第二句"}, Step{5000, u"第三句"}, Step{7900, u"第四句"}}) {
+        SCOPED_TRACE(step.ms);
+        hear(step.ms);
+        EXPECT_EQ(mark(), u"* " + QString::fromUtf16(step.line) + u" *");
+        EXPECT_EQ(badge()->text(), QString::fromUtf16(step.line));
+        EXPECT_TRUE(badge()->isVisible());
+        // Centred in the panel.
+        EXPECT_LE(std::abs(badge()->geometry().center().x() - panel().width() / 2), 1);
+        EXPECT_TRUE(desktop().window().isVisible());
+        EXPECT_EQ(floatingLine()->text(), QString::fromUtf16(step.line));
+    }
+
+    if (qEnvironmentVariableIsSet("LYALBUM_GRAB_DIR")) {
+        window_->grab().save(qEnvironmentVariable("LYALBUM_GRAB_DIR") + "/playing-lyrics.png");
+        desktop().window().grab().save(qEnvironmentVariable("LYALBUM_GRAB_DIR") +
+                                       "/playing-lyrics-desktop.png");
+    }
+
+    // Pause stops following, resume goes on; a seek back marks the line at once.
+    click(command(0));
+    EXPECT_FALSE(timer3().isActive());
+    click(command(0));
+    EXPECT_TRUE(timer3().isActive());
+    panel().seekRequested(3500);
+    EXPECT_EQ(mark(), u"* 第二句 *");
+    EXPECT_EQ(badge()->text(), u"第二句");
+
+    // Stop clears the lyrics, the page and the badge.
+    click(command(1));
+    EXPECT_TRUE(lyrics().lyrics().isEmpty());
+    EXPECT_FALSE(timer3().isActive());
+    EXPECT_FALSE(page()->isVisible());
+    EXPECT_FALSE(badge()->isVisible());
+    EXPECT_TRUE(badge()->text().isEmpty());
+    EXPECT_TRUE(label("lblFindLrc")->toolTip().isEmpty());
+}
+
+TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageAndTheWindowShowsItsHelpTexts) {
+    add({song(QStringLiteral("无词.mp3"))});
+    doubleClick(1);
+    EXPECT_TRUE(lyrics().lyrics().isEmpty());
+    EXPECT_FALSE(timer3().isActive());
+    EXPECT_FALSE(page()->isVisible());
+    EXPECT_TRUE(pictureArea()->isVisible());
+    EXPECT_EQ(command(6)->text(), u"+");
+    EXPECT_EQ(command(6)->toolTip(), u"显示歌词");
+    EXPECT_EQ(settings().read(u"歌词窗口", u"Dis"), u"+");
+    EXPECT_FALSE(badge()->isVisible());
+    EXPECT_TRUE(desktop().window().Timer1().isActive());
+
+    // Lyrics saved into the library while the song plays are found by the next Timer2 tick.
+    QDir().mkpath(context_->folders().lyricsLibrary());
+    writeAll(context_->folders().lyricsLibrary() + u"无词.lrc", kLrc);
+    timer2().tick();
+    EXPECT_EQ(lyrics().lyrics().size(), 4);
+    EXPECT_TRUE(timer3().isActive());
+    EXPECT_FALSE(desktop().window().Timer1().isActive());
+    // The page stays folded until the switch is clicked: then it takes the picture's place.
+    EXPECT_FALSE(page()->isVisible());
+    click(command(6));
+    EXPECT_EQ(command(6)->text(), u"-");
+    EXPECT_EQ(command(6)->toolTip(), u"隐藏歌词");
+    EXPECT_TRUE(page()->isVisible());
+    EXPECT_FALSE(pictureArea()->isVisible());
+    click(command(6));
+    EXPECT_FALSE(page()->isVisible());
+    EXPECT_TRUE(pictureArea()->isVisible());
+}
+
+TEST_F(SongLyrics, TheWatcherSetsTheSearchTooltipsWhileASongPlays) {
+    timer4().tick(); // nothing plays: nothing is set
+    EXPECT_EQ(label("lblFindLrc")->toolTip(), u"在网络上寻找歌词");
+    add({song(QStringLiteral("夜曲.mp3"))});
+    doubleClick(1);
+    timer4().tick();
+    EXPECT_EQ(label("lblFindLrc")->toolTip(), u"在网上找《夜曲》歌词");
+    EXPECT_EQ(label("lblName")->toolTip(), u"单击可快速定位歌曲" + panel().songName());
+    EXPECT_EQ(badge()->toolTip(), u"单击可快速复制歌词，CTRL+单击可快速复制带时间的歌词");
+    // The watcher finds lyrics saved under the song's name.
+    QDir().mkpath(context_->folders().lyricsLibrary());
+    writeAll(context_->folders().lyricsLibrary() + u"夜曲.lrc", kLrc);
+    timer4().tick();
+    EXPECT_EQ(lyrics().lyrics().size(), 4);
+    EXPECT_TRUE(timer3().isActive());
+}
+
+TEST_F(SongLyrics, TheSwitchesAndTheBadgeWork) {
+    writeFile(QStringLiteral("晴天.lrc"), kLrc);
+    add({song(QStringLiteral("晴天.mp3"))});
+    doubleClick(1);
+    hear(3200);
+    // lblLRC copies the lyrics, with their times when Ctrl is held.
+    QTest::mouseClick(badge(), Qt::LeftButton, Qt::ControlModifier, badge()->rect().center());
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(u"[00:03.00]第二句"));
+    QTest::mouseClick(badge(), Qt::LeftButton, {}, badge()->rect().center());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"\r\n第一句\r\n第二句\r\n第三句\r\n第四句");
+
+    // Manual mode: lblCmd(5) shows and hides the desktop window, as the tray entry does.
+    settings().write(u"歌词窗口", u"显示控制", u"");
+    settings().write(u"歌词窗口", u"DisFloat", u"+");
+    window_->CSH();
+    window_.reset();
+    startPlayer();
+    EXPECT_EQ(command(5)->text(), u"+");
+    click(command(5));
+    EXPECT_EQ(command(5)->text(), u"-");
+    EXPECT_TRUE(desktop().window().isVisible());
+    window_->mainMenu().mDisLrc->trigger();
+    EXPECT_EQ(command(5)->text(), u"+");
+    EXPECT_FALSE(desktop().window().isVisible());
+}
+
+TEST_F(SongLyrics, AnAlbumSongTakesItsLyricsFromTheAlbumInMemory) {
+    for (const QString& password : {QString(), QStringLiteral("pw")}) {
+        SCOPED_TRACE(password.toStdString());
+        window_->CSH();
+        const QString lrc = writeFile(QStringLiteral("专辑歌.lrc"), kLrc);
+        const QString mp3 = song(QStringLiteral("专辑歌.mp3"));
+        const QString album =
+            makeAlbum(password.isEmpty() ? QStringLiteral("plain.alb") : QStringLiteral("locked.alb"),
+                      {mp3, lrc}, password);
+        QFile::remove(lrc);
+        QFile::remove(mp3);
+        QFile::remove(context_->folders().lyricsLibrary() + u"专辑歌.lrc");
+        controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+        ASSERT_EQ(set().count(), 2);
+        doubleClick(1);
+        ASSERT_EQ(songPlayer_.playedBytes.size(), password.isEmpty() ? 1u : 2u);
+        EXPECT_EQ(lyrics().lyrics().size(), 4);
+        hear(5100);
+        EXPECT_EQ(badge()->text(), u"第三句");
+        timer4().tick();
+        timer2().tick();
+        if (!password.isEmpty()) {
+            // A password album's lyrics never leave it.
+            EXPECT_EQ(documentsFilesNamed(QStringLiteral("专辑歌")), QStringList());
+        }
+        click(command(1));
+    }
+}
