@@ -565,7 +565,8 @@ TEST_F(ViewerTest, TheNextAndPreviousPhotosAreDecodedAheadAndAChangedFileIsDecod
     writePhoto(QStringLiteral("2.jpg"), QSize(200, 100));
     QFile file(second);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
     file.close();
     select(3);
     EXPECT_EQ(viewer().prefetchHits(), 1);
