@@ -1,6 +1,6 @@
 #pragma once
 // The thumbnail cache the desktop shares ($XDG_CACHE_HOME/thumbnails, the freedesktop.org
-// thumbnail specification): file managers and other viewers keep small pictures of photos there,
+// thumbnail standard): file managers and other viewers keep small pictures of photos there,
 // named by the MD5 of the file's URI. A folder they have shown costs us no decoding, and what we
 // store helps them. Only photos on disk go in: nothing of an album, which has no file URI and
 // whose password members must never leave it.

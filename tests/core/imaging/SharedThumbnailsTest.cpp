@@ -40,7 +40,7 @@ struct CacheFixture : ::testing::Test {
 } // namespace
 
 TEST(SharedThumbnailNames, AreTheMd5OfTheFileUri) {
-    // The example of the freedesktop.org thumbnail specification.
+    // The worked example freedesktop.org gives for thumbnail names.
     EXPECT_EQ(SharedThumbnails::fileNameFor(QStringLiteral("file:///home/jens/photos/me.png")),
               QStringLiteral("c6ee772d9e49320e97ec29a7eb5b1697.png"));
     EXPECT_EQ(SharedThumbnails::uriOf(QStringLiteral("/tmp/a b/照片.jpg")),
