@@ -1,8 +1,8 @@
 #include "TextDecode.h"
 
-#include <QStringDecoder>
+#include "core/common/TextConversion.h"
 
-#include <iconv.h>
+#include <QStringDecoder>
 
 namespace lyalbum::player {
 namespace {
@@ -10,21 +10,8 @@ namespace {
 std::optional<QString> viaIconv(const char* from, QByteArrayView input) {
     if (input.isEmpty())
         return QString();
-    iconv_t cd = iconv_open("UTF-8", from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return std::nullopt;
-    // Every GBK/GB18030 character takes at most 4 UTF-8 bytes.
-    QByteArray output(input.size() * 4 + 16, Qt::Uninitialized);
-    char* in = const_cast<char*>(input.data());
-    size_t inLeft = static_cast<size_t>(input.size());
-    char* out = output.data();
-    size_t outLeft = static_cast<size_t>(output.size());
-    const size_t rc = iconv(cd, &in, &inLeft, &out, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1) || inLeft != 0)
-        return std::nullopt;
-    output.truncate(output.size() - static_cast<qsizetype>(outLeft));
-    return QString::fromUtf8(output);
+    const auto utf8 = convertText("UTF-8", from, input);
+    return utf8 ? std::optional<QString>(QString::fromUtf8(*utf8)) : std::nullopt;
 }
 
 } // namespace
