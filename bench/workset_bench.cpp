@@ -3,6 +3,9 @@
 //   workset_bench add DIR N          adds the first N photos of DIR through the add-files dialog
 //                                    (taking them again from the first when N is more)
 //   workset_bench album ALBUM        loads every member of ALBUM into the working set
+//   workset_bench stall DIR N        adds N photos from inside the running event loop and prints the
+//                                    longest gap between the ticks of a 10 ms timer until every
+//                                    thumbnail drawn at once is in its box
 // "add" and "album" print the milliseconds until control is back with the user: the call itself
 // and the event loop once more, so the window has painted what changed.
 #include "core/shell/AppContext.h"
@@ -20,6 +23,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -63,6 +67,70 @@ int writePhotos(const QString& folder, int count, int width, int height) {
     return 0;
 }
 
+// The photos of folder, again from the first past the end, as the dialog would answer.
+QStringList chosenPhotos(const QString& source, int count) {
+    const QDir folder(source);
+    const QStringList names = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    QStringList chosen;
+    for (int i = 0; i < count && !names.isEmpty(); ++i)
+        chosen.append(folder.filePath(names[i % names.size()]));
+    return chosen;
+}
+
+int measureStall(const QString& source, int count) {
+    QTemporaryDir home;
+    shell::AppContext context(shell::Folders::forDocuments(home.path()), QDateTime::currentDateTime());
+    if (!context.prepareDisk().ok())
+        return 1;
+    context.settings().write(u"Default", u"上次窗口", u"A");
+    ScriptedPrompts prompts;
+    prompts.chosen = chosenPhotos(source, count);
+    platform::LinuxDesktop desktop;
+    ui::SinkPlayer songPlayer;
+    ui::FrmMain window(context, prompts, desktop, songPlayer);
+    window.load({});
+    window.show();
+    QCoreApplication::processEvents();
+    auto& view = *window.findChild<ui::WorksetView*>();
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastTick = 0;
+    qint64 longestGap = 0;
+    qint64 longestAt = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (now - lastTick > longestGap) {
+            longestGap = now - lastTick;
+            longestAt = now;
+        }
+        lastTick = now;
+    });
+    ticker.start(10);
+    bool added = false;
+    qint64 addedAt = 0;
+    QTimer::singleShot(50, [&] {
+        view.addThroughDialog();
+        added = true;
+        addedAt = clock.elapsed();
+    });
+    // Until the add is back and the thumbnails drawn at once have arrived (or 60 s).
+    while (clock.elapsed() < 60000 && (!added || view.thumbnailsInFlight() > 0))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    const qint64 done = clock.elapsed();
+    // A few ticks more, so that a stall at the very end is counted.
+    while (clock.elapsed() < done + 100)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    std::printf("stall %d items: longest gap %lld ms (at %lld ms), add returned at %lld ms, thumbnails "
+                "at %lld ms\n",
+                window.workingSet().count(), static_cast<long long>(longestGap),
+                static_cast<long long>(longestAt), static_cast<long long>(addedAt),
+                static_cast<long long>(done));
+    return window.workingSet().count() == count ? 0 : 1;
+}
+
 int measure(const QString& what, const QString& source, int count) {
     QTemporaryDir home;
     shell::AppContext context(shell::Folders::forDocuments(home.path()), QDateTime::currentDateTime());
@@ -78,13 +146,8 @@ int measure(const QString& what, const QString& source, int count) {
     window.show();
     QCoreApplication::processEvents();
 
-    if (what == u"add") {
-        const QDir folder(source);
-        const QStringList names = folder.entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
-        // Past the photos there are, they are chosen again (each choice is a new item).
-        for (int i = 0; i < count && !names.isEmpty(); ++i)
-            prompts.chosen.append(folder.filePath(names[i % names.size()]));
-    }
+    if (what == u"add")
+        prompts.chosen = chosenPhotos(source, count); // each choice is a new item
     QElapsedTimer timer;
     timer.start();
     if (what == u"add")
@@ -100,17 +163,40 @@ int measure(const QString& what, const QString& source, int count) {
                : 1;
 }
 
+// Names the longest single event the stall run delivered (only when LONGEST_EVENT is set).
+class TimingApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (!qEnvironmentVariableIsSet("LONGEST_EVENT"))
+            return QApplication::notify(receiver, event);
+        // Named before: the event may delete its receiver.
+        const int type = event->type();
+        const QByteArray name =
+            QByteArray(receiver->metaObject()->className()) + " (" + receiver->objectName().toUtf8() + ')';
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        if (const qint64 took = timer.elapsed(); took > 30)
+            std::fprintf(stderr, "event %d to %s took %lld ms\n", type, name.constData(),
+                         static_cast<long long>(took));
+        return handled;
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() >= 6 && args[1] == u"photos")
         return writePhotos(args[2], args[3].toInt(), args[4].toInt(), args[5].toInt());
     if (args.size() >= 4 && args[1] == u"add")
         return measure(args[1], args[2], args[3].toInt());
+    if (args.size() >= 4 && args[1] == u"stall")
+        return measureStall(args[2], args[3].toInt());
     if (args.size() >= 3 && args[1] == u"album")
         return measure(args[1], args[2], 0);
-    std::fprintf(stderr, "usage: workset_bench photos DIR N W H | add DIR N | album ALBUM\n");
+    std::fprintf(stderr, "usage: workset_bench photos DIR N W H | add DIR N | album ALBUM | stall DIR N\n");
     return 1;
 }

@@ -3,39 +3,64 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace lyalbum::ui {
 
-namespace {
+struct PrefetchedPictures::Slot {
+    std::mutex mutex;
+    std::condition_variable filled;
+    std::optional<Result<imaging::DecodedPicture>> decoded;
+};
 
-bool isFinished(const std::future<Result<imaging::DecodedPicture>>& decoded) {
-    return decoded.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+PrefetchedPictures::PrefetchedPictures(std::size_t capacity, QObject* parent)
+    : QObject(parent), capacity_(capacity) {}
+
+PrefetchedPictures::~PrefetchedPictures() = default;
+
+bool PrefetchedPictures::isFinished(const Entry& entry) {
+    const std::lock_guard lock(entry.slot->mutex);
+    return entry.slot->decoded.has_value();
 }
 
-} // namespace
-
-void PrefetchedPictures::prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor) {
+bool PrefetchedPictures::prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor,
+                                  PictureJobs::Priority priority) {
     const QFileInfo file(path);
     if (!file.isFile() || boxPixels.isEmpty())
-        return;
+        return false;
     for (const Entry& entry : entries_) {
         if (entry.path == path && entry.boxPixels == boxPixels && entry.fileSize == file.size() &&
             entry.modified == file.lastModified())
-            return;
+            return true;
     }
     if (entries_.size() >= capacity_) {
-        // Only a finished decode is dropped: dropping a running one would wait for it here.
-        auto finished = std::find_if(entries_.begin(), entries_.end(),
-                                     [](const Entry& entry) { return isFinished(entry.decoded); });
+        // Only a finished decode is dropped: a running one is still wanted by someone.
+        const auto finished = std::find_if(entries_.begin(), entries_.end(), &isFinished);
         if (finished == entries_.end())
-            return;
+            return false;
         entries_.erase(finished);
     }
-    entries_.push_back({path, boxPixels, file.size(), file.lastModified(),
-                        std::async(std::launch::async, [path, sizeFor = std::move(sizeFor)] {
-                            return imaging::decodePicture(path, sizeFor);
-                        })});
+    auto slot = std::make_shared<Slot>();
+    entries_.push_back({path, boxPixels, file.size(), file.lastModified(), slot});
+    // The worker fills the slot itself, so that take() can wait for it without the event loop.
+    jobs_.run<bool>(
+        priority,
+        [slot, path, sizeFor = std::move(sizeFor)] {
+            auto decoded = imaging::decodePicture(path, sizeFor);
+            const std::lock_guard lock(slot->mutex);
+            slot->decoded = std::move(decoded);
+            slot->filled.notify_all();
+            return true;
+        },
+        [this, path, boxPixels](bool) { Q_EMIT decoded(path, boxPixels); });
+    return true;
+}
+
+bool PrefetchedPictures::isReady(const QString& path, QSize boxPixels) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
+        return entry.path == path && entry.boxPixels == boxPixels && isFinished(entry);
+    });
 }
 
 std::optional<imaging::DecodedPicture> PrefetchedPictures::take(const QString& path, QSize boxPixels) {
@@ -46,8 +71,11 @@ std::optional<imaging::DecodedPicture> PrefetchedPictures::take(const QString& p
         return std::nullopt;
     Entry entry = std::move(*found);
     entries_.erase(found);
+    std::unique_lock lock(entry.slot->mutex);
+    entry.slot->filled.wait(lock, [&entry] { return entry.slot->decoded.has_value(); });
+    auto decoded = std::move(*entry.slot->decoded);
+    lock.unlock();
     const QFileInfo file(path);
-    auto decoded = entry.decoded.get();
     if (!decoded || file.size() != entry.fileSize || file.lastModified() != entry.modified)
         return std::nullopt;
     return std::move(decoded).value();

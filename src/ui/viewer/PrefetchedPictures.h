@@ -1,32 +1,39 @@
 #pragma once
-// Photos decoded before they are asked for: while one photo is shown, its neighbours in the order
-// the user steps (the slideshow's next, the previous for ←) are decoded on other threads at the
-// size they will be shown at, so that the step only draws them. At most a few are kept; a file
-// changed since (its size or time) is decoded anew.
+// Photos decoded off the window's thread: the shown photo when it is not ready yet (the viewer
+// draws it when it arrives), and while one is shown its neighbours in the order the user steps
+// (the slideshow's next, the previous for ←), decoded at the size they will be shown at, so that
+// the step only draws them. At most a few are kept; a file changed since (its size or time) is
+// decoded anew.
 
 #include "core/imaging/PictureDecode.h"
+#include "ui/common/PictureJobs.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QSize>
 #include <QString>
 
 #include <deque>
-#include <future>
+#include <memory>
 #include <optional>
 
 namespace lyalbum::ui {
 
-class PrefetchedPictures {
+class PrefetchedPictures : public QObject {
+    Q_OBJECT
 public:
-    explicit PrefetchedPictures(std::size_t capacity = 3) : capacity_(capacity) {}
-    ~PrefetchedPictures() = default; // waits for decodes still running
+    explicit PrefetchedPictures(std::size_t capacity = 3, QObject* parent = nullptr);
+    ~PrefetchedPictures() override; // waits for decodes still running
     PrefetchedPictures(const PrefetchedPictures&) = delete;
     PrefetchedPictures& operator=(const PrefetchedPictures&) = delete;
 
     // Starts decoding the photo at path for a box of boxPixels (device pixels); sizeFor runs on
-    // the worker and must only compute. Nothing when it is already there or the store is full of
-    // decodes still running.
-    void prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor);
+    // the worker and must only compute. decoded() tells when it is ready. False when the store is
+    // full of decodes still running (nothing started); true when it is there already.
+    bool prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor,
+                  PictureJobs::Priority priority = PictureJobs::Priority::Prefetch);
+    // Whether the photo for that box has been decoded and waits to be taken.
+    bool isReady(const QString& path, QSize boxPixels) const;
     // The photo decoded for that box, waiting for it if it is still being decoded; nothing when it
     // was not asked for, or the file changed since.
     std::optional<imaging::DecodedPicture> take(const QString& path, QSize boxPixels);
@@ -34,18 +41,26 @@ public:
 
     // What has been asked for and not taken yet, oldest first (for tests).
     QStringList pending() const;
+    // Waits until every decode has finished and been told (tests, benchmarks).
+    void settle() { jobs_.settle(); }
+
+Q_SIGNALS:
+    void decoded(const QString& path, QSize boxPixels);
 
 private:
+    struct Slot;
     struct Entry {
         QString path;
         QSize boxPixels;
         qint64 fileSize = 0;
         QDateTime modified;
-        std::future<Result<imaging::DecodedPicture>> decoded;
+        std::shared_ptr<Slot> slot; // filled by the worker
     };
+    static bool isFinished(const Entry& entry);
 
     std::size_t capacity_;
     std::deque<Entry> entries_;
+    PictureJobs jobs_; // last: goes first, waiting for its workers
 };
 
 } // namespace lyalbum::ui

@@ -60,6 +60,7 @@ Viewer::Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::Wo
                                  : QStringLiteral("点击上面第一个按钮选取或拖放图片、音乐及歌词来这里"));
     });
     connect(&set_, &workset::WorkingSet::cleared, this, &Viewer::resetZoom);
+    connect(&prefetched_, &PrefetchedPictures::decoded, this, &Viewer::shownPhotoArrived);
 
     // The notes box takes the keyboard only when clicked into, so that the keys reach the picture
     // instead of typing into the note.
@@ -76,6 +77,7 @@ FrmQuanPin* Viewer::fullScreenWindow() const {
 }
 
 void Viewer::showSelectedItem() {
+    awaitedPhoto_.reset();
     workset::WorkingSet& set = set_;
     if (set.listClickSuppressed() || !services_.state.startupComplete())
         return;

@@ -184,6 +184,8 @@ private:
     Result<void> drawFilePicture(const QString& path, Canvas& box);
     // Starts decoding the photos around item n for box: the slideshow's next and the previous.
     void prefetchAround(int n, const Canvas& box);
+    // The shown photo decoded on a worker has arrived: drawn if it is still the one to show.
+    void shownPhotoArrived(const QString& path, QSize boxPixels);
     Result<void> drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption);
     // In full screen a photo that cannot be shown says so in the middle of the black picture.
     void sayIfUnshown(const Result<void>& drawn, Canvas& box);
@@ -228,6 +230,13 @@ private:
     // measures the selected photo by it.
     int shownPhoto_ = 0;
     QSize shownPhotoSize_;
+    // The shown photo while it is being decoded: item, file and the device pixels of its box.
+    struct AwaitedPhoto {
+        int n = 0;
+        QString path;
+        QSize boxPixels;
+    };
+    std::optional<AwaitedPhoto> awaitedPhoto_;
     QPointer<FrmQuanPin> frmQuanPin_;
     std::unique_ptr<Ticker> timer1_;
     std::unique_ptr<Ticker> timerZoom_;
@@ -239,6 +248,9 @@ public:
     // from there.
     QStringList prefetchedPaths() const { return prefetched_.pending(); }
     int prefetchHits() const { return prefetchHits_; }
+    // Whether the shown photo is still being decoded; waiting for it and the photos decoded ahead.
+    bool awaitingShownPhoto() const { return awaitedPhoto_.has_value(); }
+    void settlePictures() { prefetched_.settle(); }
 
 private:
     int prefetchHits_ = 0;

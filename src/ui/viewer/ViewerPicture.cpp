@@ -32,6 +32,14 @@ QSize devicePixels(QSize logical, const QWidget& box) {
     return QSize(qMax(1, qRound(logical.width() * ratio)), qMax(1, qRound(logical.height() * ratio)));
 }
 
+// The device pixels a photo takes in box, whole; runs on a worker: it holds values only.
+imaging::DecodeSizeFor shownSizeFor(const QWidget& box) {
+    return [boxSize = box.size(), ratio = box.devicePixelRatioF()](QSize full) {
+        const QSize target = workset::wholePictureTarget(full, boxSize).size();
+        return QSize(qMax(1, qRound(target.width() * ratio)), qMax(1, qRound(target.height() * ratio)));
+    };
+}
+
 // Prints text centred across the box with its top at y.
 void printCentred(Canvas& box, const QString& text, qreal y) {
     box.setPrintPosition(QPointF((box.width() - box.textSize(text).width()) / 2, y));
@@ -89,7 +97,17 @@ void Viewer::showDiskPhoto(int n, const QString& path) {
         });
     } else {
         Canvas& picture = area_.picture();
-        if (const Result<void> drawn = drawFilePicture(path, picture); !drawn) {
+        const QSize pixels = devicePixels(picture.size(), picture);
+        // A zoom step keeps the old picture in view until the new one is drawn: that one waits.
+        const bool keepsOldInView = zoom_.keepZoom || zoom_.actualSize;
+        // A file whose header does not read fails at once: said now, not after a worker's turn.
+        if (!keepsOldInView && !shownPhotoSize_.isEmpty() && !prefetched_.isReady(path, pixels) &&
+            prefetched_.prefetch(path, pixels, shownSizeFor(picture), PictureJobs::Priority::Shown)) {
+            // Decoded on a worker before anything else: the name shows now, the photo when it arrives.
+            picture.clear();
+            printCentred(picture, name, 10);
+            awaitedPhoto_ = AwaitedPhoto{n, path, pixels};
+        } else if (const Result<void> drawn = drawFilePicture(path, picture); !drawn) {
             services_.infoPanels.showUnshownPhotoPanel(100, drawn.error().message);
         } else {
             printCentred(picture, name, 10);
@@ -141,7 +159,34 @@ void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& m
     notes_.setText(memberNote ? album.index.members[ordinal - 1].note : note);
 }
 
+void Viewer::shownPhotoArrived(const QString& path, QSize boxPixels) {
+    if (!awaitedPhoto_ || awaitedPhoto_->path != path || awaitedPhoto_->boxPixels != boxPixels)
+        return;
+    const int n = std::exchange(awaitedPhoto_, std::nullopt)->n;
+    Canvas& picture = area_.picture();
+    // Dropped when another item is shown by now, this one was replaced or the area resized.
+    if (fullScreen_ || shownPhoto_ != n || list_.currentRow() != n - 1 || set_.filePath(n) != path ||
+        devicePixels(picture.size(), picture) != boxPixels)
+        return;
+    auto decoded = prefetched_.take(path, boxPixels);
+    if (!decoded) {
+        // Not decodable (or changed meanwhile): the drawer says why, or draws the new file.
+        if (const Result<void> drawn = drawFilePicture(path, picture); !drawn) {
+            services_.infoPanels.showUnshownPhotoPanel(100, drawn.error().message);
+            return;
+        }
+    } else {
+        picture.clear();
+        set_.setLastPictureSize(decoded->fullSize);
+        picture.drawImage(decoded->image, workset::wholePictureTarget(decoded->fullSize, picture.size()));
+    }
+    printCentred(picture, set_.itemName(n), 10);
+    if (!slideshowRunning())
+        showLayoutTip();
+}
+
 Result<void> Viewer::drawFilePicture(const QString& path, Canvas& box) {
+    awaitedPhoto_.reset(); // drawn now, whatever was being waited for
     box.clear();
     const QSize boxSize = box.size();
     if (auto ready = prefetched_.take(path, devicePixels(boxSize, box))) {
@@ -177,16 +222,10 @@ void Viewer::prefetchAround(int n, const Canvas& box) {
             break;
         }
     }
-    const QSize boxSize = box.size();
-    const qreal ratio = box.devicePixelRatioF();
     for (int m : around) {
         if (m == n || set.isAlbumMember(m) || set.kind(m) != workset::ItemKind::Photo)
             continue;
-        // Runs on a worker: values only.
-        prefetched_.prefetch(set.filePath(m), devicePixels(boxSize, box), [boxSize, ratio](QSize full) {
-            const QSize target = workset::wholePictureTarget(full, boxSize).size();
-            return QSize(qMax(1, qRound(target.width() * ratio)), qMax(1, qRound(target.height() * ratio)));
-        });
+        prefetched_.prefetch(set.filePath(m), devicePixels(box.size(), box), shownSizeFor(box));
     }
 }
 

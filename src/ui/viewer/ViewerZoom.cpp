@@ -54,6 +54,7 @@ void Viewer::resetZoom() {
     fullScreen_ = false;
     shownPhoto_ = 0;
     shownPhotoSize_ = QSize();
+    awaitedPhoto_.reset();
     if (frmQuanPin_)
         frmQuanPin_->close();
 }

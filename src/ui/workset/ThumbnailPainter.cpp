@@ -13,95 +13,65 @@ namespace lyalbum::ui {
 
 namespace {
 
-// The pixels a target of this logical size covers on the box's screen.
-QSize devicePixels(QSize logical, const Canvas& box) {
-    const qreal ratio = box.devicePixelRatioF();
+// The pixels a target of this logical size covers on a screen of this ratio.
+QSize devicePixels(QSize logical, qreal ratio) {
     return {std::max(1, int(std::ceil(logical.width() * ratio))),
             std::max(1, int(std::ceil(logical.height() * ratio)))};
 }
 
-// The pixels a thumbnail of a photo of this size takes in box.
-QSize thumbnailPixels(QSize full, const Canvas& box) {
-    return devicePixels(workset::filePictureTarget(full, box.size()).size(), box);
-}
-
-int boxSide(const Canvas& box) {
-    const QSize pixels = devicePixels(box.size(), box);
-    return std::max(pixels.width(), pixels.height());
-}
-
 } // namespace
 
-void PreparedThumbnails::prepare(const QStringList& paths, QSize boxSize, qreal ratio) {
-    std::vector<imaging::ThumbnailRequest> requests;
+QRect fileThumbnailTarget(QSize fullSize, QSize boxSize) {
+    return workset::filePictureTarget(fullSize, boxSize);
+}
+
+QRect fittedThumbnailTarget(QSize fullSize, QSize boxSize) {
+    return workset::fittedTarget(fullSize, boxSize);
+}
+
+std::optional<imaging::DecodedPicture> fileThumbnail(const QString& path, QSize boxSize, qreal ratio) {
+    if (boxSize.isEmpty())
+        return std::nullopt;
     const int side = int(std::ceil(std::max(boxSize.width(), boxSize.height()) * ratio));
-    for (const QString& path : paths) {
-        if (ready_.contains(path) || boxSize.isEmpty())
-            continue;
-        // Computed on a worker thread: only values are captured, never a widget.
-        requests.push_back({path, side, [boxSize, ratio](QSize full) {
-                                const QSize target = workset::filePictureTarget(full, boxSize).size();
-                                return QSize(std::max(1, int(std::ceil(target.width() * ratio))),
-                                             std::max(1, int(std::ceil(target.height() * ratio))));
-                            }});
-    }
-    if (requests.size() < 2)
-        return; // one photo is as quick drawn where it is
-    auto answers = imaging::thumbnailPictures(requests, &imaging::desktopThumbnails());
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        if (answers[i])
-            ready_.insert(requests[i].path, std::move(answers[i]).value());
-    }
+    auto found = imaging::thumbnailPicture(
+        path, side,
+        [boxSize, ratio](QSize full) {
+            return devicePixels(fileThumbnailTarget(full, boxSize).size(), ratio);
+        },
+        &imaging::desktopThumbnails());
+    if (!found)
+        return std::nullopt;
+    return std::move(found->picture);
 }
 
-const imaging::ThumbnailPicture* PreparedThumbnails::find(const QString& path) const {
-    const auto found = ready_.constFind(path);
-    return found == ready_.constEnd() ? nullptr : &found.value();
+std::optional<imaging::DecodedPicture> fittedThumbnail(const QByteArray& bytes, QSize boxSize, qreal ratio) {
+    if (boxSize.isEmpty())
+        return std::nullopt;
+    // The camera's preview serves album photos too, in memory: nothing of a member is cached.
+    if (const auto full = imaging::readPictureSize(bytes)) {
+        const QSize pixels = devicePixels(fittedThumbnailTarget(full.value(), boxSize).size(), ratio);
+        if (auto preview = imaging::exifPreview(bytes, pixels))
+            return imaging::DecodedPicture{std::move(*preview), full.value()};
+    }
+    auto decoded = imaging::decodePicture(bytes, [boxSize, ratio](QSize full) {
+        return devicePixels(fittedThumbnailTarget(full, boxSize).size(), ratio);
+    });
+    if (!decoded)
+        return std::nullopt;
+    return std::move(decoded).value();
 }
 
-QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode, const PreparedThumbnails* prepared) {
+QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode) {
     box.clear();
     if (mode == DrawerMode::Measure) {
         const auto size = imaging::readPictureSize(path);
         return size ? size.value() : QSize(0, 0);
     }
-    if (const imaging::ThumbnailPicture* ready = prepared ? prepared->find(path) : nullptr) {
-        box.drawImage(ready->picture.image, workset::filePictureTarget(ready->picture.fullSize, box.size()));
-        return ready->picture.fullSize;
-    }
-    QRect target;
-    const auto found = imaging::thumbnailPicture(
-        path, boxSide(box),
-        [&](QSize full) {
-            target = workset::filePictureTarget(full, box.size());
-            return thumbnailPixels(full, box);
-        },
-        &imaging::desktopThumbnails());
+    const auto found = fileThumbnail(path, box.size(), box.devicePixelRatioF());
     if (!found)
         return {0, 0};
-    box.drawImage(found->picture.image, target);
-    return found->picture.fullSize;
-}
-
-std::optional<QSize> drawFittedPicture(const QByteArray& bytes, Canvas& box) {
-    box.clear();
-    QRect target;
-    // The camera's preview serves album photos too, in memory: nothing of a member is cached.
-    if (const auto full = imaging::readPictureSize(bytes)) {
-        target = workset::fittedTarget(full.value(), box.size());
-        if (const auto preview = imaging::exifPreview(bytes, devicePixels(target.size(), box))) {
-            box.drawImage(*preview, target);
-            return full.value();
-        }
-    }
-    const auto decoded = imaging::decodePicture(bytes, [&](QSize full) {
-        target = workset::fittedTarget(full, box.size());
-        return devicePixels(target.size(), box);
-    });
-    if (!decoded)
-        return std::nullopt;
-    box.drawImage(decoded->image, target);
-    return decoded->fullSize;
+    box.drawImage(found->image, fileThumbnailTarget(found->fullSize, box.size()));
+    return found->fullSize;
 }
 
 void paintKindIcon(Canvas& box, workset::ItemKind kind) {

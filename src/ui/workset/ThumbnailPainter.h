@@ -2,7 +2,7 @@
 // Drawing into picture boxes: the file picture drawer (photos on disk), album photos fitted from
 // their bytes, the kind icons and centred captions of the thumbnails.
 
-#include "PreparedThumbnails.h"
+#include "core/imaging/PictureDecode.h"
 #include "core/workset/ItemText.h"
 
 #include <QByteArray>
@@ -21,13 +21,18 @@ enum class DrawerMode { Measure, Draw };
 // applied); in Draw mode it also draws the picture where filePictureTarget puts it, decoded only
 // at the size it is drawn at. Returns the size, 0 × 0 when the file is not a readable picture
 // (the box then stays cleared).
-// A picture prepared for path is used instead of decoding it.
-QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode,
-                      const PreparedThumbnails* prepared = nullptr);
+QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode);
 
-// An album photo from its bytes, fitted into box (cleared first), never enlarged. Nothing when the
-// bytes are not a picture: the box stays blank.
-std::optional<QSize> drawFittedPicture(const QByteArray& bytes, Canvas& box);
+// The pictures of thumbnails, made on a worker thread from values alone (never a widget), for a
+// box of boxSize logical pixels on a screen of this pixel ratio:
+// a photo on disk as the file picture drawer shows it (the shared cache, the camera's preview or
+// a reduced decode),
+std::optional<imaging::DecodedPicture> fileThumbnail(const QString& path, QSize boxSize, qreal ratio);
+// an album photo from its bytes, fitted and never enlarged (its camera preview used in memory only).
+std::optional<imaging::DecodedPicture> fittedThumbnail(const QByteArray& bytes, QSize boxSize, qreal ratio);
+// Where each is drawn in its box.
+QRect fileThumbnailTarget(QSize fullSize, QSize boxSize);
+QRect fittedThumbnailTarget(QSize fullSize, QSize boxSize);
 
 // The icon of a music, lyrics or other item, at its own size, centred in box. Photos have none.
 void paintKindIcon(Canvas& box, workset::ItemKind kind);

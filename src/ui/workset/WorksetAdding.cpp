@@ -12,6 +12,8 @@
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <optional>
@@ -26,6 +28,7 @@ namespace {
 
 const QString kLastFolderKey = QStringLiteral("上次目录");
 const QString kPendingText = QStringLiteral("点此刷新小图");
+constexpr qint64 kEventsEveryMs = 15;
 
 // The folder of path with its closing "/" and the name after it; nothing without a folder part.
 std::optional<std::pair<QString, QString>> splitPath(const QString& path) {
@@ -88,19 +91,19 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
         const shell::SettingsFile::Batch batch(set.settings());
         folder = QFileInfo(paths.front()).absolutePath();
         set.settings().write(u"Default", kLastFolderKey, folder);
-        // The photos among the first nine items are drawn at once: decode them side by side first.
-        QStringList drawnAtOnce;
-        for (qsizetype i = 0; i < paths.size() && set.count() + i < 9; ++i) {
-            if (workset::kindOf(QFileInfo(paths[i]).fileName()) == ItemKind::Photo)
-                drawnAtOnce.append(paths[i]);
-        }
-        const int side = strip_.thumbnailSide();
-        prepared_.prepare(drawnAtOnce, QSize(side, side), strip_.devicePixelRatioF());
+        // Thousands of files take a while: the window keeps painting, its timers (the song playing,
+        // the lyrics) keep running and thumbnails arriving get drawn. Input waits until the add is
+        // done, so nothing can change the set under the loop.
+        QElapsedTimer sinceEvents;
+        sinceEvents.start();
         for (const QString& path : paths) {
             if (const auto parts = splitPath(path); parts && !parts->second.isEmpty())
                 addDialogFile(parts->first, parts->second);
+            if (sinceEvents.elapsed() >= kEventsEveryMs) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                sinceEvents.restart();
+            }
         }
-        prepared_.clear();
     }
     if (set.count() > before)
         showItem(before + 1);
@@ -116,8 +119,9 @@ void WorksetView::addDialogFile(const QString& folder, const QString& name) {
     const bool deferred = t > 9;
     QSize size(0, 0);
     if (kind == ItemKind::Photo) {
-        size = drawFilePicture(folder + name, *box, deferred ? DrawerMode::Measure : DrawerMode::Draw,
-                               &prepared_);
+        // The picture of one of the first nine comes from a worker; the row needs only the size.
+        size = deferred ? drawFilePicture(folder + name, *box, DrawerMode::Measure)
+                        : startFileThumbnail(t, folder + name, name);
     } else {
         box->clear(); // nothing else to measure: not a picture
     }
@@ -128,10 +132,7 @@ void WorksetView::addDialogFile(const QString& folder, const QString& name) {
         set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
     paintKindIcon(*box, kind);
     set.setRowText(t, workset::rowTextFor(name, size));
-    if (!deferred && !size.isEmpty())
-        printCaption(*box, name, box->height() - 20);
-    else
-        printCentred(*box, name, box->height() - 20);
+    printCentred(*box, name, box->height() - 20);
 }
 
 void WorksetView::addPath(const QString& path) {
@@ -148,16 +149,13 @@ void WorksetView::addPath(const QString& path) {
     const ItemKind kind = workset::kindOf(name);
     QSize size(0, 0);
     if (kind == ItemKind::Photo) {
-        size = drawFilePicture(folder + name, *box, DrawerMode::Draw);
+        size = startFileThumbnail(t, folder + name, name);
         set.setLastPictureSize(size);
     }
     paintKindIcon(*box, kind);
     set.setRowText(t, workset::rowTextFor(name, size));
     set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
-    if (!size.isEmpty())
-        printCaption(*box, name, box->height() - 20);
-    else
-        printCentred(*box, name, box->height() - 20);
+    printCentred(*box, name, box->height() - 20);
 }
 
 void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
@@ -169,19 +167,18 @@ void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
     const bool deferred = t > 9;
     // A song is no picture: measuring or drawing it only clears the thumbnail.
     QSize size(0, 0);
-    if (workset::kindOf(name) == ItemKind::Photo)
-        size = drawFilePicture(folder + name, *box, deferred ? DrawerMode::Measure : DrawerMode::Draw);
-    else
+    if (workset::kindOf(name) == ItemKind::Photo) {
+        size = deferred ? drawFilePicture(folder + name, *box, DrawerMode::Measure)
+                        : startFileThumbnail(t, folder + name, name);
+    } else {
         box->clear();
+    }
     set.setLastPictureSize(size);
     if (deferred)
         printCentred(*box, kPendingText, box->height() - 60);
     else
         set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
-    if (!deferred && !size.isEmpty())
-        printCaption(*box, name, box->height() - 20);
-    else
-        printCentred(*box, name, box->height() - 20);
+    printCentred(*box, name, box->height() - 20);
     paintKindIcon(*box, ItemKind::Music);
 }
 

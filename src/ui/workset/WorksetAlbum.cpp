@@ -106,14 +106,16 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
         Canvas* box = thumbnail(k);
         set.setRecord(k, Record::Note, member.note);
         const ItemKind kind = workset::kindOf(member.name);
-        bool pictured = false;
+        const qsizetype close = member.name.indexOf(u')');
+        box->setToolTip(close < 0 ? member.name : member.name.mid(close + 1));
+        const QString shown = shortCaption(box->toolTip());
         if (kind == ItemKind::Photo) {
             if (k < 10 && set.record(k, Record::Thumbnail) != u"Y") {
                 if (const auto bytes = albums.read(albumPath, b)) {
-                    if (const auto size = drawFittedPicture(bytes.value(), *box)) {
-                        set.setLastPictureSize(*size);
-                        pictured = true;
-                    }
+                    if (const QSize size =
+                            startMemberThumbnail(k, bytes.value(), memberIdentity(albumPath, b), shown);
+                        !size.isEmpty())
+                        set.setLastPictureSize(size);
                 }
             } else if (const auto size = memberPictureSize(albums, albumPath, b)) {
                 set.setLastPictureSize(*size);
@@ -125,13 +127,7 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
             paintKindIcon(*box, kind);
         }
         set.setRowText(k, workset::rowTextFor(member.name, set.lastPictureSize()));
-        const qsizetype close = member.name.indexOf(u')');
-        box->setToolTip(close < 0 ? member.name : member.name.mid(close + 1));
-        const QString shown = shortCaption(box->toolTip());
-        if (pictured)
-            printCaption(*box, shown, box->height() - 20);
-        else
-            printCentred(*box, shown, box->height() - 20);
+        printCentred(*box, shown, box->height() - 20);
     }
     loading_ = false;
     progress.hide();

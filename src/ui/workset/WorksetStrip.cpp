@@ -66,23 +66,14 @@ int WorksetView::drawPendingThumbnails(int maxCount, const std::function<bool(in
     WorkingSet& set = set_;
     const shell::SettingsFile::Batch batch(set.settings());
     workset::AlbumShelf albums(context_.keyring());
-    QList<int> pending;
-    for (int m = 1; m <= set.count() && pending.size() < maxCount; ++m) {
+    int drawn = 0;
+    for (int m = 1; m <= set.count() && drawn < maxCount; ++m) {
         if ((which && !which(m)) || set.record(m, Record::Thumbnail) == kDrawn)
             continue;
-        pending.append(m);
-    }
-    QStringList photos;
-    for (int m : pending) {
-        if (!set.isAlbumMember(m) && set.kind(m) == ItemKind::Photo)
-            photos.append(set.filePath(m));
-    }
-    if (Canvas* box = thumbnail(pending.value(0)))
-        prepared_.prepare(photos, box->size(), box->devicePixelRatioF());
-    for (int m : pending)
         drawThumbnailWith(m, albums);
-    prepared_.clear();
-    return int(pending.size());
+        ++drawn;
+    }
+    return drawn;
 }
 
 void WorksetView::drawThumbnail(int n) {
@@ -97,18 +88,18 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
     if (!box)
         return false;
     const ItemKind kind = set.kind(n);
-    bool pictured = false;
     if (const auto member = set.albumReference(n)) {
         if (!QFile::exists(member->albumPath))
             return false;
         box->clear();
+        awaited_[n] = {};
         if (kind == ItemKind::Photo) {
-            const auto bytes = albums.read(member->albumPath, member->ordinal);
-            if (bytes) {
-                if (const auto size = drawFittedPicture(bytes.value(), *box)) {
-                    set.setLastPictureSize(*size);
-                    pictured = true;
-                }
+            if (const auto bytes = albums.read(member->albumPath, member->ordinal)) {
+                if (const QSize size = startMemberThumbnail(
+                        n, bytes.value(), memberIdentity(member->albumPath, member->ordinal),
+                        set.itemName(n));
+                    !size.isEmpty())
+                    set.setLastPictureSize(size);
             }
         } else {
             paintKindIcon(*box, kind);
@@ -117,20 +108,93 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
         const QString path = set.filePath(n);
         if (!QFile::exists(path))
             return false;
-        if (kind == ItemKind::Photo) {
-            set.setLastPictureSize(drawFilePicture(path, *box, DrawerMode::Draw, &prepared_));
-            pictured = !set.lastPictureSize().isEmpty();
-        } else {
-            box->clear();
+        box->clear();
+        awaited_[n] = {};
+        if (kind == ItemKind::Photo)
+            set.setLastPictureSize(startFileThumbnail(n, path, set.itemName(n)));
+        else
             paintKindIcon(*box, kind);
-        }
     }
     set.setRecord(n, Record::Thumbnail, kDrawn);
-    if (pictured)
-        printCaption(*box, set.itemName(n), box->height() - 20);
-    else
-        printCentred(*box, set.itemName(n), box->height() - 20);
+    printCentred(*box, set.itemName(n), box->height() - 20);
     return true;
+}
+
+QString WorksetView::thumbnailIdentity(int n) const {
+    if (const auto member = set_.albumReference(n))
+        return memberIdentity(member->albumPath, member->ordinal);
+    return set_.filePath(n);
+}
+
+QString WorksetView::memberIdentity(const QString& albumPath, int ordinal) {
+    return albumPath + u'\n' + QString::number(ordinal);
+}
+
+QSize WorksetView::startFileThumbnail(int n, const QString& path, const QString& caption) {
+    Canvas* box = thumbnail(n);
+    const QSize size = box ? drawFilePicture(path, *box, DrawerMode::Measure) : QSize(0, 0);
+    if (box && !size.isEmpty()) {
+        awaitThumbnail(
+            n,
+            [path, boxSize = box->size(), ratio = box->devicePixelRatioF()] {
+                return fileThumbnail(path, boxSize, ratio);
+            },
+            ThumbnailFit::File, path, caption);
+    }
+    return size;
+}
+
+QSize WorksetView::startMemberThumbnail(int n, const QByteArray& bytes, const QString& identity,
+                                        const QString& caption) {
+    Canvas* box = thumbnail(n);
+    if (!box)
+        return {0, 0};
+    box->clear();
+    const auto size = imaging::readPictureSize(bytes);
+    if (!size)
+        return {0, 0};
+    // Decrypted bytes stay in memory: the worker decodes them where they are.
+    awaitThumbnail(
+        n,
+        [bytes, boxSize = box->size(), ratio = box->devicePixelRatioF()] {
+            return fittedThumbnail(bytes, boxSize, ratio);
+        },
+        ThumbnailFit::Fitted, identity, caption);
+    return size.value();
+}
+
+void WorksetView::awaitThumbnail(int n, ThumbnailWork work, ThumbnailFit fit, const QString& identity,
+                                 const QString& caption) {
+    if (n < 1 || std::size_t(n) >= awaited_.size())
+        return;
+    const quint64 ticket = ++lastTicket_;
+    awaited_[n] = {ticket, identity, caption};
+    jobs_.run<std::optional<imaging::DecodedPicture>>(
+        PictureJobs::Priority::Visible, std::move(work),
+        [this, ticket, fit](const std::optional<imaging::DecodedPicture>& picture) {
+            if (picture)
+                thumbnailArrived(ticket, fit, *picture);
+            else
+                thumbnailArrived(ticket, fit, {});
+        });
+}
+
+void WorksetView::thumbnailArrived(quint64 ticket, ThumbnailFit fit, const imaging::DecodedPicture& picture) {
+    const auto found =
+        std::find_if(awaited_.begin(), awaited_.end(),
+                     [ticket](const AwaitedThumbnail& awaited) { return awaited.ticket == ticket; });
+    if (found == awaited_.end())
+        return; // removed, cleared or asked for again since
+    const int n = int(found - awaited_.begin());
+    const AwaitedThumbnail awaited = std::exchange(*found, {});
+    Canvas* box = thumbnail(n);
+    if (!box || picture.image.isNull() || thumbnailIdentity(n) != awaited.identity)
+        return; // not decodable: the placeholder says its name
+    box->clear();
+    box->drawImage(picture.image, fit == ThumbnailFit::File
+                                      ? fileThumbnailTarget(picture.fullSize, box->size())
+                                      : fittedThumbnailTarget(picture.fullSize, box->size()));
+    printCaption(*box, awaited.caption, box->height() - 20);
 }
 
 void WorksetView::replaceByDrop(int k, const QString& path) {

@@ -30,9 +30,10 @@ WorksetView::WorksetView(ListPanel& list, ThumbnailStrip& strip, ReorderButtons&
     connect(&set_, &WorkingSet::settingsNotSaved, this, [this](const QString& path) {
         prompts_.message(PromptIcon::Critical, QStringLiteral("无法写入设置文件：%1").arg(path));
     });
-    connect(&set_, &WorkingSet::lastItemRemoved, this, [this] {
+    connect(&set_, &WorkingSet::lastItemRemoved, this, [this](int n) {
         list_.removeLastRow();
         strip_.removeLastThumbnail();
+        awaited_.resize(std::max(1, n)); // a picture still coming for it is dropped
     });
     connect(&list_, &ListPanel::removeRequested, this, &WorksetView::removeItem);
     connect(&list_, &ListPanel::rowCtrlClicked, this, [this] { Q_EMIT editRequested(); });
@@ -60,6 +61,7 @@ void WorksetView::itemAppended(int n) {
     const workset::Item& item = set_.item(n);
     list_.appendRow(item.rowText, item.ticked);
     strip_.appendThumbnail();
+    awaited_.resize(std::max<std::size_t>(awaited_.size(), n + 1));
 }
 
 void WorksetView::itemChanged(int n) {
@@ -88,11 +90,18 @@ void WorksetView::itemMoved(int from, int to) {
         box->clear();
         box->drawImage(picture, QRectF(QPointF(0, 0), picture.deviceIndependentSize()));
     }
+    // A picture still coming goes where its item went.
+    if (from >= 1 && to >= 1 && std::size_t(std::max(from, to)) < awaited_.size()) {
+        AwaitedThumbnail moving = std::move(awaited_[from]);
+        awaited_.erase(awaited_.begin() + from);
+        awaited_.insert(awaited_.begin() + to, std::move(moving));
+    }
 }
 
 void WorksetView::cleared() {
     list_.clearRows();
     strip_.removeThumbnails();
+    awaited_.assign(1, {});
 }
 
 // --- Selection ----------------------------------------------------------------------------------

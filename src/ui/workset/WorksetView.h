@@ -6,13 +6,17 @@
 // picture and its records always stay together. A tick changed by the user in the list goes back
 // into the working set.
 
-#include "PreparedThumbnails.h"
+#include "ui/common/PictureJobs.h"
+
+#include "core/imaging/PictureDecode.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace lyalbum::album {
 struct AlbumKey;
@@ -156,6 +160,37 @@ private:
     void thumbnailPressed(int n, Qt::KeyboardModifiers modifiers);
     void thumbnailDoubleClicked(int n);
 
+    // Thumbnails of photos are decoded on worker threads: the box shows the photo's name at once and
+    // its picture when it arrives, unless the item has gone or changed by then. A thumbnail that
+    // moves with its item gets its picture at its new place.
+    using ThumbnailWork = std::function<std::optional<imaging::DecodedPicture>()>;
+    enum class ThumbnailFit { File, Fitted };
+    // Clears thumbnail n to its placeholder and starts decoding its picture, to be captioned so
+    // when it arrives; the photo's size from its header, 0 × 0 when it is not a readable picture
+    // (then nothing is decoded). The picture is drawn only if item n (wherever it has moved) is
+    // still that file or that album member (memberIdentity) when it arrives.
+    QSize startFileThumbnail(int n, const QString& path, const QString& caption);
+    QSize startMemberThumbnail(int n, const QByteArray& bytes, const QString& identity,
+                               const QString& caption);
+    void awaitThumbnail(int n, ThumbnailWork work, ThumbnailFit fit, const QString& identity,
+                        const QString& caption);
+    void thumbnailArrived(quint64 ticket, ThumbnailFit fit, const imaging::DecodedPicture& picture);
+    // What an answer for item n must still find there: its file, or its album and member.
+    QString thumbnailIdentity(int n) const;
+    static QString memberIdentity(const QString& albumPath, int ordinal);
+
+public:
+    // Thumbnails asked for and not arrived yet; waiting for all of them (tests, benchmarks).
+    int thumbnailsInFlight() const { return jobs_.unanswered(); }
+    void settleThumbnails() { jobs_.settle(); }
+
+private:
+    struct AwaitedThumbnail {
+        quint64 ticket = 0; // 0: nothing awaited
+        QString identity;
+        QString caption; // printed over the picture when it arrives
+    };
+
     ListPanel& list_;
     ThumbnailStrip& strip_;
     workset::WorkingSet& set_;
@@ -165,8 +200,10 @@ private:
     WindowTitle& title_;
     const ProgramState& state_;
     bool loading_ = false;
-    // Photos of a batch of thumbnails, decoded side by side before the batch is drawn.
-    PreparedThumbnails prepared_;
+    // Element n: the picture thumbnail n waits for (element 0 unused).
+    std::vector<AwaitedThumbnail> awaited_{1};
+    quint64 lastTicket_ = 0;
+    PictureJobs jobs_;
 };
 
 } // namespace lyalbum::ui

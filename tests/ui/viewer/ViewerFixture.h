@@ -100,7 +100,11 @@ protected:
     }
     ui::ZoomBar* zoomBar() const { return control<ui::ZoomBar>(*window_, "PicZoom"); }
     ui::Canvas* transitionCopy() const { return control<ui::Canvas>(*window_, "PicShowMe2"); }
-    QImage picture() const { return control<ui::Canvas>(*window_, "PicShowMe")->image(); }
+    // The picture area once the photo being decoded has arrived.
+    QImage picture() {
+        viewer().settlePictures();
+        return control<ui::Canvas>(*window_, "PicShowMe")->image();
+    }
 
     QTemporaryDir files_;
     // What the desktop was asked to open, and whether it manages.

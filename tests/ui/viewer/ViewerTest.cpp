@@ -550,6 +550,7 @@ TEST_F(ViewerTest, TheNextAndPreviousPhotosAreDecodedAheadAndAChangedFileIsDecod
     add({first, song, second, third});
 
     select(3);
+    viewer().settlePictures();
     // The slideshow's next (3.jpg) and the previous photo (1.jpg); never the song.
     EXPECT_EQ(viewer().prefetchedPaths(), (QStringList{third, first}));
     select(4);
@@ -559,6 +560,7 @@ TEST_F(ViewerTest, TheNextAndPreviousPhotosAreDecodedAheadAndAChangedFileIsDecod
     EXPECT_TRUE(near(shown.pixelColor(shown.width() / 4, shown.height() / 2), kLeftColour));
     EXPECT_TRUE(near(shown.pixelColor(3 * shown.width() / 4, shown.height() / 2), kRightColour));
     // From the last photo the slideshow wraps to the first; the previous is 2.jpg.
+    viewer().settlePictures();
     EXPECT_EQ(viewer().prefetchedPaths(), (QStringList{first, second}));
 
     // 2.jpg replaced on disk meanwhile: what was decoded ahead is not shown.

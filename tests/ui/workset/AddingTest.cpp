@@ -132,15 +132,12 @@ TEST_F(Adding, SeveralFilesFromTheDialogSelectAndShowTheFirstNewRow) {
     start(QStringLiteral("B"));
     view().addPath(photo(QStringLiteral("先.jpg"), {40, 30}, Qt::blue));
     view().selectItem(1);
-    ASSERT_TRUE(near(control<ui::Canvas>(*window_, "PicShowMe")
-                         ->image()
-                         .pixelColor(control<ui::Canvas>(*window_, "PicShowMe")->image().rect().center()),
-                     Qt::blue));
+    ASSERT_TRUE(near(shownPicture().pixelColor(shownPicture().rect().center()), Qt::blue));
     prompts_.chooseFilesNext(
         {photo(QStringLiteral("绿.jpg"), {40, 30}, Qt::green), file(QStringLiteral("歌.mp3"))});
     window_->pressToolbarZone(ui::ZoneAddFiles);
     EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
-    const QImage shown = control<ui::Canvas>(*window_, "PicShowMe")->image();
+    const QImage shown = shownPicture();
     EXPECT_TRUE(near(shown.pixelColor(shown.rect().center()), Qt::green));
 }
 

@@ -135,7 +135,7 @@ TEST_F(AlbumLoad, TheFirstMemberIsSelectedAndShownWhateverWasSelectedBefore) {
     view().addPath(file(QStringLiteral("前.doc")));
     view().selectItem(1);
     const auto centre = [this] {
-        const QImage shown = control<ui::Canvas>(*window_, "PicShowMe")->image();
+        const QImage shown = shownPicture();
         return shown.pixelColor(shown.rect().center());
     };
     ASSERT_TRUE(near(centre(), Qt::blue));

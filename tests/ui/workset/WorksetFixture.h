@@ -9,6 +9,7 @@
 #include "core/album/AlbumWriter.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
+#include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
 #include "TestSupport.h"
@@ -69,6 +70,11 @@ protected:
     workset::WorkingSet& set() { return window_->workingSet(); }
     ui::Canvas* thumb(int n) { return view().thumbnail(n); }
     QString record(int n, Record which) { return set().record(n, which); }
+    // The picture area once the photo being decoded for it has arrived.
+    QImage shownPicture() {
+        controller<ui::Viewer>(*window_).settlePictures();
+        return control<ui::Canvas>(*window_, "PicShowMe")->image();
+    }
 
     QStringList rowTexts() const {
         QStringList texts;
@@ -76,18 +82,23 @@ protected:
             texts.append(control<QListWidget>(*window_, "List_LST")->item(row)->text());
         return texts;
     }
-    // The colour of thumbnail n at a point, in logical pixels.
-    QColor pixel(int n, QPoint at) {
+    // The colour of thumbnail n at a point, in logical pixels, once the pictures asked for have
+    // arrived (unless told not to wait).
+    QColor pixel(int n, QPoint at, bool settled = true) {
+        if (settled)
+            view().settleThumbnails();
         const QImage& image = thumb(n)->image();
         const qreal ratio = image.devicePixelRatio();
         return image.pixelColor(QPointF(at * ratio).toPoint());
     }
     // How many pixels of a rectangle of thumbnail n are not white: something was drawn there.
-    int inkIn(int n, QRect area) {
+    int inkIn(int n, QRect area, bool settled = true) {
+        if (settled)
+            view().settleThumbnails();
         int ink = 0;
         for (int y = area.top(); y <= area.bottom(); ++y) {
             for (int x = area.left(); x <= area.right(); ++x)
-                ink += pixel(n, {x, y}) != QColor(Qt::white);
+                ink += pixel(n, {x, y}, false) != QColor(Qt::white);
         }
         return ink;
     }
