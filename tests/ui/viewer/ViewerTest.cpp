@@ -574,3 +574,30 @@ TEST_F(ViewerTest, TheNextAndPreviousPhotosAreDecodedAheadAndAChangedFileIsDecod
     EXPECT_EQ(viewer().prefetchHits(), 1);
     EXPECT_EQ(set().lastPictureSize(), QSize(200, 100));
 }
+
+TEST_F(ViewerTest, TheShownPhotoArrivesAfterItsNameUnlessSomethingElseIsShownFirst) {
+    ui::FrmMain& window = startViewer();
+    add({writePhoto(QStringLiteral("海边.jpg"), QSize(640, 480)),
+         writeFile(QStringLiteral("夜曲.mp3"), "ID3"),
+         writePhoto(QStringLiteral("山.jpg"), QSize(480, 640))});
+    const auto shown = [&window] { return control<ui::Canvas>(window, "PicShowMe")->image(); };
+    const auto photoAt = [](const QImage& image, double x) {
+        return image.pixelColor(int(image.width() * x), image.height() / 2);
+    };
+
+    // Decoded on a worker: the name is there at once, the photo when it arrives.
+    select(1);
+    EXPECT_TRUE(viewer().awaitingShownPhoto());
+    EXPECT_FALSE(near(photoAt(shown(), 0.25), kLeftColour));
+    viewer().settlePictures();
+    EXPECT_FALSE(viewer().awaitingShownPhoto());
+    EXPECT_TRUE(near(photoAt(shown(), 0.25), kLeftColour));
+    EXPECT_TRUE(near(photoAt(shown(), 0.75), kRightColour));
+
+    // The song's panel shown before the photo arrived stays.
+    select(3);
+    select(2);
+    viewer().settlePictures();
+    EXPECT_EQ(shown().convertToFormat(QImage::Format_RGB32),
+              window.shownPanel().image.convertToFormat(QImage::Format_RGB32));
+}
