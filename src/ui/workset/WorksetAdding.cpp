@@ -28,7 +28,8 @@ namespace {
 
 const QString kLastFolderKey = QStringLiteral("上次目录");
 const QString kPendingText = QStringLiteral("点此刷新小图");
-constexpr qint64 kEventsEveryMs = 15;
+constexpr qint64 kEventsEveryMs = 10;
+constexpr qsizetype kFilesWithoutEvents = 50;
 
 // The folder of path with its closing "/" and the name after it; nothing without a folder part.
 std::optional<std::pair<QString, QString>> splitPath(const QString& path) {
@@ -104,6 +105,9 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
                 sinceEvents.restart();
             }
         }
+        // Writing the settings and showing the first new photo come next: a turn of the loop first.
+        if (paths.size() > kFilesWithoutEvents)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     if (set.count() > before)
         showItem(before + 1);
