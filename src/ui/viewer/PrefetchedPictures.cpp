@@ -24,13 +24,31 @@ bool PrefetchedPictures::isFinished(const Entry& entry) {
     return entry.slot->decoded.has_value();
 }
 
+QString PrefetchedPictures::memberKey(const QString& albumPath, int ordinal) {
+    return albumPath + u'\n' + QString::number(ordinal);
+}
+
 bool PrefetchedPictures::prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor,
                                   PictureJobs::Priority priority) {
+    return start(path, path, boxPixels, priority,
+                 [path, sizeFor = std::move(sizeFor)] { return imaging::decodePicture(path, sizeFor); });
+}
+
+bool PrefetchedPictures::prefetchMember(const QString& albumPath, int ordinal, const QByteArray& bytes,
+                                        QSize boxPixels, imaging::DecodeSizeFor sizeFor,
+                                        PictureJobs::Priority priority) {
+    return start(memberKey(albumPath, ordinal), albumPath, boxPixels, priority,
+                 [bytes, sizeFor = std::move(sizeFor)] { return imaging::decodePicture(bytes, sizeFor); });
+}
+
+bool PrefetchedPictures::start(const QString& key, const QString& path, QSize boxPixels,
+                               PictureJobs::Priority priority,
+                               std::function<Result<imaging::DecodedPicture>()> decode) {
     const QFileInfo file(path);
     if (!file.isFile() || boxPixels.isEmpty())
         return false;
     for (const Entry& entry : entries_) {
-        if (entry.path == path && entry.boxPixels == boxPixels && entry.fileSize == file.size() &&
+        if (entry.key == key && entry.boxPixels == boxPixels && entry.fileSize == file.size() &&
             entry.modified == file.lastModified())
             return true;
     }
@@ -42,30 +60,43 @@ bool PrefetchedPictures::prefetch(const QString& path, QSize boxPixels, imaging:
         entries_.erase(finished);
     }
     auto slot = std::make_shared<Slot>();
-    entries_.push_back({path, boxPixels, file.size(), file.lastModified(), slot});
+    entries_.push_back({key, path, boxPixels, file.size(), file.lastModified(), slot});
     // The worker fills the slot itself, so that take() can wait for it without the event loop.
     jobs_.run<bool>(
         priority,
-        [slot, path, sizeFor = std::move(sizeFor)] {
-            auto decoded = imaging::decodePicture(path, sizeFor);
+        [slot, decode = std::move(decode)] {
+            auto decoded = decode();
             const std::lock_guard lock(slot->mutex);
             slot->decoded = std::move(decoded);
             slot->filled.notify_all();
             return true;
         },
-        [this, path, boxPixels](bool) { Q_EMIT decoded(path, boxPixels); });
+        [this, key, boxPixels](bool) { Q_EMIT decoded(key, boxPixels); });
     return true;
 }
 
-bool PrefetchedPictures::isReady(const QString& path, QSize boxPixels) const {
+bool PrefetchedPictures::isReady(const QString& key, QSize boxPixels) const {
     return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-        return entry.path == path && entry.boxPixels == boxPixels && isFinished(entry);
+        return entry.key == key && entry.boxPixels == boxPixels && isFinished(entry);
     });
 }
 
-std::optional<imaging::DecodedPicture> PrefetchedPictures::take(const QString& path, QSize boxPixels) {
+bool PrefetchedPictures::contains(const QString& key, QSize boxPixels) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& entry) { return entry.key == key && entry.boxPixels == boxPixels; });
+}
+
+std::optional<imaging::DecodedPicture> PrefetchedPictures::take(const QString& key, QSize boxPixels) {
+    auto decoded = takeResult(key, boxPixels);
+    if (!decoded || !*decoded)
+        return std::nullopt;
+    return std::move(*decoded).value();
+}
+
+std::optional<Result<imaging::DecodedPicture>> PrefetchedPictures::takeResult(const QString& key,
+                                                                              QSize boxPixels) {
     const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-        return entry.path == path && entry.boxPixels == boxPixels;
+        return entry.key == key && entry.boxPixels == boxPixels;
     });
     if (found == entries_.end())
         return std::nullopt;
@@ -75,16 +106,16 @@ std::optional<imaging::DecodedPicture> PrefetchedPictures::take(const QString& p
     entry.slot->filled.wait(lock, [&entry] { return entry.slot->decoded.has_value(); });
     auto decoded = std::move(*entry.slot->decoded);
     lock.unlock();
-    const QFileInfo file(path);
-    if (!decoded || file.size() != entry.fileSize || file.lastModified() != entry.modified)
+    const QFileInfo file(entry.path);
+    if (file.size() != entry.fileSize || file.lastModified() != entry.modified)
         return std::nullopt;
-    return std::move(decoded).value();
+    return decoded;
 }
 
 QStringList PrefetchedPictures::pending() const {
     QStringList paths;
     for (const Entry& entry : entries_)
-        paths << entry.path;
+        paths << entry.key;
     return paths;
 }
 

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,11 +33,22 @@ public:
     // full of decodes still running (nothing started); true when it is there already.
     bool prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor,
                   PictureJobs::Priority priority = PictureJobs::Priority::Prefetch);
-    // Whether the photo for that box has been decoded and waits to be taken.
-    bool isReady(const QString& path, QSize boxPixels) const;
+    // The same for a photo of an album from its bytes (decrypted already: they stay in memory),
+    // known by memberKey; the album file changed since makes it stale.
+    bool prefetchMember(const QString& albumPath, int ordinal, const QByteArray& bytes, QSize boxPixels,
+                        imaging::DecodeSizeFor sizeFor,
+                        PictureJobs::Priority priority = PictureJobs::Priority::Prefetch);
+    static QString memberKey(const QString& albumPath, int ordinal);
+
+    // Whether the photo (a path or a member key) for that box has been asked for; whether it has
+    // been decoded and waits to be taken.
+    bool contains(const QString& key, QSize boxPixels) const;
+    bool isReady(const QString& key, QSize boxPixels) const;
     // The photo decoded for that box, waiting for it if it is still being decoded; nothing when it
-    // was not asked for, or the file changed since.
-    std::optional<imaging::DecodedPicture> take(const QString& path, QSize boxPixels);
+    // was not asked for, or its file changed since.
+    std::optional<imaging::DecodedPicture> take(const QString& key, QSize boxPixels);
+    // The same with why it did not decode.
+    std::optional<Result<imaging::DecodedPicture>> takeResult(const QString& key, QSize boxPixels);
     void clear() { entries_.clear(); }
 
     // What has been asked for and not taken yet, oldest first (for tests).
@@ -45,18 +57,21 @@ public:
     void settle() { jobs_.settle(); }
 
 Q_SIGNALS:
-    void decoded(const QString& path, QSize boxPixels);
+    void decoded(const QString& key, QSize boxPixels);
 
 private:
     struct Slot;
     struct Entry {
-        QString path;
+        QString key;  // the path of a file, memberKey of an album's photo
+        QString path; // the file whose size and time make it stale
         QSize boxPixels;
         qint64 fileSize = 0;
         QDateTime modified;
         std::shared_ptr<Slot> slot; // filled by the worker
     };
     static bool isFinished(const Entry& entry);
+    bool start(const QString& key, const QString& path, QSize boxPixels, PictureJobs::Priority priority,
+               std::function<Result<imaging::DecodedPicture>()> decode);
 
     std::size_t capacity_;
     std::deque<Entry> entries_;

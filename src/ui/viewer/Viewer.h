@@ -182,10 +182,14 @@ private:
     void drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& member, double ratio);
     // Both fail (and draw nothing) when the picture does not decode.
     Result<void> drawFilePicture(const QString& path, Canvas& box);
-    // Starts decoding the photos around item n for box: the slideshow's next and the previous.
-    void prefetchAround(int n, const Canvas& box);
+    // Starts decoding the photos around item n for box: the slideshow's next and the previous;
+    // those of album (the one item n is in) from their bytes read now.
+    void prefetchAround(int n, const Canvas& box, const OpenedAlbum* album = nullptr);
     // The shown photo decoded on a worker has arrived: drawn if it is still the one to show.
-    void shownPhotoArrived(const QString& path, QSize boxPixels);
+    void shownPhotoArrived(const QString& key, QSize boxPixels);
+    // What item n's decoded picture is known by: its path, or its album member's key.
+    QString pictureKey(int n) const;
+    void drawFittedPicture(const imaging::DecodedPicture& decoded, Canvas& box, const QString& caption);
     Result<void> drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption);
     // In full screen a photo that cannot be shown says so in the middle of the black picture.
     void sayIfUnshown(const Result<void>& drawn, Canvas& box);
@@ -230,11 +234,13 @@ private:
     // measures the selected photo by it.
     int shownPhoto_ = 0;
     QSize shownPhotoSize_;
-    // The shown photo while it is being decoded: item, file and the device pixels of its box.
+    // The shown photo while it is being decoded: item, picture key, the device pixels of its box,
+    // and whether it is an album's (fitted, its name below) or a file's (whole, its name above).
     struct AwaitedPhoto {
         int n = 0;
-        QString path;
+        QString key;
         QSize boxPixels;
+        bool member = false;
     };
     std::optional<AwaitedPhoto> awaitedPhoto_;
     QPointer<FrmQuanPin> frmQuanPin_;

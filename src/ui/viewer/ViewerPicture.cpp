@@ -40,6 +40,14 @@ imaging::DecodeSizeFor shownSizeFor(const QWidget& box) {
     };
 }
 
+// The same for an album's photo, fitted and never enlarged.
+imaging::DecodeSizeFor fittedSizeFor(const QWidget& box) {
+    return [boxSize = box.size(), ratio = box.devicePixelRatioF()](QSize full) {
+        const QSize target = workset::fittedTarget(full, boxSize).size();
+        return QSize(qMax(1, qRound(target.width() * ratio)), qMax(1, qRound(target.height() * ratio)));
+    };
+}
+
 // Prints text centred across the box with its top at y.
 void printCentred(Canvas& box, const QString& text, qreal y) {
     box.setPrintPosition(QPointF((box.width() - box.textSize(text).width()) / 2, y));
@@ -106,7 +114,7 @@ void Viewer::showDiskPhoto(int n, const QString& path) {
             // Decoded on a worker before anything else: the name shows now, the photo when it arrives.
             picture.clear();
             printCentred(picture, name, 10);
-            awaitedPhoto_ = AwaitedPhoto{n, path, pixels};
+            awaitedPhoto_ = AwaitedPhoto{n, path, pixels, false};
         } else if (const Result<void> drawn = drawFilePicture(path, picture); !drawn) {
             services_.infoPanels.showUnshownPhotoPanel(100, drawn.error().message);
         } else {
@@ -149,8 +157,30 @@ void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& m
             ratio = 1.0;
         if (!zoom_.actualSize)
             area_.picture().setGeometry(displayBox(area_.size(), ratio));
-        if (const Result<void> drawn = drawFitted(member, area_.picture(), name); !drawn)
+        Canvas& picture = area_.picture();
+        const QSize pixels = devicePixels(picture.size(), picture);
+        const QString key = pictureKey(n);
+        const std::optional<workset::AlbumReference> reference = set.albumReference(n);
+        const bool keepsOldInView = zoom_.keepZoom || zoom_.actualSize;
+        awaitedPhoto_.reset();
+        if (prefetched_.isReady(key, pixels)) {
+            if (auto ready = prefetched_.take(key, pixels)) {
+                ++prefetchHits_;
+                drawFittedPicture(*ready, picture, name);
+            } else if (const Result<void> drawn = drawFitted(member, picture, name); !drawn) {
+                services_.infoPanels.showUnshownPhotoPanel(100, drawn.error().message);
+            }
+        } else if (!keepsOldInView && reference && imaging::readPictureSize(member) &&
+                   prefetched_.prefetchMember(album.path, reference->ordinal, member, pixels,
+                                              fittedSizeFor(picture), PictureJobs::Priority::Shown)) {
+            // Decoded on a worker, in memory: the name shows now, the photo when it arrives.
+            picture.clear();
+            printCentred(picture, name, picture.height() - 40);
+            awaitedPhoto_ = AwaitedPhoto{n, key, pixels, true};
+        } else if (const Result<void> drawn = drawFitted(member, picture, name); !drawn) {
             services_.infoPanels.showUnshownPhotoPanel(100, drawn.error().message);
+        }
+        prefetchAround(n, picture, &album);
     }
     const QString note = set.record(n, workset::Record::Note);
     const std::optional<workset::AlbumReference> reference = set.albumReference(n);
@@ -159,28 +189,46 @@ void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& m
     notes_.setText(memberNote ? album.index.members[ordinal - 1].note : note);
 }
 
-void Viewer::shownPhotoArrived(const QString& path, QSize boxPixels) {
-    if (!awaitedPhoto_ || awaitedPhoto_->path != path || awaitedPhoto_->boxPixels != boxPixels)
+QString Viewer::pictureKey(int n) const {
+    if (const auto member = set_.albumReference(n))
+        return PrefetchedPictures::memberKey(member->albumPath, member->ordinal);
+    return set_.filePath(n);
+}
+
+void Viewer::shownPhotoArrived(const QString& key, QSize boxPixels) {
+    if (!awaitedPhoto_ || awaitedPhoto_->key != key || awaitedPhoto_->boxPixels != boxPixels)
         return;
-    const int n = std::exchange(awaitedPhoto_, std::nullopt)->n;
+    const AwaitedPhoto awaited = *std::exchange(awaitedPhoto_, std::nullopt);
+    const int n = awaited.n;
     Canvas& picture = area_.picture();
     // Dropped when another item is shown by now, this one was replaced or the area resized.
-    if (fullScreen_ || shownPhoto_ != n || list_.currentRow() != n - 1 || set_.filePath(n) != path ||
+    if (fullScreen_ || shownPhoto_ != n || list_.currentRow() != n - 1 || pictureKey(n) != key ||
         devicePixels(picture.size(), picture) != boxPixels)
         return;
-    auto decoded = prefetched_.take(path, boxPixels);
-    if (!decoded) {
+    auto decoded = prefetched_.takeResult(key, boxPixels);
+    const QString name = set_.itemName(n);
+    if (awaited.member) {
+        if (!decoded)
+            showSelectedItem(); // its album changed meanwhile: read it anew
+        else if (*decoded)
+            drawFittedPicture(decoded->value(), picture, name);
+        else
+            services_.infoPanels.showUnshownPhotoPanel(100, decoded->error().message);
+        return;
+    }
+    if (!decoded || !*decoded) {
         // Not decodable (or changed meanwhile): the drawer says why, or draws the new file.
-        if (const Result<void> drawn = drawFilePicture(path, picture); !drawn) {
+        if (const Result<void> drawn = drawFilePicture(key, picture); !drawn) {
             services_.infoPanels.showUnshownPhotoPanel(100, drawn.error().message);
             return;
         }
     } else {
+        const imaging::DecodedPicture& ready = decoded->value();
         picture.clear();
-        set_.setLastPictureSize(decoded->fullSize);
-        picture.drawImage(decoded->image, workset::wholePictureTarget(decoded->fullSize, picture.size()));
+        set_.setLastPictureSize(ready.fullSize);
+        picture.drawImage(ready.image, workset::wholePictureTarget(ready.fullSize, picture.size()));
     }
-    printCentred(picture, set_.itemName(n), 10);
+    printCentred(picture, name, 10);
     if (!slideshowRunning())
         showLayoutTip();
 }
@@ -210,7 +258,7 @@ Result<void> Viewer::drawFilePicture(const QString& path, Canvas& box) {
     return {};
 }
 
-void Viewer::prefetchAround(int n, const Canvas& box) {
+void Viewer::prefetchAround(int n, const Canvas& box, const OpenedAlbum* album) {
     workset::WorkingSet& set = set_;
     QList<int> around;
     if (const auto next =
@@ -222,26 +270,41 @@ void Viewer::prefetchAround(int n, const Canvas& box) {
             break;
         }
     }
+    const QSize pixels = devicePixels(box.size(), box);
     for (int m : around) {
-        if (m == n || set.isAlbumMember(m) || set.kind(m) != workset::ItemKind::Photo)
+        if (m == n || set.kind(m) != workset::ItemKind::Photo)
             continue;
-        prefetched_.prefetch(set.filePath(m), devicePixels(box.size(), box), shownSizeFor(box));
+        if (!set.isAlbumMember(m)) {
+            prefetched_.prefetch(set.filePath(m), pixels, shownSizeFor(box));
+            continue;
+        }
+        // A photo of the same album: its bytes are read (and decrypted) here, decoded on a worker.
+        const auto reference = set.albumReference(m);
+        if (!album || !reference || reference->albumPath != album->path ||
+            prefetched_.contains(pictureKey(m), pixels))
+            continue;
+        if (const Result<QByteArray> bytes =
+                album::readMember(album->path, album->index, reference->ordinal, album->key))
+            prefetched_.prefetchMember(album->path, reference->ordinal, bytes.value(), pixels,
+                                       fittedSizeFor(box));
     }
 }
 
 Result<void> Viewer::drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption) {
-    box.clear();
-    QRect target;
-    const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(bytes, [&](QSize full) {
-        target = workset::fittedTarget(full, box.size());
-        return devicePixels(target.size(), box);
-    });
-    if (!decoded)
+    const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(bytes, fittedSizeFor(box));
+    if (!decoded) {
+        box.clear();
         return decoded.error();
-    box.drawImage(decoded->image, target);
+    }
+    drawFittedPicture(decoded.value(), box, caption);
+    return {};
+}
+
+void Viewer::drawFittedPicture(const imaging::DecodedPicture& decoded, Canvas& box, const QString& caption) {
+    box.clear();
+    box.drawImage(decoded.image, workset::fittedTarget(decoded.fullSize, box.size()));
     if (!fullScreen_)
         printCentred(box, caption, box.height() - 40);
-    return {};
 }
 
 void Viewer::sayIfUnshown(const Result<void>& drawn, Canvas& box) {

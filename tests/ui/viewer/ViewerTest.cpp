@@ -601,3 +601,36 @@ TEST_F(ViewerTest, TheShownPhotoArrivesAfterItsNameUnlessSomethingElseIsShownFir
     EXPECT_EQ(shown().convertToFormat(QImage::Format_RGB32),
               window.shownPanel().image.convertToFormat(QImage::Format_RGB32));
 }
+
+TEST_F(ViewerTest, APasswordAlbumsPhotosArriveAndTheNextIsDecodedAheadInMemory) {
+    startViewer();
+    const QString album = makeAlbum(QStringLiteral("秘密.alb"),
+                                    {writePhoto(QStringLiteral("一.jpg"), QSize(320, 240)),
+                                     writePhoto(QStringLiteral("二.jpg"), QSize(240, 320)),
+                                     writePhoto(QStringLiteral("三.jpg"), QSize(320, 240))},
+                                    QStringLiteral("芝麻开门"));
+    const QStringList before = QDir(files_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+    ASSERT_EQ(set().count(), 3);
+    viewer().settlePictures();
+
+    // Shown first: the next member (2) was decoded ahead; 3 was not.
+    select(3);
+    EXPECT_TRUE(viewer().awaitingShownPhoto());
+    const QImage shown = picture(); // once it has arrived
+    EXPECT_FALSE(viewer().awaitingShownPhoto());
+    EXPECT_TRUE(near(shown.pixelColor(shown.width() / 2 - 20, shown.height() / 2), kLeftColour));
+    EXPECT_TRUE(near(shown.pixelColor(shown.width() / 2 + 20, shown.height() / 2), kRightColour));
+    // The slideshow's next (wrapping to 1) and the previous (2), known by album and member.
+    EXPECT_EQ(viewer().prefetchedPaths(), (QStringList{album + u"\n2", album + u"\n1"}));
+
+    const int hits = viewer().prefetchHits();
+    select(2);
+    EXPECT_FALSE(viewer().awaitingShownPhoto()); // decoded ahead: drawn at once
+    EXPECT_EQ(viewer().prefetchHits(), hits + 1);
+    const QImage next = control<ui::Canvas>(*window_, "PicShowMe")->image();
+    EXPECT_TRUE(near(next.pixelColor(next.width() / 2 - 10, next.height() / 2), kLeftColour));
+    EXPECT_TRUE(near(next.pixelColor(next.width() / 2 + 10, next.height() / 2), kRightColour));
+    // Nothing of the album was written anywhere.
+    EXPECT_EQ(QDir(files_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
