@@ -4,6 +4,7 @@
 // Usage: thumbnail_bench PHOTO PHOTO_WITH_PREVIEW CACHE_DIR [ROUNDS]
 #include "core/imaging/PictureDecode.h"
 #include "core/imaging/Thumbnails.h"
+#include "ui/common/PictureJobs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,20 +126,28 @@ int main(int argc, char** argv) {
     std::printf("%s\n", met ? "" : "  TARGET MISSED");
 
     // Nine thumbnails of photos without a preview (a page of the strip), one after another
-    // against side by side; no cache, so that each is decoded.
-    std::vector<ThumbnailRequest> nine(9, ThumbnailRequest{plain, 97, fitted97});
+    // against the window's worker threads (as the strip asks for them); no cache, so that each
+    // is decoded.
     std::vector<double> oneByOne;
     std::vector<double> sideBySide;
+    ui::PictureJobs jobs;
     for (int round = 0; round < std::max(3, rounds / 3); ++round) {
         auto start = std::chrono::steady_clock::now();
-        for (const ThumbnailRequest& request : nine)
-            thumbnail(request.path, nullptr);
+        for (int i = 0; i < 9; ++i)
+            thumbnail(plain, nullptr);
         auto end = std::chrono::steady_clock::now();
         oneByOne.push_back(std::chrono::duration<double, std::milli>(end - start).count());
         start = std::chrono::steady_clock::now();
-        for (const auto& answer : thumbnailPictures(nine, nullptr))
-            if (!answer)
-                fail(answer.error());
+        for (int i = 0; i < 9; ++i) {
+            jobs.run<bool>(
+                ui::PictureJobs::Priority::Visible,
+                [&] { return thumbnailPicture(plain, 97, fitted97, nullptr).ok(); },
+                [](bool ok) {
+                    if (!ok)
+                        std::exit(1);
+                });
+        }
+        jobs.settle();
         end = std::chrono::steady_clock::now();
         sideBySide.push_back(std::chrono::duration<double, std::milli>(end - start).count());
     }

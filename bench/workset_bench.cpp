@@ -14,6 +14,7 @@
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
 #include "ui/player/SinkPlayer.h"
+#include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QApplication>
@@ -115,11 +116,18 @@ int measureStall(const QString& source, int count) {
         view.addThroughDialog();
         added = true;
         addedAt = clock.elapsed();
+        // GRAB_DIR: what the user sees when the add is back, and once the pictures have arrived.
+        if (const QString grabs = qEnvironmentVariable("GRAB_DIR"); !grabs.isEmpty())
+            window.grab().save(grabs + QStringLiteral("/added.png"));
     });
     // Until the add is back and the thumbnails drawn at once have arrived (or 60 s).
     while (clock.elapsed() < 60000 && (!added || view.thumbnailsInFlight() > 0))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const qint64 done = clock.elapsed();
+    if (const QString grabs = qEnvironmentVariable("GRAB_DIR"); !grabs.isEmpty()) {
+        window.findChild<ui::Viewer*>()->settlePictures();
+        window.grab().save(grabs + QStringLiteral("/arrived.png"));
+    }
     // A few ticks more, so that a stall at the very end is counted.
     while (clock.elapsed() < done + 100)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);

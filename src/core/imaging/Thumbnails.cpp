@@ -2,9 +2,7 @@
 
 #include "ExifPreview.h"
 
-#include <atomic>
 #include <optional>
-#include <thread>
 
 namespace lyalbum::imaging {
 
@@ -58,28 +56,6 @@ Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, cons
     if (cache)
         cache->store(path, decoded->image, full, side);
     return ThumbnailPicture{std::move(decoded).value(), ThumbnailSource::Decoded};
-}
-
-std::vector<Result<ThumbnailPicture>> thumbnailPictures(const std::vector<ThumbnailRequest>& requests,
-                                                        const SharedThumbnails* cache) {
-    std::vector<std::optional<Result<ThumbnailPicture>>> answers(requests.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next++) < requests.size();)
-            answers[i] = thumbnailPicture(requests[i].path, requests[i].boxSide, requests[i].sizeFor, cache);
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(requests.size(), std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(work);
-    work(); // the caller's thread takes its share
-    helpers.clear();
-    std::vector<Result<ThumbnailPicture>> results;
-    results.reserve(answers.size());
-    for (auto& answer : answers)
-        results.push_back(std::move(*answer));
-    return results;
 }
 
 const SharedThumbnails& desktopThumbnails() {

@@ -20,20 +20,10 @@ struct ThumbnailPicture {
 
 // sizeFor is asked once with the photo's full upright size for the pixels the thumbnail covers;
 // boxSide is the longer side of the box in device pixels (which cache folder serves it). A null
-// cache skips the cache both ways. Errors as decodePicture's.
+// cache skips the cache both ways. Errors as decodePicture's. Safe to call from several threads
+// at once, with one cache.
 Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, const DecodeSizeFor& sizeFor,
                                           const SharedThumbnails* cache);
-
-struct ThumbnailRequest {
-    QString path;
-    int boxSide = 0;
-    DecodeSizeFor sizeFor; // called on a worker thread: it must only compute
-};
-
-// Several thumbnails side by side, on as many threads as the machine has cores (the caller waits
-// for all of them); the answers in the order asked.
-std::vector<Result<ThumbnailPicture>> thumbnailPictures(const std::vector<ThumbnailRequest>& requests,
-                                                        const SharedThumbnails* cache);
 
 // The desktop's own cache, under XDG_CACHE_HOME.
 const SharedThumbnails& desktopThumbnails();

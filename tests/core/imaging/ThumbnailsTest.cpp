@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace lyalbum;
 using namespace lyalbum::imaging;
 
@@ -86,23 +88,31 @@ TEST_F(ThumbnailFixture, WithoutACacheNothingIsWrittenAndBadFilesAreErrors) {
     EXPECT_EQ(cachedFiles(), 0);
 }
 
-TEST_F(ThumbnailFixture, SeveralAtOnceAnswerInTheOrderAsked) {
-    std::vector<ThumbnailRequest> requests;
+TEST_F(ThumbnailFixture, SeveralThreadsAtOnceShareOneCache) {
+    QStringList paths;
     QList<QSize> sizes;
     for (int i = 0; i < 7; ++i) {
         const QSize size(200 + 40 * i, 150 + 10 * i);
-        const QString path = dir.filePath(QStringLiteral("p%1.jpg").arg(i));
-        test::writeAll(path, test::encodePicture(test::quarters(size.width(), size.height())));
-        requests.push_back({path, 97, [](QSize full) { return full.scaled(97, 97, Qt::KeepAspectRatio); }});
+        paths << dir.filePath(QStringLiteral("p%1.jpg").arg(i));
+        test::writeAll(paths.back(), test::encodePicture(test::quarters(size.width(), size.height())));
         sizes << size;
     }
-    requests.push_back({dir.filePath("missing.jpg"), 97, {}});
-    const auto answers = thumbnailPictures(requests, &cache);
-    ASSERT_EQ(answers.size(), requests.size());
-    for (int i = 0; i < 7; ++i) {
-        ASSERT_TRUE(answers[i].ok()) << i;
-        EXPECT_EQ(answers[i]->picture.fullSize, sizes[i]);
+    paths << dir.filePath("missing.jpg");
+    std::vector<std::optional<Result<ThumbnailPicture>>> answers(paths.size());
+    {
+        std::vector<std::jthread> threads;
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            threads.emplace_back([&, i] {
+                answers[i] = thumbnailPicture(
+                    paths[i], 97, [](QSize full) { return full.scaled(97, 97, Qt::KeepAspectRatio); },
+                    &cache);
+            });
+        }
     }
-    EXPECT_FALSE(answers.back().ok());
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_TRUE(answers[i] && answers[i]->ok()) << i;
+        EXPECT_EQ((*answers[i])->picture.fullSize, sizes[i]);
+    }
+    EXPECT_FALSE(answers.back()->ok());
     EXPECT_EQ(cachedFiles(), 7);
 }
