@@ -112,6 +112,9 @@ int main(int argc, char** argv) {
         clock.start();
         timer.tick();
         QCoreApplication::processEvents();
+        // A photo not decoded ahead arrives from a worker: the step ends when it is drawn.
+        while (viewer.awaitingShownPhoto())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         const qint64 step = clock.nsecsElapsed();
         if (i == 9)
             afterTen = residentKiB();
