@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <numeric>
 
 namespace lyalbum::album {
 namespace {
@@ -101,7 +102,7 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
         unscramble(QByteArrayView(*record).first(firstEnd < 0 ? record->size() : firstEnd), kListKey);
     if (!line1.startsWith(kMemberMarker))
         return notRecognised();
-    const auto lengths = parseBlockLengths(line1);
+    auto lengths = parseBlockLengths(line1);
     if (!lengths || lengths->isEmpty())
         return damaged();
     qint64 total = 0;
@@ -144,23 +145,22 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
     if (index.storedLines.size() < 3 + memberCount)
         return damaged();
     index.coverLength = lengths->first();
-    index.members = MemberTable(index.coverLength, index.hasPassword());
-    index.members.reserve(memberCount);
-    for (qsizetype m = 1; m <= memberCount; ++m) {
-        const qint64 length = (*lengths)[m];
-        const QByteArrayView line = index.storedLines.view(2 + m);
-        if (index.hasPassword()) {
-            // Names wait for the key; what can be checked without it is checked now.
-            if (!plainLengthOf(length) || line.isEmpty())
+    if (index.hasPassword()) {
+        // Names wait for the key; what can be checked without it is checked now.
+        for (qsizetype m = 1; m <= memberCount; ++m) {
+            if (!plainLengthOf((*lengths)[m]) || index.storedLines.view(2 + m).isEmpty())
                 return damaged();
-            index.members.append({}, {}, length);
-        } else {
-            const auto plain = decodeNumberList(line);
-            const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
-            if (!fields)
-                return damaged();
-            index.members.append(fields->first, fields->second, length);
         }
+    }
+    // The lengths become where each block ends, in place: the member table keeps them.
+    std::partial_sum(lengths->begin(), lengths->end(), lengths->begin());
+    index.members = MemberTable(std::move(*lengths), index.hasPassword());
+    for (qsizetype m = 1; m <= memberCount && !index.hasPassword(); ++m) {
+        const auto plain = decodeNumberList(index.storedLines.view(2 + m));
+        const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
+        if (!fields)
+            return damaged();
+        index.members.appendNameAndNote(fields->first, fields->second);
     }
     index.members.squeeze();
     return index;
@@ -178,17 +178,15 @@ Result<AlbumIndex> unlockIndex(AlbumIndex index, const AlbumKey& key) {
         return index;
     if (!key.isValid() || key.albumId != index.keyRecord->albumId)
         return lockedAlbum();
-    MemberTable unlocked(index.coverLength, true);
-    unlocked.reserve(index.members.size());
+    index.members.clearNamesAndNotes();
     for (qsizetype m = 1; m <= index.members.size(); ++m) {
         const auto plain = decryptMemberLine(key, static_cast<int>(m), index.storedLines.view(2 + m));
         const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
         if (!fields)
             return damaged();
-        unlocked.append(fields->first, fields->second, index.members[m - 1].length);
+        index.members.appendNameAndNote(fields->first, fields->second);
     }
-    unlocked.squeeze();
-    index.members = std::move(unlocked);
+    index.members.squeeze();
     index.locked = false;
     return index;
 }

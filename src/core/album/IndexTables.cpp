@@ -6,17 +6,27 @@ namespace lyalbum::album {
 
 MemberTable::MemberTable(qint64 firstOffset, bool sealed) : sealed_(sealed), blockEnds_{firstOffset} {}
 
-void MemberTable::reserve(qsizetype count) {
-    blockEnds_.reserve(count + 1);
-    textEnds_.reserve(2 * count);
+MemberTable::MemberTable(QList<qint64> blockEnds, bool sealed)
+    : sealed_(sealed), blockEnds_(std::move(blockEnds)) {
+    textEnds_.reserve(2 * size());
 }
 
 void MemberTable::append(QStringView name, QStringView note, qint64 length) {
     blockEnds_.append(blockEnds_.last() + length);
+    appendNameAndNote(name, note);
+}
+
+void MemberTable::appendNameAndNote(QStringView name, QStringView note) {
     texts_ += name.toUtf8();
     textEnds_.append(static_cast<quint32>(texts_.size()));
     texts_ += note.toUtf8();
     textEnds_.append(static_cast<quint32>(texts_.size()));
+}
+
+void MemberTable::clearNamesAndNotes() {
+    texts_.clear();
+    textEnds_.clear();
+    textEnds_.reserve(2 * size());
 }
 
 void MemberTable::squeeze() {
@@ -28,6 +38,8 @@ Member MemberTable::operator[](qsizetype i) const {
     member.offset = blockEnds_[i];
     member.length = blockEnds_[i + 1] - member.offset;
     member.plainLength = sealed_ ? plainLengthOf(member.length).value_or(0) : member.length;
+    if (2 * i + 1 >= textEnds_.size())
+        return member;
     const qsizetype nameStart = i == 0 ? 0 : textEnds_[2 * i - 1];
     const qsizetype nameEnd = textEnds_[2 * i];
     const qsizetype noteEnd = textEnds_[2 * i + 1];

@@ -26,10 +26,15 @@ public:
     // firstOffset: where the first block starts (after the cover). sealed: the blocks are
     // encrypted, so a member's plain length is less than its stored length.
     explicit MemberTable(qint64 firstOffset, bool sealed = false);
+    // Members without names and notes yet: blockEnds[0] is where the first block starts,
+    // blockEnds[i] where member i's block ends (members counted from 1).
+    MemberTable(QList<qint64> blockEnds, bool sealed);
 
-    void reserve(qsizetype count);
     // Adds a member whose block of length bytes follows the last one.
     void append(QStringView name, QStringView note, qint64 length);
+    // Gives the first member that has none yet its name and note; the others read as empty.
+    void appendNameAndNote(QStringView name, QStringView note);
+    void clearNamesAndNotes();
     // Gives back what the text buffer grew beyond its content.
     void squeeze();
 
@@ -71,7 +76,8 @@ private:
     bool sealed_ = false;
     QList<qint64> blockEnds_{0}; // [0] the first block's start, [i + 1] the end of member i's block
     QByteArray texts_;           // every name and note in UTF-8, one after the other
-    // [2i] where member i's name ends in texts_, [2i + 1] where its note ends. A list record is at
+    // [2i] where member i's name ends in texts_, [2i + 1] where its note ends; members past the
+    // end have no name and note yet. A list record is at
     // most 256 MiB, so its text stays far below 4 GiB even when every byte becomes three.
     QList<quint32> textEnds_;
 };

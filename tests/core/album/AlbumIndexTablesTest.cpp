@@ -83,6 +83,27 @@ TEST(MemberTable, EveryMemberComesBackAsAppended) {
         }
         EXPECT_EQ(i, appended.size());
     }
+
+    // Blocks known before their names (a locked album): names come in order, the rest read empty.
+    MemberTable locked(QList<qint64>{10, 10, 60, 61}, true);
+    ASSERT_EQ(locked.size(), 3);
+    for (int round = 0; round < 2; ++round) {
+        locked.clearNamesAndNotes();
+        locked.appendNameAndNote(QStringLiteral("甲"), QStringLiteral("一"));
+        locked.appendNameAndNote(QString(), QStringLiteral("二"));
+        const QList<std::pair<QString, QString>> texts{{QStringLiteral("甲"), QStringLiteral("一")},
+                                                       {QString(), QStringLiteral("二")},
+                                                       {QString(), QString()}};
+        const QList<std::pair<qint64, qint64>> blocks{{10, 0}, {10, 50}, {60, 1}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(locked[i].name, texts[i].first) << i;
+            EXPECT_EQ(locked[i].note, texts[i].second) << i;
+            EXPECT_EQ(locked[i].offset, blocks[i].first) << i;
+            EXPECT_EQ(locked[i].length, blocks[i].second) << i;
+            EXPECT_EQ(locked[i].plainLength, plainLengthOf(blocks[i].second).value_or(0)) << i;
+        }
+    }
+
     const MemberTable empty;
     EXPECT_TRUE(empty.isEmpty());
     for (const Member& member : empty)
