@@ -426,7 +426,9 @@ int runEdit(const QStringList& arguments) {
     if (*ordinal > opened->index.members.size())
         return usage(QStringLiteral("相册中没有第%1个文件").arg(*ordinal));
 
-    const album::Member& member = opened->index.members[*ordinal - 1];
+    const album::Member member = opened->index.members[*ordinal - 1];
+    // Each change reads the album again: the index is let go first, so a huge one is not held twice.
+    opened->index = {};
     if (name || note) {
         const auto edited = album::rewriteListRecord(
             args[0], {*ordinal, name.value_or(member.name), note.value_or(member.note)}, opened->keyOrNull());
