@@ -8,6 +8,8 @@ MemberTable::MemberTable(qint64 firstOffset, bool sealed) : sealed_(sealed), blo
 
 MemberTable::MemberTable(QList<qint64> blockEnds, bool sealed)
     : sealed_(sealed), blockEnds_(std::move(blockEnds)) {
+    if (blockEnds_.isEmpty())
+        blockEnds_.append(0);
     textEnds_.reserve(2 * size());
 }
 
