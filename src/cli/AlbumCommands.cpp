@@ -313,16 +313,21 @@ int runList(const QStringList& arguments) {
     const auto opened = openWithPassword(args[0], std::move(password).value());
     if (!opened)
         return fail(opened.error());
-    QString text;
-    for (qsizetype m = 0; m < opened->index.members.size(); ++m) {
-        const album::Member& member = opened->index.members[m];
-        text += QStringLiteral("%1\t%2\t%3\t%4\n")
-                    .arg(m + 1)
-                    .arg(member.plainLength)
-                    .arg(escaped(member.name), escaped(member.note));
+    // Written a batch at a time: a list of millions of members is never held as text whole.
+    QByteArray bytes;
+    const qsizetype count = opened->index.members.size();
+    for (qsizetype m = 0; m < count; ++m) {
+        const album::Member member = opened->index.members[m];
+        bytes += QStringLiteral("%1\t%2\t%3\t%4\n")
+                     .arg(m + 1)
+                     .arg(member.plainLength)
+                     .arg(escaped(member.name), escaped(member.note))
+                     .toUtf8();
+        if (bytes.size() >= (qsizetype(1) << 16) || m + 1 == count) {
+            std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+            bytes.clear();
+        }
     }
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
     return ExitOk;
 }
 
@@ -421,7 +426,9 @@ int runEdit(const QStringList& arguments) {
     if (*ordinal > opened->index.members.size())
         return usage(QStringLiteral("相册中没有第%1个文件").arg(*ordinal));
 
-    const album::Member& member = opened->index.members[*ordinal - 1];
+    const album::Member member = opened->index.members[*ordinal - 1];
+    // Each change reads the album again: the index is let go first, so a huge one is not held twice.
+    opened->index = {};
     if (name || note) {
         const auto edited = album::rewriteListRecord(
             args[0], {*ordinal, name.value_or(member.name), note.value_or(member.note)}, opened->keyOrNull());

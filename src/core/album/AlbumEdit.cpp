@@ -16,13 +16,6 @@ Error writeFailed(const QString& path, const QString& reason) {
     return {ErrorKind::Io, QStringLiteral("无法更新相册文件：%1（%2）").arg(path, reason)};
 }
 
-QByteArray joinLines(const QList<QByteArray>& lines) {
-    QByteArray record;
-    for (const QByteArray& line : lines)
-        record += line + "\r\n";
-    return record;
-}
-
 // What a new key record for this album binds: its cover, member count and line 2 are kept.
 std::optional<QByteArray> boundPartsFor(QFile& album, const AlbumIndex& index) {
     const auto coverHash = coverHashOf(album, index.coverLength);
@@ -58,13 +51,13 @@ Result<void> rebuildAlbum(const QString& albumPath, QFile& album, const AlbumInd
     if (copyFileRange(album, 0, index.coverLength, rebuilt) != index.coverLength)
         return writeFailed(albumPath, fileErrorCause(rebuilt));
     QList<qint64> lengths{index.coverLength};
-    QList<QByteArray> memberLines;
+    QByteArray memberLines; // each ended by CR LF
     for (int m = 1; m <= index.members.size(); ++m) {
-        const Member& member = index.members[m - 1];
+        const Member member = index.members[m - 1];
         auto line = encodeMemberLine(m, member.name, member.note, m, newKey);
         if (!line)
             return damaged();
-        memberLines.append(*line);
+        memberLines += *line + "\r\n";
         const qint64 start = rebuilt.pos();
         if (newKey) {
             // Plain members go from the album straight into the secretstream.
@@ -81,14 +74,14 @@ Result<void> rebuildAlbum(const QString& albumPath, QFile& album, const AlbumInd
         lengths.append(rebuilt.pos() - start);
     }
     // Line 2 is copied as it is stored.
-    QList<QByteArray> lines{storedLengthsLine(lengths), index.storedLines.value(1), keyRecord};
-    lines += memberLines;
-    const QByteArray record = joinLines(lines);
+    const QByteArray firstLines =
+        storedLengthsLine(lengths) + "\r\n" + index.storedLines.value(1) + "\r\n" + keyRecord + "\r\n";
     qint64 position = 1;
     for (qint64 length : lengths)
         position += length;
     const QByteArray trailer = buildTrailer(position);
-    if (rebuilt.write(record) != record.size() || rebuilt.write(trailer) != trailer.size())
+    if (rebuilt.write(firstLines) != firstLines.size() || rebuilt.write(memberLines) != memberLines.size() ||
+        rebuilt.write(trailer) != trailer.size())
         return writeFailed(albumPath, fileErrorCause(rebuilt));
     album.close();
     if (!commitChecked(rebuilt))
@@ -117,9 +110,8 @@ Result<void> rewriteListRecord(const QString& albumPath, const MemberEdit& edit,
     if (!memberLine)
         return Error{ErrorKind::InvalidInput,
                      QStringLiteral("文件名或文字说明中有相册无法保存的字符：") + edit.name};
-    QList<QByteArray> lines = index->storedLines;
-    lines[lineIndex] = *memberLine;
-    return replaceListRecord(albumPath, album, index.value(), joinLines(lines));
+    return replaceListRecord(albumPath, album, index.value(),
+                             index->storedLines.replacing(lineIndex, *memberLine));
 }
 
 Result<AlbumKey> changePassword(const QString& albumPath, const AlbumKey* key, const SecureBytes& newPassword,
@@ -138,14 +130,14 @@ Result<AlbumKey> changePassword(const QString& albumPath, const AlbumKey* key, c
         return index.error();
 
     if (hadPassword && !newPassword.isEmpty()) {
-        QList<QByteArray> lines = index->storedLines;
         const auto bound = boundPartsFor(album, index.value());
         if (!bound)
             return damaged();
-        lines[2] = formatKeyRecord(wrapKey(*key, newPassword, limits, *bound));
-        if (!parseKeyRecord(lines[2], *bound))
+        const QByteArray keyRecord = formatKeyRecord(wrapKey(*key, newPassword, limits, *bound));
+        if (!parseKeyRecord(keyRecord, *bound))
             return Error{ErrorKind::Io, QStringLiteral("内存不足，无法为相册加密码。")};
-        const auto replaced = replaceListRecord(albumPath, album, index.value(), joinLines(lines));
+        const auto replaced =
+            replaceListRecord(albumPath, album, index.value(), index->storedLines.replacing(2, keyRecord));
         if (!replaced)
             return replaced.error();
         return key->clone();

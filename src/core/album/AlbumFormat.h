@@ -3,6 +3,7 @@
 // and a 24-byte trailer giving where the list record starts. See docs/album-format.md.
 
 #include "AlbumCrypto.h"
+#include "IndexTables.h"
 
 #include "core/common/Result.h"
 
@@ -29,23 +30,15 @@ enum class MemberKind { Music, Lyrics, Photo, Other };
 // (imaging::isPhotoName), else other.
 MemberKind memberKindOf(QStringView name);
 
-struct Member {
-    QString name; // empty while the album is locked
-    QString note;
-    qint64 offset = 0;      // 0-based position of the member's first stored byte in the album
-    qint64 length = 0;      // stored length (for a password album, the encrypted length)
-    qint64 plainLength = 0; // the member file's own length
-};
-
 // What the list record says, checked against the file.
 struct AlbumIndex {
     qint64 fileSize = 0;
     qint64 listRecordPosition = 0; // Z: 1-based position of the list record's first byte
     qint64 coverLength = 0;
-    QList<Member> members;              // member m is members[m - 1]
+    MemberTable members;                // member m is members[m - 1]
     QByteArray itemCountLine;           // line 2, unscrambled (kept, not used)
     QByteArray passwordLine;            // line 3 exactly as stored; empty for an album without password
-    QList<QByteArray> storedLines;      // every line of the list record as stored, without CR LF
+    StoredLines storedLines;            // the list record as stored: lines 1 to 3 and the member lines
     std::optional<KeyRecord> keyRecord; // set for an album with a password
     bool locked = false;                // names and notes not decrypted yet
 

@@ -10,7 +10,7 @@
 #include <QFile>
 
 #include <algorithm>
-#include <tuple>
+#include <numeric>
 
 namespace lyalbum::album {
 namespace {
@@ -24,33 +24,21 @@ Error cannotOpen(const QFile& file) {
             QStringLiteral("无法打开文件：%1（%2）").arg(file.fileName(), fileErrorCause(file))};
 }
 
-// The list record's lines (split at CR LF; a last line without one counts too), read a batch at a
-// time so that only the lines themselves are held, never the whole record beside them.
-std::optional<QList<QByteArray>> readLines(QIODevice& album, qint64 size) {
-    constexpr qint64 kBatch = qint64(1) << 20;
-    QList<QByteArray> lines;
-    QByteArray pending;
-    for (qint64 left = size; left > 0;) {
-        const QByteArray batch = album.read(std::min(kBatch, left));
-        if (batch.isEmpty())
+// The list record whole, in one buffer of its size: nothing beside it is held while it is read.
+std::optional<QByteArray> readRecord(QIODevice& album, qint64 size) {
+    QByteArray record(size, Qt::Uninitialized);
+    for (qint64 done = 0; done < size;) {
+        const qint64 got = album.read(record.data() + done, size - done);
+        if (got <= 0)
             return std::nullopt;
-        left -= batch.size();
-        // A CR LF may straddle two batches; text already searched is not searched again.
-        qsizetype from = std::max<qsizetype>(0, pending.size() - 1);
-        pending += batch;
-        qsizetype start = 0;
-        for (qsizetype end; (end = pending.indexOf("\r\n", from)) >= 0; from = start = end + 2)
-            lines.append(pending.mid(start, end - start));
-        pending.remove(0, start);
+        done += got;
     }
-    if (!pending.isEmpty())
-        lines.append(pending);
-    return lines;
+    return record;
 }
 
-std::optional<QList<qint64>> parseBlockLengths(const QByteArray& line1) {
+std::optional<QList<qint64>> parseBlockLengths(QByteArrayView line1) {
     QList<qint64> lengths;
-    const QByteArrayView all = QByteArrayView(line1).sliced(qsizetype(sizeof kMemberMarker) - 1);
+    const QByteArrayView all = line1.sliced(qsizetype(sizeof kMemberMarker) - 1);
     for (qsizetype start = 0; start <= all.size();) {
         const qsizetype blank = all.indexOf(' ', start);
         const qsizetype end = blank < 0 ? all.size() : blank;
@@ -105,15 +93,16 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
         return notRecognised();
     if (!album.seek(recordStart))
         return damaged();
-    auto lines = readLines(album, recordEnd - recordStart);
-    if (!lines || lines->isEmpty())
+    auto record = readRecord(album, recordEnd - recordStart);
+    if (!record)
         return damaged();
-    index.storedLines = std::move(*lines);
 
-    const QByteArray line1 = unscramble(index.storedLines[0], kListKey);
+    const qsizetype firstEnd = record->indexOf("\r\n");
+    const QByteArray line1 =
+        unscramble(QByteArrayView(*record).first(firstEnd < 0 ? record->size() : firstEnd), kListKey);
     if (!line1.startsWith(kMemberMarker))
         return notRecognised();
-    const auto lengths = parseBlockLengths(line1);
+    auto lengths = parseBlockLengths(line1);
     if (!lengths || lengths->isEmpty())
         return damaged();
     qint64 total = 0;
@@ -125,8 +114,11 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
     if (total != recordStart)
         return damaged();
 
+    // Lines past the last member line are kept in the record but never looked at.
+    const qsizetype memberCount = lengths->size() - 1;
+    index.storedLines = StoredLines(std::move(record).value(), 3 + memberCount);
     if (index.storedLines.size() > 1)
-        index.itemCountLine = unscramble(index.storedLines[1], kListKey);
+        index.itemCountLine = unscramble(index.storedLines.view(1), kListKey);
     if (index.storedLines.size() > 2)
         index.passwordLine = index.storedLines[2];
     if (!index.passwordLine.isEmpty()) {
@@ -150,33 +142,27 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
         index.locked = true;
     }
 
-    const qsizetype memberCount = lengths->size() - 1;
     if (index.storedLines.size() < 3 + memberCount)
         return damaged();
     index.coverLength = lengths->first();
-    index.members.reserve(memberCount);
-    qint64 offset = index.coverLength;
-    for (qsizetype m = 1; m <= memberCount; ++m) {
-        Member member;
-        member.offset = offset;
-        member.length = (*lengths)[m];
-        member.plainLength = member.length;
-        offset += member.length;
-        if (index.hasPassword()) {
-            // Names wait for the key; what can be checked without it is checked now.
-            const auto plainLength = plainLengthOf(member.length);
-            if (!plainLength || index.storedLines[2 + m].isEmpty())
+    if (index.hasPassword()) {
+        // Names wait for the key; what can be checked without it is checked now.
+        for (qsizetype m = 1; m <= memberCount; ++m) {
+            if (!plainLengthOf((*lengths)[m]) || index.storedLines.view(2 + m).isEmpty())
                 return damaged();
-            member.plainLength = *plainLength;
-        } else {
-            const auto plain = decodeNumberList(index.storedLines[2 + m]);
-            const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
-            if (!fields)
-                return damaged();
-            std::tie(member.name, member.note) = *fields;
         }
-        index.members.append(std::move(member));
     }
+    // The lengths become where each block ends, in place: the member table keeps them.
+    std::partial_sum(lengths->begin(), lengths->end(), lengths->begin());
+    index.members = MemberTable(std::move(*lengths), index.hasPassword());
+    for (qsizetype m = 1; m <= memberCount && !index.hasPassword(); ++m) {
+        const auto plain = decodeNumberList(index.storedLines.view(2 + m));
+        const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
+        if (!fields)
+            return damaged();
+        index.members.appendNameAndNote(fields->first, fields->second);
+    }
+    index.members.squeeze();
     return index;
 }
 
@@ -192,13 +178,15 @@ Result<AlbumIndex> unlockIndex(AlbumIndex index, const AlbumKey& key) {
         return index;
     if (!key.isValid() || key.albumId != index.keyRecord->albumId)
         return lockedAlbum();
+    index.members.clearNamesAndNotes();
     for (qsizetype m = 1; m <= index.members.size(); ++m) {
-        const auto plain = decryptMemberLine(key, static_cast<int>(m), index.storedLines[2 + m]);
+        const auto plain = decryptMemberLine(key, static_cast<int>(m), index.storedLines.view(2 + m));
         const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
         if (!fields)
             return damaged();
-        std::tie(index.members[m - 1].name, index.members[m - 1].note) = *fields;
+        index.members.appendNameAndNote(fields->first, fields->second);
     }
+    index.members.squeeze();
     index.locked = false;
     return index;
 }

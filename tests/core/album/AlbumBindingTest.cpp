@@ -59,7 +59,7 @@ TEST(PasswordAlbumBinding, ChangedPartsKeepTheAlbumShut) {
     QList<QByteArray> blocks;
     for (const Member& m : index.members)
         blocks.append(bytes.mid(m.offset, m.length));
-    const QList<QByteArray> lines = index.storedLines;
+    const QList<QByteArray> lines = lineList(index.storedLines);
     ASSERT_EQ(assemble(cover, blocks, lines), bytes);
 
     // The key record rewritten for other bound parts with a matching check: only the wrapped key's

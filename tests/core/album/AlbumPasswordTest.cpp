@@ -55,7 +55,7 @@ struct Pieces {
         cover = bytes.left(index.coverLength);
         for (const Member& m : index.members)
             blocks.append(bytes.mid(m.offset, m.length));
-        lines = index.storedLines;
+        lines = lineList(index.storedLines);
     }
     void write(const QString& path) const {
         QList<qint64> lengths{cover.size()};

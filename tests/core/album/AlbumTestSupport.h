@@ -3,6 +3,7 @@
 
 #include "TestSupport.h"
 #include "core/album/AlbumWriter.h"
+#include "core/album/IndexTables.h"
 
 #include <QTemporaryDir>
 
@@ -36,6 +37,14 @@ inline QString makeTestAlbum(const QTemporaryDir& dir, const QList<TestMember>& 
     const auto made = album::assembleAlbum(request);
     EXPECT_TRUE(made.ok()) << made.error().message.toStdString();
     return request.targetPath;
+}
+
+// The located lines of a list record, each a copy, to be changed and put back.
+inline QList<QByteArray> lineList(const album::StoredLines& stored) {
+    QList<QByteArray> lines;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        lines.append(stored[i]);
+    return lines;
 }
 
 } // namespace lyalbum::test

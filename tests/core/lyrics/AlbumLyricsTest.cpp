@@ -44,9 +44,7 @@ protected:
 TEST_F(AlbumLyricsTest, MemberOfTheSameNameIsFoundInAnyCase) {
     album::AlbumIndex index;
     for (const char* name : {"a.mp3", "b.LRC", "b.txt", "a.lrcx", "A.lrc", "a.Lrc", "a.lrc"}) {
-        album::Member member;
-        member.name = QString::fromUtf8(name);
-        index.members.append(member);
+        index.members.append(QString::fromUtf8(name), {}, 0);
     }
     EXPECT_EQ(lyrics::lyricsMemberOf(index, u"a.mp3"), 6);
     EXPECT_EQ(lyrics::lyricsMemberOf(index, u"b.mp3"), 2);
