@@ -27,6 +27,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 using namespace lyalbum;
 
@@ -78,20 +79,34 @@ QStringList chosenPhotos(const QString& source, int count) {
     return chosen;
 }
 
-int measureStall(const QString& source, int count) {
+// The real main window in its own temporary home, shown in layout A: the strip is visible, so
+// every thumbnail is a visible widget.
+struct BenchWindow {
     QTemporaryDir home;
-    shell::AppContext context(shell::Folders::forDocuments(home.path()), QDateTime::currentDateTime());
-    if (!context.prepareDisk().ok())
-        return 1;
-    context.settings().write(u"Default", u"上次窗口", u"A");
+    shell::AppContext context{shell::Folders::forDocuments(home.path()), QDateTime::currentDateTime()};
     ScriptedPrompts prompts;
-    prompts.chosen = chosenPhotos(source, count);
     platform::LinuxDesktop desktop;
     ui::SinkPlayer songPlayer;
-    ui::FrmMain window(context, prompts, desktop, songPlayer);
-    window.load({});
-    window.show();
-    QCoreApplication::processEvents();
+    std::unique_ptr<ui::FrmMain> window;
+
+    bool open() {
+        if (!context.prepareDisk().ok())
+            return false;
+        context.settings().write(u"Default", u"上次窗口", u"A");
+        window = std::make_unique<ui::FrmMain>(context, prompts, desktop, songPlayer);
+        window->load({});
+        window->show();
+        QCoreApplication::processEvents();
+        return true;
+    }
+};
+
+int measureStall(const QString& source, int count) {
+    BenchWindow bench;
+    bench.prompts.chosen = chosenPhotos(source, count);
+    if (!bench.open())
+        return 1;
+    ui::FrmMain& window = *bench.window;
     auto& view = *window.findChild<ui::WorksetView*>();
 
     QElapsedTimer clock;
@@ -140,19 +155,11 @@ int measureStall(const QString& source, int count) {
 }
 
 int measure(const QString& what, const QString& source, int count) {
-    QTemporaryDir home;
-    shell::AppContext context(shell::Folders::forDocuments(home.path()), QDateTime::currentDateTime());
-    if (!context.prepareDisk().ok())
+    BenchWindow bench;
+    if (!bench.open())
         return 1;
-    // Layout A shows the strip, so every thumbnail is a visible widget.
-    context.settings().write(u"Default", u"上次窗口", u"A");
-    ScriptedPrompts prompts;
-    platform::LinuxDesktop desktop;
-    ui::SinkPlayer songPlayer;
-    ui::FrmMain window(context, prompts, desktop, songPlayer);
-    window.load({});
-    window.show();
-    QCoreApplication::processEvents();
+    ui::FrmMain& window = *bench.window;
+    ScriptedPrompts& prompts = bench.prompts;
 
     if (what == u"add")
         prompts.chosen = chosenPhotos(source, count); // each choice is a new item
