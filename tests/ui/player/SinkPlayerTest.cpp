@@ -55,18 +55,24 @@ protected:
 } // namespace
 
 TEST_F(SinkPlayerTest, PlaysToTheEndAndSaysStopped) {
-    for (const auto bitrate : {test::Bitrate::Cbr128, test::Bitrate::Vbr}) {
-        const QString path = song(QStringLiteral("歌 %1.mp3").arg(int(bitrate)), 1.5, bitrate);
+    // The last one is shorter than the sound server's queue.
+    for (const auto& [bitrate, seconds] :
+         {std::pair{test::Bitrate::Cbr128, 1.5}, std::pair{test::Bitrate::Vbr, 1.5},
+          std::pair{test::Bitrate::Cbr128, 0.3}}) {
+        SCOPED_TRACE(seconds);
+        const qint64 lengthMs = qRound64(seconds * 1000);
+        const QString path =
+            song(QStringLiteral("歌 %1 %2.mp3").arg(int(bitrate)).arg(seconds), seconds, bitrate);
         ui::SinkPlayer player;
         QElapsedTimer clock;
         clock.start();
         ASSERT_TRUE(player.playFile(path));
         EXPECT_EQ(player.mode(), SongMode::Playing);
-        EXPECT_NEAR(player.lengthMs(), 1500, kFrameMs);
+        EXPECT_NEAR(player.lengthMs(), lengthMs, kFrameMs);
         EXPECT_TRUE(waitForPosition(player, 0, 5000)) << "something is heard";
-        EXPECT_LT(player.positionMs(), 1500);
+        EXPECT_LT(player.positionMs(), lengthMs);
         ASSERT_TRUE(waitForMode(player, SongMode::Stopped, 8000)) << "the end of the song is reported";
-        EXPECT_GE(clock.elapsed(), 1500 - 100) << "the song took its time to play";
+        EXPECT_GE(clock.elapsed(), lengthMs - 100) << "the song took its time to play";
         EXPECT_NEAR(player.positionMs(), player.lengthMs(), kFrameMs);
         EXPECT_EQ(player::songModeText(player.mode()), QStringLiteral("stopped"));
     }
