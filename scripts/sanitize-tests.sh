@@ -20,7 +20,10 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYALBUM_SANI
     -DLYALBUM_WARNINGS_AS_ERRORS=OFF $launcher
 cmake --build "$build" -j "$jobs"
 
-# Every report is a failure; leaks are reported at the end of each test process.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}"
+# Every report is a failure; leaks are reported at the end of each test process. strndup is not
+# checked: libxkbcommon-x11 (the X keyboard map, read when the Xvfb test opens its display) hands
+# it a length past its string's end, which is within what strndup allows.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1:intercept_strndup=0}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(pwd)/scripts/lsan-suppressions.txt}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600

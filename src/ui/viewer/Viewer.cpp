@@ -51,6 +51,7 @@ Viewer::Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::Wo
     area_.picture().installEventFilter(this);
     area_.setMouseTracking(true);
     area_.installEventFilter(this);
+    watchedPicture_ = &area_.picture();
     connect(&list_, &ListPanel::rowDoubleClicked, this, [this] { openSelectedItem(); });
     connect(&list_, &ListPanel::pointerMovedOverList, this, [this] {
         if (!slideshowRunning())

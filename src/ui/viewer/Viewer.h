@@ -244,6 +244,7 @@ private:
     };
     std::optional<AwaitedPhoto> awaitedPhoto_;
     QPointer<FrmQuanPin> frmQuanPin_;
+    const QObject* watchedPicture_ = nullptr; // the picture whose events this filters
     std::unique_ptr<Ticker> timer1_;
     std::unique_ptr<Ticker> timerZoom_;
     // Last, so that it goes first: its decodes still running are waited for.

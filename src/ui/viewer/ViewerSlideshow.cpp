@@ -214,7 +214,8 @@ bool Viewer::keyEvent(QObject* watched, QKeyEvent* event) {
 bool Viewer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
         return keyEvent(watched, static_cast<QKeyEvent*>(event));
-    if (watched == &area_.picture())
+    // Compared by address: while the window is taken down the area may be half gone already.
+    if (watched == watchedPicture_)
         return pictureEvent(event);
     if (watched == &area_)
         return areaEvent(event);

@@ -96,7 +96,6 @@ void Viewer::pointerOverArea(int y) {
 }
 
 bool Viewer::pictureEvent(QEvent* event) {
-    Canvas& picture = area_.picture();
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -108,6 +107,7 @@ bool Viewer::pictureEvent(QEvent* event) {
     }
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        Canvas& picture = area_.picture();
         area_.setPlayLineColour(kPlayLineRed);
         if (dragging_) {
             const QPointF moved = mouse->position() - anchor_;
