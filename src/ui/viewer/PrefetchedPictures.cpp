@@ -95,27 +95,35 @@ std::optional<imaging::DecodedPicture> PrefetchedPictures::take(const QString& k
 
 std::optional<Result<imaging::DecodedPicture>> PrefetchedPictures::takeResult(const QString& key,
                                                                               QSize boxPixels) {
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) {
-        return entry.key == key && entry.boxPixels == boxPixels;
-    });
-    if (found == entries_.end())
-        return std::nullopt;
-    Entry entry = std::move(*found);
-    entries_.erase(found);
-    std::unique_lock lock(entry.slot->mutex);
-    entry.slot->filled.wait(lock, [&entry] { return entry.slot->decoded.has_value(); });
-    auto decoded = std::move(*entry.slot->decoded);
-    lock.unlock();
-    const QFileInfo file(entry.path);
-    if (file.size() != entry.fileSize || file.lastModified() != entry.modified)
-        return std::nullopt;
-    return decoded;
+    const auto matches = [&](const Entry& entry) { return entry.key == key && entry.boxPixels == boxPixels; };
+    for (auto found = std::find_if(entries_.begin(), entries_.end(), matches); found != entries_.end();
+         found = std::find_if(entries_.begin(), entries_.end(), matches)) {
+        {
+            std::unique_lock lock(found->slot->mutex);
+            found->slot->filled.wait(lock, [&found] { return found->slot->decoded.has_value(); });
+        }
+        const QFileInfo file(found->path);
+        if (file.size() != found->fileSize || file.lastModified() != found->modified) {
+            entries_.erase(found); // changed since: decoded anew when it is asked for
+            continue;
+        }
+        // Kept as the most recently shown: a step back finds it without decoding it again.
+        Entry entry = std::move(*found);
+        entries_.erase(found);
+        entry.taken = true;
+        auto decoded = *entry.slot->decoded;
+        entries_.push_back(std::move(entry));
+        return decoded;
+    }
+    return std::nullopt;
 }
 
 QStringList PrefetchedPictures::pending() const {
     QStringList paths;
-    for (const Entry& entry : entries_)
-        paths << entry.key;
+    for (const Entry& entry : entries_) {
+        if (!entry.taken)
+            paths << entry.key;
+    }
     return paths;
 }
 

@@ -45,7 +45,8 @@ public:
     bool contains(const QString& key, QSize boxPixels) const;
     bool isReady(const QString& key, QSize boxPixels) const;
     // The photo decoded for that box, waiting for it if it is still being decoded; nothing when it
-    // was not asked for, or its file changed since.
+    // was not asked for, or its file changed since. It stays in the store, the most recent, until
+    // newer ones push it out.
     std::optional<imaging::DecodedPicture> take(const QString& key, QSize boxPixels);
     // The same with why it did not decode.
     std::optional<Result<imaging::DecodedPicture>> takeResult(const QString& key, QSize boxPixels);
@@ -68,6 +69,7 @@ private:
         qint64 fileSize = 0;
         QDateTime modified;
         std::shared_ptr<Slot> slot; // filled by the worker
+        bool taken = false;         // shown already; kept for a step back
     };
     static bool isFinished(const Entry& entry);
     bool start(const QString& key, const QString& path, QSize boxPixels, PictureJobs::Priority priority,

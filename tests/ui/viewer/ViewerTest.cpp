@@ -559,9 +559,10 @@ TEST_F(ViewerTest, TheNextAndPreviousPhotosAreDecodedAheadAndAChangedFileIsDecod
     const QImage shown = picture();
     EXPECT_TRUE(near(shown.pixelColor(shown.width() / 4, shown.height() / 2), kLeftColour));
     EXPECT_TRUE(near(shown.pixelColor(3 * shown.width() / 4, shown.height() / 2), kRightColour));
-    // From the last photo the slideshow wraps to the first; the previous is 2.jpg.
+    // From the last photo the slideshow wraps to the first; the previous, 2.jpg, was shown just
+    // before and is still there: it is not decoded again.
     viewer().settlePictures();
-    EXPECT_EQ(viewer().prefetchedPaths(), (QStringList{first, second}));
+    EXPECT_EQ(viewer().prefetchedPaths(), QStringList{first});
 
     // 2.jpg replaced on disk meanwhile: what was decoded ahead is not shown.
     writePhoto(QStringLiteral("2.jpg"), QSize(200, 100));
@@ -573,6 +574,10 @@ TEST_F(ViewerTest, TheNextAndPreviousPhotosAreDecodedAheadAndAChangedFileIsDecod
     select(3);
     EXPECT_EQ(viewer().prefetchHits(), 1);
     EXPECT_EQ(set().lastPictureSize(), QSize(200, 100));
+    // Back to 3.jpg, shown before and kept: drawn without decoding it again.
+    select(4);
+    EXPECT_EQ(viewer().prefetchHits(), 2);
+    EXPECT_FALSE(viewer().awaitingShownPhoto());
 }
 
 TEST_F(ViewerTest, TheShownPhotoArrivesAfterItsNameUnlessSomethingElseIsShownFirst) {
@@ -621,8 +626,9 @@ TEST_F(ViewerTest, APasswordAlbumsPhotosArriveAndTheNextIsDecodedAheadInMemory) 
     EXPECT_FALSE(viewer().awaitingShownPhoto());
     EXPECT_TRUE(near(shown.pixelColor(shown.width() / 2 - 20, shown.height() / 2), kLeftColour));
     EXPECT_TRUE(near(shown.pixelColor(shown.width() / 2 + 20, shown.height() / 2), kRightColour));
-    // The slideshow's next (wrapping to 1) and the previous (2), known by album and member.
-    EXPECT_EQ(viewer().prefetchedPaths(), (QStringList{album + u"\n2", album + u"\n1"}));
+    // The slideshow's next (wrapping to 1, shown before and kept) and the previous (2), known by
+    // album and member.
+    EXPECT_EQ(viewer().prefetchedPaths(), QStringList{album + u"\n2"});
 
     const int hits = viewer().prefetchHits();
     select(2);
