@@ -16,6 +16,7 @@
 #include "ui/album/OpenFolders.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
+#include "ui/lyrics/FloatingMode.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
@@ -37,21 +38,6 @@ constexpr int kLinesPerBreath = 64;
 const QString kPlaying = QStringLiteral("暂停");
 const QString kPaused = QStringLiteral("继续播放");
 const QString kStopped = QStringLiteral("播放");
-
-// The desktop-lyrics switch lblCmd(5) as its setting says (the lyrics part makes it work).
-std::pair<QString, QString> desktopLyricsSwitch(const shell::SettingsFile& settings) {
-    const QString mode = settings.read(u"歌词窗口", u"显示控制");
-    if (mode == u"2A")
-        return {QStringLiteral("√"), QStringLiteral("当前：总是显示浮动歌词，单击可更改")};
-    if (mode == u"2B")
-        return {QStringLiteral("※"), QStringLiteral("当前：总是不显示浮动歌词，单击可更改")};
-    if (mode == u"2C")
-        return {QStringLiteral("∮"), QStringLiteral("当前：智能显示浮动歌词，单击可更改")};
-    const bool shown = settings.read(u"歌词窗口", u"DisFloat") == u"-";
-    return {shown ? QStringLiteral("-") : QStringLiteral("+"),
-            (shown ? QStringLiteral("当前：手动显示浮动歌词") : QStringLiteral("当前：手动禁止浮动歌词")) +
-                QStringLiteral("，单击可更改")};
-}
 
 } // namespace
 
@@ -88,8 +74,8 @@ void Player::drawFirstState() {
     panel_.setCommandLabel(2, QString(), QStringLiteral("上一曲"));
     panel_.setCommandLabel(3, QString(), QStringLiteral("下一曲"));
     panel_.setCommandLabel(4, QString(), QStringLiteral("打开mp3听听歌..."));
-    const auto [caption, tooltip] = desktopLyricsSwitch(settings);
-    panel_.setCommandLabel(5, caption, tooltip);
+    const SwitchFace floating = floatingSwitchFace(settings);
+    panel_.setCommandLabel(5, floating.caption, floating.tooltip);
     panel_.setCommandLabel(
         6, settings.read(u"歌词窗口", u"Dis") == u"+" ? QStringLiteral("+") : QStringLiteral("-"),
         QStringLiteral("显示歌词"));
