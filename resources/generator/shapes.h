@@ -12,6 +12,13 @@
 
 namespace shapes {
 
+// A rectangle with rounded corners as a path (to fill, stroke or clip to).
+inline QPainterPath rounded(const QRectF& r, qreal radius) {
+    QPainterPath path;
+    path.addRoundedRect(r, radius, radius);
+    return path;
+}
+
 // A pair of beamed eighth notes in a 100 x 100 box, base line near y = 88.
 inline QPainterPath beamedNotes() {
     QPainterPath path;

@@ -10,12 +10,6 @@ namespace ui_pictures {
 
 namespace {
 
-QPainterPath rounded(const QRectF& r, qreal radius) {
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    return path;
-}
-
 // A sheet of paper with a folded top-right corner, in a 48 × 48 icon.
 void paintSheet(QPainter& p) {
     const qreal l = 8.5, t = 3.5, r = 39.5, b = 44.5, fold = 10;
@@ -216,7 +210,7 @@ void paintTipBubble(QPainter& p) {
     p.drawRoundedRect(body, 8, 8);
     // A band behind the title line.
     p.save();
-    p.setClipPath(rounded(body.adjusted(1, 1, -1, -1), 7));
+    p.setClipPath(shapes::rounded(body.adjusted(1, 1, -1, -1), 7));
     QLinearGradient band(0, 0, 0, 20);
     band.setColorAt(0, QColor(255, 206, 244));
     band.setColorAt(1, QColor(255, 226, 248, 0));

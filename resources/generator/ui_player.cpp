@@ -11,12 +11,6 @@ namespace ui_pictures {
 
 namespace {
 
-QPainterPath rounded(const QRectF& r, qreal radius) {
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    return path;
-}
-
 // A small word printed on the face, centred in r.
 void word(QPainter& p, const QRectF& r, const QString& text, const QColor& colour, qreal pixels = 9) {
     p.setFont(pixelFont(pixels));
@@ -76,13 +70,13 @@ void paintPlayerFace(QPainter& p, bool playing) {
     body.setColorAt(1.0, QColor(240, 150, 222));
     p.setPen(QPen(QColor(176, 96, 190), 1));
     p.setBrush(body);
-    p.drawPath(rounded(all.adjusted(0.5, 0.5, -0.5, -0.5), 6));
+    p.drawPath(shapes::rounded(all.adjusted(0.5, 0.5, -0.5, -0.5), 6));
     QLinearGradient gloss(0, 0, 0, 20);
     gloss.setColorAt(0, QColor(255, 255, 255, 150));
     gloss.setColorAt(1, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(gloss);
-    p.drawPath(rounded(QRectF(2, 1.5, all.width() - 4, 18), 5));
+    p.drawPath(shapes::rounded(QRectF(2, 1.5, all.width() - 4, 18), 5));
 
     // The time screen behind lblJD and lblJD2.
     QLinearGradient screen(0, 3, 0, 17);

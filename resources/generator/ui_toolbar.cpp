@@ -14,12 +14,6 @@ namespace ui_pictures {
 
 namespace {
 
-QPainterPath roundedRect(const QRectF& r, qreal radius) {
-    QPainterPath path;
-    path.addRoundedRect(r, radius, radius);
-    return path;
-}
-
 // A small landscape: two hills and a sun, inside rect r.
 void paintLandscape(QPainter& p, const QRectF& r) {
     p.save();
@@ -52,7 +46,7 @@ void paintPhoto(QPainter& p, const QRectF& r, qreal angle = 0) {
     p.translate(r.center());
     p.rotate(angle);
     const QRectF local(-r.width() / 2, -r.height() / 2, r.width(), r.height());
-    paintGlyph(p, roundedRect(local, 1.5));
+    paintGlyph(p, shapes::rounded(local, 1.5));
     paintLandscape(p, local.adjusted(2.5, 2.5, -2.5, -2.5));
     p.restore();
 }
@@ -111,7 +105,7 @@ void paintAlbum(QPainter& p, const QRectF& r) {
     QLinearGradient cover(r.topLeft(), r.bottomRight());
     cover.setColorAt(0, QColor(255, 120, 226));
     cover.setColorAt(1, QColor(160, 60, 200));
-    paintGlyph(p, roundedRect(r, 2.5), cover);
+    paintGlyph(p, shapes::rounded(r, 2.5), cover);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(90, 20, 110, 110));
     p.drawRect(QRectF(r.left() + 1, r.top() + 1, 3, r.height() - 2));
@@ -132,7 +126,7 @@ void paintPadlock(QPainter& p, QPointF topLeft) {
     QPainterPathStroker stroker;
     stroker.setWidth(2.4);
     stroker.setCapStyle(Qt::FlatCap);
-    QPainterPath body = roundedRect(QRectF(0, 6.5, 14, 10.5), 2);
+    QPainterPath body = shapes::rounded(QRectF(0, 6.5, 14, 10.5), 2);
     const QPainterPath lock = body.united(stroker.createStroke(shackle));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(110, 20, 110, 70));
@@ -212,7 +206,7 @@ void iconClear(QPainter& p) {
     p.save();
     p.translate(20.5, 10);
     p.rotate(-10);
-    QPainterPath lid = roundedRect(QRectF(-13, -1.5, 26, 4.5), 1.5);
+    QPainterPath lid = shapes::rounded(QRectF(-13, -1.5, 26, 4.5), 1.5);
     lid.addRoundedRect(QRectF(-4, -4.5, 8, 4), 1.5, 1.5);
     paintGlyph(p, lid.simplified());
     p.restore();
@@ -250,7 +244,7 @@ void iconSlideshow(QPainter& p) {
     p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
     p.drawPath(stand);
     const QRectF screen(4.5, 6.5, 32, 22);
-    paintGlyph(p, roundedRect(screen, 2));
+    paintGlyph(p, shapes::rounded(screen, 2));
     QLinearGradient glass(screen.topLeft(), screen.bottomLeft());
     glass.setColorAt(0, QColor(246, 226, 255));
     glass.setColorAt(1, QColor(255, 206, 240));
