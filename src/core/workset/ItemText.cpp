@@ -61,4 +61,8 @@ std::optional<AlbumReference> albumReferenceOf(QStringView source, int originInd
     return AlbumReference{base, source.mid(grave + 1).toString(), originIndex - base + 1};
 }
 
+QString albumMemberKey(const QString& albumPath, int ordinal) {
+    return albumPath + u'\n' + QString::number(ordinal);
+}
+
 } // namespace lyalbum::workset

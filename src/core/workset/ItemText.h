@@ -33,5 +33,8 @@ struct AlbumReference {
 };
 // Nothing for a file on disk, or a source that is not of the album form.
 std::optional<AlbumReference> albumReferenceOf(QStringView source, int originIndex);
+// What a member's decoded picture is known by, beside the paths of files (which never hold a
+// line break): the album's path and the member's ordinal.
+QString albumMemberKey(const QString& albumPath, int ordinal);
 
 } // namespace lyalbum::workset

@@ -1,5 +1,7 @@
 #include "PrefetchedPictures.h"
 
+#include "core/workset/ItemText.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -24,10 +26,6 @@ bool PrefetchedPictures::isFinished(const Entry& entry) {
     return entry.slot->decoded.has_value();
 }
 
-QString PrefetchedPictures::memberKey(const QString& albumPath, int ordinal) {
-    return albumPath + u'\n' + QString::number(ordinal);
-}
-
 bool PrefetchedPictures::prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor,
                                   PictureJobs::Priority priority) {
     return start(path, path, boxPixels, priority,
@@ -37,7 +35,7 @@ bool PrefetchedPictures::prefetch(const QString& path, QSize boxPixels, imaging:
 bool PrefetchedPictures::prefetchMember(const QString& albumPath, int ordinal, const QByteArray& bytes,
                                         QSize boxPixels, imaging::DecodeSizeFor sizeFor,
                                         PictureJobs::Priority priority) {
-    return start(memberKey(albumPath, ordinal), albumPath, boxPixels, priority,
+    return start(workset::albumMemberKey(albumPath, ordinal), albumPath, boxPixels, priority,
                  [bytes, sizeFor = std::move(sizeFor)] { return imaging::decodePicture(bytes, sizeFor); });
 }
 

@@ -34,11 +34,10 @@ public:
     bool prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor,
                   PictureJobs::Priority priority = PictureJobs::Priority::Prefetch);
     // The same for a photo of an album from its bytes (decrypted already: they stay in memory),
-    // known by memberKey; the album file changed since makes it stale.
+    // known by workset::albumMemberKey; the album file changed since makes it stale.
     bool prefetchMember(const QString& albumPath, int ordinal, const QByteArray& bytes, QSize boxPixels,
                         imaging::DecodeSizeFor sizeFor,
                         PictureJobs::Priority priority = PictureJobs::Priority::Prefetch);
-    static QString memberKey(const QString& albumPath, int ordinal);
 
     // Whether the photo (a path or a member key) for that box has been asked for; whether it has
     // been decoded and waits to be taken.
@@ -63,7 +62,7 @@ Q_SIGNALS:
 private:
     struct Slot;
     struct Entry {
-        QString key;  // the path of a file, memberKey of an album's photo
+        QString key;  // the path of a file, workset::albumMemberKey of an album's photo
         QString path; // the file whose size and time make it stale
         QSize boxPixels;
         qint64 fileSize = 0;

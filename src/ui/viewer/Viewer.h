@@ -189,6 +189,9 @@ private:
     void shownPhotoArrived(const QString& key, QSize boxPixels);
     // What item n's decoded picture is known by: its path, or its album member's key.
     QString pictureKey(int n) const;
+    // A decoded photo into box: a file's whole (its size becomes the last measured), an album's
+    // fitted with its caption below.
+    void drawWholePicture(const imaging::DecodedPicture& decoded, Canvas& box);
     void drawFittedPicture(const imaging::DecodedPicture& decoded, Canvas& box, const QString& caption);
     Result<void> drawFitted(const QByteArray& bytes, Canvas& box, const QString& caption);
     // In full screen a photo that cannot be shown says so in the middle of the black picture.

@@ -191,7 +191,7 @@ void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& m
 
 QString Viewer::pictureKey(int n) const {
     if (const auto member = set_.albumReference(n))
-        return PrefetchedPictures::memberKey(member->albumPath, member->ordinal);
+        return workset::albumMemberKey(member->albumPath, member->ordinal);
     return set_.filePath(n);
 }
 
@@ -223,10 +223,7 @@ void Viewer::shownPhotoArrived(const QString& key, QSize boxPixels) {
             return;
         }
     } else {
-        const imaging::DecodedPicture& ready = decoded->value();
-        picture.clear();
-        set_.setLastPictureSize(ready.fullSize);
-        picture.drawImage(ready.image, workset::wholePictureTarget(ready.fullSize, picture.size()));
+        drawWholePicture(decoded->value(), picture);
     }
     printCentred(picture, name, 10);
     if (!slideshowRunning())
@@ -235,27 +232,26 @@ void Viewer::shownPhotoArrived(const QString& key, QSize boxPixels) {
 
 Result<void> Viewer::drawFilePicture(const QString& path, Canvas& box) {
     awaitedPhoto_.reset(); // drawn now, whatever was being waited for
-    box.clear();
-    const QSize boxSize = box.size();
-    if (auto ready = prefetched_.take(path, devicePixels(boxSize, box))) {
+    if (auto ready = prefetched_.take(path, devicePixels(box.size(), box))) {
         ++prefetchHits_;
-        set_.setLastPictureSize(ready->fullSize);
-        box.drawImage(ready->image, workset::wholePictureTarget(ready->fullSize, boxSize));
+        drawWholePicture(*ready, box);
         return {};
     }
-    QRect target;
-    const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(path, [&](QSize full) {
-        // Whole: a viewer never cuts a photo (the file drawer's width rule would).
-        target = workset::wholePictureTarget(full, boxSize);
-        return devicePixels(target.size(), box);
-    });
+    const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(path, shownSizeFor(box));
     if (!decoded) {
+        box.clear();
         set_.setLastPictureSize(QSize(0, 0));
         return decoded.error();
     }
-    set_.setLastPictureSize(decoded->fullSize);
-    box.drawImage(decoded->image, target);
+    drawWholePicture(decoded.value(), box);
     return {};
+}
+
+void Viewer::drawWholePicture(const imaging::DecodedPicture& decoded, Canvas& box) {
+    box.clear();
+    set_.setLastPictureSize(decoded.fullSize);
+    // Whole: a viewer never cuts a photo (the file drawer's width rule would).
+    box.drawImage(decoded.image, workset::wholePictureTarget(decoded.fullSize, box.size()));
 }
 
 void Viewer::prefetchAround(int n, const Canvas& box, const OpenedAlbum* album) {

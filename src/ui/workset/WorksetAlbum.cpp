@@ -112,8 +112,8 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
         if (kind == ItemKind::Photo) {
             if (k < 10 && set.record(k, Record::Thumbnail) != u"Y") {
                 if (const auto bytes = albums.read(albumPath, b)) {
-                    if (const QSize size =
-                            startMemberThumbnail(k, bytes.value(), memberIdentity(albumPath, b), shown);
+                    if (const QSize size = startMemberThumbnail(k, bytes.value(),
+                                                                workset::albumMemberKey(albumPath, b), shown);
                         !size.isEmpty())
                         set.setLastPictureSize(size);
                 }

@@ -96,7 +96,7 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
         if (kind == ItemKind::Photo) {
             if (const auto bytes = albums.read(member->albumPath, member->ordinal)) {
                 if (const QSize size = startMemberThumbnail(
-                        n, bytes.value(), memberIdentity(member->albumPath, member->ordinal),
+                        n, bytes.value(), workset::albumMemberKey(member->albumPath, member->ordinal),
                         set.itemName(n));
                     !size.isEmpty())
                     set.setLastPictureSize(size);
@@ -122,12 +122,8 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
 
 QString WorksetView::thumbnailIdentity(int n) const {
     if (const auto member = set_.albumReference(n))
-        return memberIdentity(member->albumPath, member->ordinal);
+        return workset::albumMemberKey(member->albumPath, member->ordinal);
     return set_.filePath(n);
-}
-
-QString WorksetView::memberIdentity(const QString& albumPath, int ordinal) {
-    return albumPath + u'\n' + QString::number(ordinal);
 }
 
 QSize WorksetView::startFileThumbnail(int n, const QString& path, const QString& caption) {

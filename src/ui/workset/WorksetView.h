@@ -168,16 +168,16 @@ private:
     // Clears thumbnail n to its placeholder and starts decoding its picture, to be captioned so
     // when it arrives; the photo's size from its header, 0 × 0 when it is not a readable picture
     // (then nothing is decoded). The picture is drawn only if item n (wherever it has moved) is
-    // still that file or that album member (memberIdentity) when it arrives.
+    // still that file or that album member (workset::albumMemberKey) when it arrives.
     QSize startFileThumbnail(int n, const QString& path, const QString& caption);
     QSize startMemberThumbnail(int n, const QByteArray& bytes, const QString& identity,
                                const QString& caption);
     void awaitThumbnail(int n, ThumbnailWork work, ThumbnailFit fit, const QString& identity,
                         const QString& caption);
     void thumbnailArrived(quint64 ticket, ThumbnailFit fit, const imaging::DecodedPicture& picture);
-    // What an answer for item n must still find there: its file, or its album and member.
+    // What an answer for item n must still find there: its file, or its album and member
+    // (workset::albumMemberKey).
     QString thumbnailIdentity(int n) const;
-    static QString memberIdentity(const QString& albumPath, int ordinal);
 
 public:
     // Thumbnails asked for and not arrived yet; waiting for all of them (tests, benchmarks).
