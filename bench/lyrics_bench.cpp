@@ -10,6 +10,7 @@
 // Usage: lyrics_bench SECONDS [wired]
 #include "core/common/Result.h"
 #include "core/lyrics/LrcList.h"
+#include "core/player/NowPlaying.h"
 #include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
@@ -165,15 +166,17 @@ int main(int argc, char** argv) {
         ui::FrmMain window(context, prompts, benchDesktop, songPlayer);
         auto* lyricsController = window.findChild<ui::LyricsController*>();
         std::vector<qint64> lags;
-        QObject::connect(lyricsController, &ui::LyricsController::lineChanged, [&](const QString& line) {
-            const qint64 now = songPlayer.positionMs();
-            const std::optional<int> marked = lyrics::heardLine(lyricsController->lyrics(), now);
-            if (!line.isEmpty() && marked)
-                lags.push_back(now - lyricsController->lyrics().lookupTimeMs(*marked));
-        });
+        QObject::connect(window.findChild<player::NowPlaying*>(), &player::NowPlaying::heardLineChanged,
+                         [&](int, const QString& line) {
+                             const qint64 now = songPlayer.positionMs();
+                             const std::optional<int> marked =
+                                 lyrics::heardLine(lyricsController->lyrics(), now);
+                             if (!line.isEmpty() && marked)
+                                 lags.push_back(now - lyricsController->lyrics().lookupTimeMs(*marked));
+                         });
         window.load({mp3.fileName()});
         window.show();
-        window.findChild<ui::Player*>()->startSong(0); // as the player's automatic start does
+        window.findChild<ui::Player*>()->playRow(0); // as the player's automatic start does
         const double following = corePercentOver(seconds * 1000);
         std::sort(lags.begin(), lags.end());
         std::printf(
@@ -193,15 +196,17 @@ int main(int argc, char** argv) {
     page.setGeometry(10, 10, 600, 560);
     window.show();
     QElapsedTimer heard;
+    player::NowPlaying state;
     ui::LyricsController lyrics(ui::LyricsParts{page, context, prompts, desktop, ui::timerTickers(),
-                                                [&heard] { return heard.elapsed(); }});
+                                                [&heard] { return heard.elapsed(); }, state});
     ui::DesktopLyrics floating(context.settings(), prompts, ui::timerTickers(),
                                ui::FrmLrc::Transparency::Translucent, &window, [](QDialog&) {});
     floating.switchFloating(); // shown by hand
     const lyrics::LrcList list = songLyrics(seconds);
     std::vector<qint64> lags;
-    QObject::connect(&lyrics, &ui::LyricsController::lineChanged, &floating, &ui::DesktopLyrics::showLine);
-    QObject::connect(&lyrics, &ui::LyricsController::lineChanged, [&](const QString& line) {
+    QObject::connect(&state, &player::NowPlaying::heardLineChanged, &floating,
+                     [&floating](int, const QString& line) { floating.showLine(line); });
+    QObject::connect(&state, &player::NowPlaying::heardLineChanged, [&](int, const QString& line) {
         const qint64 now = heard.elapsed();
         const std::optional<int> marked = lyrics::heardLine(lyrics.lyrics(), now);
         if (!line.isEmpty() && marked)

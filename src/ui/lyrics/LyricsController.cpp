@@ -4,6 +4,7 @@
 
 #include "core/lyrics/AlbumLyrics.h"
 #include "core/lyrics/WebSearch.h"
+#include "core/player/NowPlaying.h"
 #include "core/shell/AppContext.h"
 #include "platform/Desktop.h"
 #include "ui/common/Prompts.h"
@@ -21,7 +22,7 @@ constexpr char16_t kSection[] = u"歌词窗口";
 
 LyricsController::LyricsController(LyricsParts parts, QObject* parent)
     : QObject(parent), page_(parts.page), context_(parts.context), prompts_(parts.prompts),
-      desktop_(parts.desktop), heardPosition_(std::move(parts.heardPosition)),
+      desktop_(parts.desktop), heardPosition_(std::move(parts.heardPosition)), state_(parts.state),
       follower_(parts.tickers(kFollowIntervalMs)) {
     follower_->onTick = [this] { follow(); };
     // The switch is read once at start-up and kept; a click writes it through.
@@ -85,7 +86,7 @@ void LyricsController::showNoLyrics() {
     list_ = {};
     page_.showNoLyrics();
     Q_EMIT lyricsMissing();
-    Q_EMIT lineChanged(QString());
+    state_.setHeardLine(-1, QString());
     // The switch is set to "-" and clicked: the picture area comes back, and "+" is remembered.
     page_.setFolded(false);
     togglePanelLyrics();
@@ -106,24 +107,26 @@ void LyricsController::stop() {
     follower_->stop();
     list_ = {};
     page_.clearSong();
-    Q_EMIT lineChanged(QString());
+    state_.setHeardLine(-1, QString());
 }
 
 void LyricsController::seekTo(qint64 positionMs) {
     if (list_.isEmpty())
         return;
     page_.showLyricsPage(lyrics::findLrcLine(list_, positionMs));
-    const LyricsPage::Mark mark = page_.updatePanelLyrics(positionMs);
-    if (mark.changed)
-        Q_EMIT lineChanged(mark.line);
+    markHeardLine(positionMs);
 }
 
 void LyricsController::follow() {
     if (list_.isEmpty() || !heardPosition_)
         return;
-    const LyricsPage::Mark mark = page_.updatePanelLyrics(heardPosition_());
-    if (mark.changed)
-        Q_EMIT lineChanged(mark.line);
+    markHeardLine(heardPosition_());
+}
+
+void LyricsController::markHeardLine(qint64 positionMs) {
+    const std::optional<int> heard = lyrics::heardLine(list_, positionMs);
+    page_.markLine(heard);
+    state_.setHeardLine(heard.value_or(-1), heard ? lyrics::entryText(list_.entry(*heard)) : QString());
 }
 
 void LyricsController::showPlayingLyrics() {

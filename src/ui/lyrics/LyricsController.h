@@ -1,8 +1,8 @@
 #pragma once
-// The lyrics of the song playing: List_LRC, the lookup and the two-second watcher, following the
-// heard position into the lyrics page, the panel-lyrics switch, copying and the web search. The
-// player hands it songs and positions; the player panel's labels and the desktop window listen to
-// its signals.
+// The lyrics of the song playing: List_LRC, the lookup and the two-second watcher, the line heard
+// at the heard position (decided here, published into NowPlaying and marked on the lyrics page),
+// the panel-lyrics switch, copying and the web search. The player panel and the desktop window
+// draw the heard line from NowPlaying.
 
 #include "FloatingMode.h"
 #include "core/lyrics/LrcList.h"
@@ -22,6 +22,9 @@ class AppContext;
 namespace lyalbum::platform {
 class Desktop;
 }
+namespace lyalbum::player {
+class NowPlaying;
+}
 
 namespace lyalbum::ui {
 
@@ -38,6 +41,7 @@ struct LyricsParts {
     platform::Desktop& desktop;
     TickerFactory tickers;
     HeardPosition heardPosition;
+    player::NowPlaying& state;
 };
 
 class LyricsController : public QObject {
@@ -89,8 +93,6 @@ public:
     void searchWeb(const QString& tooltip);
 
 Q_SIGNALS:
-    // The line marked changed (empty: none is): the lyrics badge and the desktop window.
-    void lineChanged(const QString& line);
     void lyricsLoaded();  // the desktop window's help texts stop
     void lyricsMissing(); // the help texts start, the badge hides
     // The switch changed: the picture area shows when the lyrics page does not.
@@ -99,12 +101,15 @@ Q_SIGNALS:
 private:
     QImage background() const;
     void showNoLyrics();
+    // The line heard at a position: marked on the page and published.
+    void markHeardLine(qint64 positionMs);
 
     LyricsPage& page_;
     shell::AppContext& context_;
     Prompts& prompts_;
     platform::Desktop& desktop_;
     HeardPosition heardPosition_;
+    player::NowPlaying& state_;
     std::unique_ptr<Ticker> follower_;
     lyrics::LrcList list_;
 };

@@ -182,14 +182,13 @@ void LyricsPage::showLyricsPage(int p) {
     title->show();
 }
 
-LyricsPage::Mark LyricsPage::updatePanelLyrics(qint64 positionMs) {
-    const std::optional<int> heard = lyrics::heardLine(list_, positionMs);
+void LyricsPage::markLine(std::optional<int> heard) {
     const int perPage = linesPerPage();
     const int current = heard.value_or(0);
     if (!list_.isEmpty() && current / perPage != std::max(0, anchor_) / perPage)
         showLyricsPage(current);
     if (markPlaced_ && heard == marked_)
-        return {};
+        return;
 
     markPlaced_ = true;
     marked_ = heard;
@@ -198,9 +197,8 @@ LyricsPage::Mark LyricsPage::updatePanelLyrics(qint64 positionMs) {
     if (heard && label < lblShowLrc.size() && !lblShowLrc[label]->isHidden())
         line = lblShowLrc[label]->text();
     if (line.isEmpty()) {
-        const bool wasShown = !lblShowLrc_Top->isHidden();
         hideMark();
-        return {wasShown, QString()};
+        return;
     }
     const int h = lineHeight();
     lblShowLrc_Top->setText(QStringLiteral("* ") + line + QStringLiteral(" *"));
@@ -209,7 +207,12 @@ LyricsPage::Mark LyricsPage::updatePanelLyrics(qint64 positionMs) {
     setInk(lblShowLrc_Top, kMarkInk);
     lblShowLrc_Top->show();
     lblShowLrc_Top->raise();
-    return {true, line};
+}
+
+std::optional<int> LyricsPage::markedLine() const {
+    if (lblShowLrc_Top->isHidden())
+        return std::nullopt;
+    return marked_;
 }
 
 void LyricsPage::hideMark() {

@@ -42,13 +42,12 @@ public:
     // Whole lines of 1.5 × the line height below the first line's top of 50.
     int linesPerPage() const;
 
-    struct Mark {
-        bool changed = false; // the mark moved, appeared or went away
-        QString line;         // the line marked; empty when none is
-    };
-    // Marks the line heard at a position, turning the page when the line lies on another one.
-    // Nothing is marked before the first line's time. Costs no drawing while the line stays.
-    Mark updatePanelLyrics(qint64 positionMs);
+    // Marks line `heard` (an entry index; none: no mark), turning the page when the line lies on
+    // another one. Which line is heard is the lyrics controller's to say. Costs no drawing while
+    // the line stays.
+    void markLine(std::optional<int> heard);
+    // The line the mark stands on; none when no mark is shown.
+    std::optional<int> markedLine() const;
 
 private:
     int lineHeight() const;

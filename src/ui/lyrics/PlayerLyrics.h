@@ -1,28 +1,27 @@
 #pragma once
 // The lyrics of the song the player plays: the lookup when a song starts and its repeat on each
-// Timer2 tick while none were found, following pause, resume, seek and stop, the two-second
-// watcher Timer4 and the tooltips it sets, and the player panel's lyrics labels (lblLRC,
-// lblFindLrc, the switches lblCmd(5) and lblCmd(6)) with the desktop lyrics window.
+// of the player's ticks while none were found, following pause, resume, seek and stop, the
+// two-second watcher Timer4 (the web search text it finds goes into NowPlaying), and the desktop
+// lyrics window fed with the heard line. It reads the song from NowPlaying; the player's events
+// reach its slots through connections made in the main window.
 
 #include "ui/common/Ticker.h"
-#include "ui/player/Player.h"
 
 #include <QObject>
 
 #include <memory>
-#include <optional>
+
+namespace lyalbum::player {
+class NowPlaying;
+}
 
 namespace lyalbum::ui {
 
 class DesktopLyrics;
 class LyricsController;
-class PictureArea;
-class PlayerPanel;
 
 struct PlayerLyricsParts {
-    PlayerPanel& panel;
-    PictureArea& area;
-    Player& player;
+    player::NowPlaying& state;
     LyricsController& lyrics;
     DesktopLyrics& desktopLyrics;
 };
@@ -38,25 +37,29 @@ public:
 
     Ticker& Timer4() { return *watcher_; }
 
-    // The switches as their settings stand: lblCmd(5)'s face, lblCmd(6)'s caption.
-    void refreshSwitches();
+    // The player's events.
+    void songStarted();
+    void songShown();
+    void songPaused();
+    void songResumed();
+    void songStopped();
+    void songSeeked(qint64 ms);
+    void ticked();
+
     // The watcher's tick: only while music plays.
     void watch();
 
-private:
-    void songStarted(const PlayedSong& song);
-    void songShown();
-    void songStopped();
-    void repeatLookup();
-    bool lookUp(const PlayedSong& song, bool fromPlay);
+Q_SIGNALS:
+    // The watcher looked at the playing song (the panel's hints follow).
+    void watched();
 
-    PlayerPanel& panel_;
-    PictureArea& area_;
-    Player& player_;
+private:
+    bool lookUp(bool fromPlay);
+
+    player::NowPlaying& state_;
     LyricsController& lyrics_;
     DesktopLyrics& desktopLyrics_;
     std::unique_ptr<Ticker> watcher_;
-    std::optional<PlayedSong> song_;
 };
 
 } // namespace lyalbum::ui

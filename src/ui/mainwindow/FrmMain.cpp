@@ -4,6 +4,7 @@
 #include "NotesBox.h"
 #include "PictureControls.h"
 
+#include "core/player/NowPlaying.h"
 #include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/CommandLine.h"
@@ -70,7 +71,7 @@ bool FrmMain::slideshowRunning() const {
 }
 
 bool FrmMain::musicPlaying() const {
-    return player_ && player_->musicPlaying();
+    return nowPlaying_ && nowPlaying_->musicPlaying();
 }
 
 FrmMain::~FrmMain() = default;
@@ -162,8 +163,10 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
     openExtractCommands_ = new OpenExtractCommands(albumParts, this);
     makeEditCommands_ = new MakeEditCommands(
         albumParts, *openExtractCommands_, *TxtMemo, [this] { return viewer_->albumNameProposal(); }, this);
+    nowPlaying_ = new player::NowPlaying(this);
+    playerPanel_->follow(*nowPlaying_);
     player_ = new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
-                                     context_, prompts_, desktop, songPlayer, *this, busy_},
+                                     context_, prompts_, desktop, songPlayer, *nowPlaying_, *this, busy_},
                          makeTicker, this);
     playerForSleep_ = std::make_unique<PlayerForSleep>(*player_);
     sleepMode_ = new SleepMode(SleepModeParts{context_.settings(), desktop, prompts_, *playerForSleep_,
@@ -172,16 +175,15 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
     // The lyrics follow what the listener hears of the song.
     lyricsController_ =
         new LyricsController(LyricsParts{*lyricsPage_, context_, prompts_, desktop, makeTicker,
-                                         [&songPlayer] { return songPlayer.positionMs(); }},
+                                         [&songPlayer] { return songPlayer.positionMs(); }, *nowPlaying_},
                              this);
     desktopLyrics_ = new DesktopLyrics(context_.settings(), prompts_, makeTicker,
                                        compositorRunning() ? FrmLrc::Transparency::Translucent
                                                            : FrmLrc::Transparency::ShapeMask,
                                        this, [](QDialog& dialog) { dialog.exec(); });
     desktopLyrics_->setParent(this);
-    playerLyrics_ = new PlayerLyrics(
-        PlayerLyricsParts{*playerPanel_, *pictureArea_, *player_, *lyricsController_, *desktopLyrics_},
-        makeTicker, this);
+    playerLyrics_ = new PlayerLyrics(PlayerLyricsParts{*nowPlaying_, *lyricsController_, *desktopLyrics_},
+                                     makeTicker, this);
 }
 
 void FrmMain::connectControls() {
@@ -254,18 +256,9 @@ void FrmMain::connectControllers() {
         showWelcomePanel(placement_.welcomeFirstLine);
     });
     connect(openExtractCommands_, &OpenExtractCommands::programEndRequested, this, &FrmMain::endProgram);
-    // The player: songs opened from the list, albums and drops; its own requests to open a row.
-    connect(viewer_, &Viewer::songOpened, player_, &Player::openSong);
     connect(playerPanel_, &PlayerPanel::sleepClicked, sleepMode_, &SleepMode::labelClicked);
     connect(sleepMode_, &SleepMode::labelChanged, playerPanel_, &PlayerPanel::setSleepLabel);
-    connect(player_, &Player::openItemRequested, this, &FrmMain::openItem);
-    connect(openExtractCommands_, &OpenExtractCommands::songStartRequested, player_, &Player::startSong);
-    connect(makeEditCommands_, &MakeEditCommands::songRenamed, player_, &Player::followRenamedSong);
-    connect(worksetView_, &WorksetView::stopSongRequested, player_, &Player::stop);
-    connect(worksetView_, &WorksetView::startSongRequested, player_, &Player::startSong);
-    // The lyrics: a lyrics row selected while a song plays shows that song's.
-    connect(viewer_, &Viewer::playingLyricsRequested, lyricsController_,
-            &LyricsController::showPlayingLyrics);
+    connectPlayerAndLyrics();
     // The picture's keys work wherever the focus is in the window.
     viewer_->watchKeys(this);
 }

@@ -36,8 +36,9 @@ namespace lyalbum::platform {
 class Desktop;
 }
 namespace lyalbum::player {
+class NowPlaying;
 class SongPlayer;
-}
+} // namespace lyalbum::player
 namespace lyalbum::shell {
 class AppContext;
 }
@@ -168,6 +169,8 @@ private:
                            const TickerFactory& makeTicker);
     void connectControls();
     void connectControllers();
+    // The player, the lyrics and the panels that draw them meet here (FrmMainMusic.cpp).
+    void connectPlayerAndLyrics();
     void followCommandLine(const QStringList& arguments);
     void firstResize();
     void pressGrip(QMouseEvent* event);
@@ -258,6 +261,8 @@ private:
     Viewer* viewer_ = nullptr;
     OpenExtractCommands* openExtractCommands_ = nullptr;
     MakeEditCommands* makeEditCommands_ = nullptr;
+    // What the player is; the player writes it, the panels and the lyrics draw from it.
+    player::NowPlaying* nowPlaying_ = nullptr;
     Player* player_ = nullptr;
     // Sleep mode turns the player's volume down and keeps its playlist through this.
     std::unique_ptr<SleepPlayer> playerForSleep_;

@@ -101,10 +101,6 @@ void FrmMain::showSelectedItem() {
 }
 
 // Open a row's item (a song starts playing).
-void FrmMain::openItem(int row) {
-    viewer_->openItem(row);
-}
-
 // The player panel's face and its first state from the settings file.
 void FrmMain::drawPlayerPanel() {
     player_->drawFirstState();
@@ -119,11 +115,6 @@ void FrmMain::saveOneKeyPlaylist() {
 // Clearing stops the player and empties its labels and the lyrics picture.
 void FrmMain::clearPlayer() {
     player_->clear();
-}
-
-// The panel-lyrics switch on the player panel follows its setting.
-void FrmMain::refreshLyricsSwitch() {
-    playerLyrics_->refreshSwitches();
 }
 
 // The random-play label follows its setting.

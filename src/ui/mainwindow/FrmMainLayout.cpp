@@ -6,6 +6,7 @@
 #include "PictureControls.h"
 #include "TitleBand.h"
 
+#include "core/player/NowPlaying.h"
 #include "core/shell/AppContext.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Pictures.h"
@@ -164,7 +165,7 @@ void FrmMain::showMusicPanel(int firstLineY) {
     input.rowText = listPanel_->currentRowText();
     input.itemName = selectedItemName().value_or(QString());
     input.playing = musicPlaying();
-    input.playerCaption = player_->songCaption();
+    input.playerCaption = nowPlaying_->songName();
     if (const int n = listPanel_->currentRow() + 1; n >= 1) {
         const player::Id3v1Tag tag = player_->tagOfItem(n);
         input.tag = MusicTag{tag.artist, tag.album, tag.title, tag.year, tag.comment, tag.genre};

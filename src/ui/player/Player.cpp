@@ -5,6 +5,7 @@
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/common/VbNumber.h"
+#include "core/player/NowPlaying.h"
 #include "core/player/PanelMath.h"
 #include "core/player/PlayOrder.h"
 #include "core/player/Playlist.h"
@@ -16,7 +17,6 @@
 #include "ui/album/OpenFolders.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
-#include "ui/lyrics/FloatingMode.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
@@ -30,22 +30,19 @@ namespace lyalbum::ui {
 namespace {
 
 using player::SongMode;
+using player::Transport;
 
 constexpr int kTimer2Interval = 500;
 // Let the window breathe every so many playlist lines (a list may name 100,000 songs).
 constexpr int kLinesPerBreath = 64;
-
-const QString kPlaying = QStringLiteral("暂停");
-const QString kPaused = QStringLiteral("继续播放");
-const QString kStopped = QStringLiteral("播放");
 
 } // namespace
 
 Player::Player(const PlayerParts& parts, const TickerFactory& makeTicker, QObject* parent)
     : QObject(parent), panel_(parts.panel), list_(parts.list), area_(parts.area),
       worksetView_(parts.worksetView), set_(parts.set), context_(parts.context), prompts_(parts.prompts),
-      desktop_(parts.desktop), songPlayer_(parts.songPlayer), infoPanels_(parts.infoPanels),
-      busy_(parts.busy) {
+      desktop_(parts.desktop), songPlayer_(parts.songPlayer), state_(parts.state),
+      infoPanels_(parts.infoPanels), busy_(parts.busy) {
     timer2_ = makeTicker(kTimer2Interval);
     timer2_->onTick = [this] { tick(); };
 
@@ -57,11 +54,17 @@ Player::Player(const PlayerParts& parts, const TickerFactory& makeTicker, QObjec
     connect(&panel_, &PlayerPanel::seekRequested, this, &Player::seek);
     connect(&panel_, &PlayerPanel::volumeChosen, this, &Player::setVolume);
     connect(&area_, &PictureArea::playLineDoubleClicked, this, &Player::playLineDoubleClicked);
-    // Moving rows keeps the current song's number; the name's count follows while it plays.
-    connect(&set_, &workset::WorkingSet::itemMoved, this, [this] {
-        if (musicPlaying_)
+    // The working set keeps the current song's number through moves and removals; the state and
+    // the name's count follow it.
+    const auto followRow = [this] {
+        state_.setRow(set_.currentSongRow());
+        if (state_.musicPlaying())
             refreshSongCount();
-    });
+    };
+    connect(&set_, &workset::WorkingSet::itemMoved, this, followRow);
+    connect(&set_, &workset::WorkingSet::lastItemRemoved, this,
+            [this] { state_.setRow(set_.currentSongRow()); });
+    connect(&set_, &workset::WorkingSet::cleared, this, [this] { state_.setRow(set_.currentSongRow()); });
 }
 
 Player::~Player() = default;
@@ -69,13 +72,11 @@ Player::~Player() = default;
 void Player::drawFirstState() {
     shell::SettingsFile& settings = context_.settings();
     panel_.setTimes(QString(), QString());
-    panel_.setTransportState(kStopped);
     panel_.setCommandLabel(1, QString(), QStringLiteral("停止"));
     panel_.setCommandLabel(2, QString(), QStringLiteral("上一曲"));
     panel_.setCommandLabel(3, QString(), QStringLiteral("下一曲"));
     panel_.setCommandLabel(4, QString(), QStringLiteral("打开mp3听听歌..."));
-    const SwitchFace floating = floatingSwitchFace(settings);
-    panel_.setCommandLabel(5, floating.caption, floating.tooltip);
+    // lblCmd(5)'s face is the desktop lyrics' own (drawn with the lyrics switches).
     panel_.setCommandLabel(
         6, settings.read(u"歌词窗口", u"Dis") == u"+" ? QStringLiteral("+") : QStringLiteral("-"),
         QStringLiteral("显示歌词"));
@@ -84,13 +85,13 @@ void Player::drawFirstState() {
     const int volume = player::storedVolume(settings);
     songPlayer_.setVolume(volume);
     panel_.showVolume(volume);
-    panel_.setFace(PlayerPanel::Face::Stopped);
-    panel_.setLoopMarker(false);
+    state_.setTransport(Transport::Stopped);
+    state_.setSingleLoop(false);
     refreshRandomLabel();
 }
 
 void Player::refreshRandomLabel() {
-    panel_.setRandomMarker(player::isRandomMode(context_.settings()));
+    state_.setRandomMode(player::isRandomMode(context_.settings()));
 }
 
 void Player::command(int index) {
@@ -120,34 +121,48 @@ void Player::playPause() {
         prompts_.message(PromptIcon::Exclamation, QStringLiteral("您的电脑没有安装声卡哦～～"));
         return;
     }
-    if (panel_.songPath().isEmpty())
+    if (!state_.hasSong())
         return;
-    const QString state = panel_.transportState();
-    bool startedNow = false;
-    if (state == kPlaying) {
-        panel_.setFace(PlayerPanel::Face::Stopped);
-        panel_.setTransportState(kPaused);
+    switch (state_.transport()) {
+    case Transport::Playing:
         songPlayer_.pause();
+        state_.setTransport(Transport::Paused);
         Q_EMIT songPaused();
-    } else if (state == kPaused) {
-        panel_.setFace(PlayerPanel::Face::Playing);
-        panel_.setTransportState(kPlaying);
+        showSongOn(false);
+        break;
+    case Transport::Paused:
         songPlayer_.resume();
+        state_.setTransport(Transport::Playing);
         Q_EMIT songResumed();
-    } else if (list_.currentRow() + 1 == set_.currentSongRow() || automaticStart_) {
-        automaticStart_ = false;
-        playSong();
-        panel_.setFace(PlayerPanel::Face::Playing);
-        panel_.setTransportState(kPlaying);
-        startedNow = true;
-    } else {
-        // Another row is selected: open it (a song row comes back through openSong).
-        Q_EMIT openItemRequested(list_.currentRow());
-        return;
+        showSongOn(false);
+        break;
+    case Transport::Stopped:
+        if (list_.currentRow() + 1 == state_.row())
+            startCurrentSong();
+        else
+            openRow(list_.currentRow());
+        break;
     }
+}
+
+void Player::openRow(int row) {
+    const int n = row + 1;
+    if (n >= 1 && n <= set_.count() && set_.kind(n) == workset::ItemKind::Music)
+        playRow(row);
+    else
+        Q_EMIT openItemRequested(row); // another kind of row opens as itself
+}
+
+void Player::startCurrentSong() {
+    playSong();
+    state_.setTransport(Transport::Playing);
+    showSongOn(true);
+}
+
+void Player::showSongOn(bool startedNow) {
     showSongName();
     panel_.setTotalToolTip(QStringLiteral("total time ") + player::secondsToClock(lengthSeconds()));
-    panel_.setPlaying(musicPlaying_, lengthSeconds());
+    panel_.setPlaying(state_.musicPlaying(), lengthSeconds());
     Q_EMIT songShown();
     timer2_->start();
     // The music panel in view must not go on inviting a double-click to play.
@@ -155,45 +170,40 @@ void Player::playPause() {
         infoPanels_.showMusicPanel(70);
 }
 
-void Player::playSong() {
-    if (albumSong_) {
+bool Player::playSong() {
+    const player::SongSource& song = state_.song();
+    if (song.isAlbumMember()) {
         // Albums are not held open: the bytes are read again when they are not at hand.
         if (albumBytes_.isEmpty()) {
-            const Result<QByteArray> bytes = album::readMember(albumSong_->albumPath, albumSong_->ordinal,
-                                                               context_.keyring().key(albumSong_->albumPath));
+            const Result<QByteArray> bytes =
+                album::readMember(song.albumPath, song.ordinal, context_.keyring().key(song.albumPath));
             if (!bytes)
-                return;
+                return false;
             albumBytes_ = bytes.value();
         }
         songPlayer_.playBytes(albumBytes_);
-    } else if (!songPlayer_.playFile(panel_.songPath())) {
-        return; // a vanished file starts nothing; what played before is closed already or plays on
+    } else if (!songPlayer_.playFile(song.path)) {
+        return false; // a vanished file starts nothing; what played before is closed already or plays on
     }
-    musicPlaying_ = true;
-    PlayedSong song;
-    song.path = panel_.songPath();
-    const QString caption = player::songNameCaption(0, 0, song.path, context_.runStamp());
-    song.title = caption.mid(caption.indexOf(u')') + 1);
-    if (albumSong_) {
-        song.albumPath = albumSong_->albumPath;
-        song.ordinal = albumSong_->ordinal;
-    }
-    Q_EMIT songStarted(song);
+    state_.setMusicPlaying(true);
+    state_.setSongName(
+        player::songNameCaption(state_.row(), list_.rowCount(), song.path, context_.runStamp()));
+    Q_EMIT songStarted();
+    return true;
 }
 
 void Player::stop() {
     panel_.setSongNameLeft(5);
     songPlayer_.stop();
-    musicPlaying_ = false;
+    state_.setMusicPlaying(false);
     panel_.setPlaying(false, 0);
     if (player::isSongRow(list_.currentRowText()))
         infoPanels_.showMusicPanel(70);
-    panel_.setFace(PlayerPanel::Face::Stopped);
-    panel_.setTransportState(kStopped);
+    state_.setTransport(Transport::Stopped);
     timer2_->stop();
     panel_.hideSongName();
     panel_.setTimes(QString(), QString());
-    area_.setPlayLineToolTip(QString());
+    state_.setTimes(0, state_.lengthMs());
     panel_.setProgressLeft(player::kProgressLeftMin);
     Q_EMIT songStopped();
 }
@@ -207,32 +217,33 @@ void Player::next() {
 }
 
 void Player::step(bool forward) {
-    automaticStart_ = true;
     const QStringList rows = rowTexts();
     int row = -1;
-    if (player::isRandomMode(context_.settings())) {
+    if (state_.randomMode()) {
         row = player::randomSongRow(rows, 0, static_cast<int>(rows.size()) - 1, *QRandomGenerator::global());
     } else {
-        const int r = set_.currentSongRow() - 1;
+        const int r = state_.row() - 1;
         row = forward ? player::nextSongRow(rows, r) : player::previousSongRow(rows, r);
     }
     if (row >= 0)
-        Q_EMIT openItemRequested(row);
-    // Used up by the song just opened; left set when there was none, it would make a later play
-    // start the old song instead of the row the user selected.
-    automaticStart_ = false;
+        playRow(row);
     // Compared as written, as the list's own test does.
     if (list_.currentRowText().endsWith(u".mp3"))
         infoPanels_.showMusicPanel(70);
 }
 
-void Player::openSong(int row) {
+void Player::playRow(int row) {
     const int n = row + 1;
     if (n < 1 || n > set_.count() || set_.kind(n) != workset::ItemKind::Music)
         return;
-    if (musicPlaying_)
+    if (!desktop_.hasAudioOutput()) {
+        prompts_.message(PromptIcon::Exclamation, QStringLiteral("您的电脑没有安装声卡哦～～"));
+        return;
+    }
+    if (state_.musicPlaying() || state_.transport() != Transport::Stopped)
         stop();
-    QString path;
+    player::SongSource source;
+    player::Id3v1Tag tag;
     if (set_.isAlbumMember(n)) {
         const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
         if (!reference || !QFileInfo::exists(reference->albumPath))
@@ -241,31 +252,24 @@ void Player::openSong(int row) {
                                                            context_.keyring().key(reference->albumPath));
         if (!bytes)
             return;
-        albumSong_ = AlbumSong{reference->albumPath, reference->ordinal};
         albumBytes_ = bytes.value();
-        tag_ = player::parseId3v1(
+        tag = player::parseId3v1(
             QByteArrayView(albumBytes_).last(std::min<qsizetype>(albumBytes_.size(), 128)));
         // The name a played member always had: it is shown as the member's name, and nothing of
         // that name is ever written.
-        path =
+        source.path =
             context_.folders().settings() + set_.itemName(n) + context_.runStamp() + QStringLiteral(".mp3");
+        source.albumPath = reference->albumPath;
+        source.ordinal = reference->ordinal;
     } else {
-        albumSong_.reset();
         albumBytes_.clear();
-        path = set_.filePath(n);
-        tag_ = player::readId3v1(path);
+        source.path = set_.filePath(n);
+        tag = player::readId3v1(source.path);
     }
-    panel_.setSongPath(path);
+    state_.setSong(source, tag);
     set_.setCurrentSongRow(n);
-    playPause();
-}
-
-void Player::startSong(int row) {
-    if (row < 0 || row >= set_.count())
-        return;
-    automaticStart_ = true;
-    Q_EMIT openItemRequested(row);
-    automaticStart_ = false;
+    state_.setRow(n);
+    startCurrentSong();
 }
 
 void Player::startNewSongs(int firstNewRow) {
@@ -274,7 +278,7 @@ void Player::startNewSongs(int firstNewRow) {
         return;
     const QStringList rows = rowTexts();
     int row = -1;
-    if (player::isRandomMode(context_.settings())) {
+    if (state_.randomMode()) {
         row = player::randomSongRow(rows, firstNewRow, count - 1, *QRandomGenerator::global());
     } else {
         for (int r = firstNewRow; r < count && row < 0; ++r) {
@@ -283,30 +287,31 @@ void Player::startNewSongs(int firstNewRow) {
         }
     }
     if (row >= 0)
-        startSong(row);
+        playRow(row);
     refreshSongCount();
 }
 
 void Player::refreshSongCount() {
-    const QString caption = panel_.songName();
-    const qsizetype close = caption.indexOf(u')');
+    const QString& name = state_.songName();
+    const qsizetype close = name.indexOf(u')');
     if (close < 0)
         return;
-    const QString counted = u'(' + QString::number(set_.currentSongRow()) + u'/' +
-                            QString::number(set_.count()) + caption.mid(close);
-    panel_.setSongName(counted);
+    state_.setSongName(u'(' + QString::number(set_.currentSongRow()) + u'/' + QString::number(set_.count()) +
+                       name.mid(close));
 }
 
 void Player::showSongName() {
-    panel_.showSongName(player::songNameCaption(set_.currentSongRow(), list_.rowCount(), panel_.songPath(),
-                                                context_.runStamp()));
+    state_.setSongName(
+        player::songNameCaption(state_.row(), list_.rowCount(), state_.song().path, context_.runStamp()));
+    panel_.showSongName(state_.songName());
 }
 
 void Player::tick() {
-    if (!musicPlaying_)
+    if (!state_.musicPlaying())
         return;
     const qint64 position = player::wholeSeconds(player::secondsText(songPlayer_.positionMs()));
     const qint64 length = lengthSeconds();
+    state_.setTimes(songPlayer_.positionMs(), songPlayer_.lengthMs());
     panel_.setLengthSeconds(length);
     if (!panel_.draggingProgress()) {
         panel_.setTimes(player::secondsToClock(position), u'/' + player::secondsToClock(length));
@@ -315,7 +320,7 @@ void Player::tick() {
     if (songPlayer_.mode() == SongMode::Stopped) {
         autoAdvancing_ = true;
         stop();
-        if (panel_.loopMarkerShown())
+        if (state_.singleLoop())
             playPause(); // the same song when its row is selected, else the selected row
         else
             next();
@@ -325,7 +330,7 @@ void Player::tick() {
     autoAdvancing_ = false;
     panel_.setProgressToolTip(panel_.elapsedText() + panel_.totalText());
     panel_.stepMarquee();
-    if (musicPlaying_)
+    if (state_.musicPlaying())
         Q_EMIT ticked();
 }
 
@@ -334,9 +339,10 @@ qint64 Player::lengthSeconds() const {
 }
 
 void Player::seek(qint64 ms) {
-    if (!musicPlaying_)
+    if (!state_.musicPlaying())
         return;
     songPlayer_.seek(ms);
+    state_.setTimes(ms, state_.lengthMs());
     Q_EMIT songSeeked(ms);
 }
 
@@ -355,13 +361,12 @@ void Player::setVolume(int percent) {
 }
 
 void Player::playLineDoubleClicked() {
-    if (panel_.transportState() == kStopped)
+    if (state_.transport() == Transport::Stopped)
         playPause();
 }
 
 void Player::showPlayingSongInList() {
-    const QString caption = panel_.songName();
-    const QString row = QStringLiteral("(音乐)") + caption.mid(caption.indexOf(u')') + 1);
+    const QString row = QStringLiteral("(音乐)") + state_.title();
     const workset::ListClickSuppression quiet(set_);
     for (int r = 0; r < list_.rowCount(); ++r) {
         if (list_.rowText(r) == row) {
@@ -445,7 +450,7 @@ void Player::openImported(int firstNewRow, bool random) {
             return;
     }
     worksetView_.selectItem(row + 1);
-    Q_EMIT openItemRequested(row);
+    openRow(row);
 }
 
 int Player::importPlaylist(const QString& path) {
@@ -465,55 +470,42 @@ int Player::importPlaylist(const QString& path) {
 }
 
 void Player::toggleRandom() {
-    const bool random = !panel_.randomMarkerOn();
+    const bool random = !state_.randomMode();
     player::setRandomMode(context_.settings(), random);
-    panel_.setRandomMarker(random);
+    state_.setRandomMode(random);
 }
 
 void Player::toggleLoop() {
-    panel_.setLoopMarker(!panel_.loopMarkerShown());
+    state_.setSingleLoop(!state_.singleLoop());
 }
 
 // --- Clearing, renaming, the music panel ------------------------------------------------------------
 
 void Player::clear() {
-    panel_.setSongName(QString());
-    panel_.setLoopMarker(false);
+    state_.setSingleLoop(false);
     set_.setCurrentSongRow(0);
-    panel_.setSongPath(QString());
-    area_.setPlayLineToolTip(QString());
     songPlayer_.close();
-    musicPlaying_ = false;
-    albumSong_.reset();
     albumBytes_.clear();
-    tag_ = {};
+    state_.clearSong();
     stop();
 }
 
 void Player::followRenamedSong(const QString& oldPath, const QString& newPath) {
-    if (panel_.songPath().isEmpty() || panel_.songPath() != oldPath)
+    if (!state_.hasSong() || state_.song().path != oldPath)
         return;
-    panel_.setSongPath(newPath);
-    if (!albumSong_)
-        tag_ = player::readId3v1(newPath);
+    player::SongSource source = state_.song();
+    source.path = newPath;
+    state_.setSong(source, source.isAlbumMember() ? state_.tag() : player::readId3v1(newPath));
     showSongName();
-    if (!musicPlaying_)
+    if (!state_.musicPlaying())
         panel_.hideSongName();
-}
-
-QString Player::songCaption() const {
-    return panel_.songName();
-}
-
-QString Player::songPath() const {
-    return panel_.songPath();
 }
 
 player::Id3v1Tag Player::tagOfItem(int n) const {
     if (n < 1 || n > set_.count())
         return {};
-    if (n == set_.currentSongRow() && !panel_.songPath().isEmpty())
-        return tag_;
+    if (n == set_.currentSongRow() && state_.hasSong())
+        return state_.tag();
     if (!set_.isAlbumMember(n))
         return player::readId3v1(set_.filePath(n));
     const std::optional<workset::AlbumReference> reference = set_.albumReference(n);

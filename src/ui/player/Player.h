@@ -8,7 +8,9 @@
 // It works in the player panel, the list and the picture area's play line, and reaches the rest of
 // the window through what it is handed: the working-set view (adding a playlist's lines,
 // selecting rows), the information panels, the prompts and the desktop (is there a sound output).
-// Opening an item of the list is the viewer's (a song row comes back here through openSong).
+// Song requests come here directly with their row (a double-click, next, previous, the end of a
+// track, an album's first song, the command line's song). What the player is lives in NowPlaying,
+// which only the player writes (the lyrics controller adds what the lyrics say).
 
 #include "core/player/Id3v1.h"
 #include "ui/common/Ticker.h"
@@ -18,14 +20,14 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace lyalbum::platform {
 class Desktop;
 }
 namespace lyalbum::player {
+class NowPlaying;
 class SongPlayer;
-}
+} // namespace lyalbum::player
 namespace lyalbum::shell {
 class AppContext;
 }
@@ -43,16 +45,6 @@ class PlayerPanel;
 class Prompts;
 class WorksetView;
 
-// The song just handed to the sound output, for its lyrics: a file on disk, or member ordinal of
-// an album (path is then the name the member's copy would have had).
-struct PlayedSong {
-    QString path;
-    QString title; // the file name the song name shows
-    QString albumPath;
-    int ordinal = 0;
-    bool isAlbumMember() const { return !albumPath.isEmpty(); }
-};
-
 struct PlayerParts {
     PlayerPanel& panel;
     ListPanel& list;
@@ -63,6 +55,7 @@ struct PlayerParts {
     Prompts& prompts;
     platform::Desktop& desktop;
     player::SongPlayer& songPlayer;
+    player::NowPlaying& state;
     InfoPanels& infoPanels;
     BusyState& busy;
 };
@@ -74,8 +67,6 @@ public:
            QObject* parent = nullptr);
     ~Player() override;
 
-    // The music-playing flag: set once a song was handed to the sound output, cleared by stop.
-    bool musicPlaying() const { return musicPlaying_; }
     // Set while the end of a track moves on to the next one (no floating tips meanwhile).
     bool autoAdvancing() const { return autoAdvancing_; }
 
@@ -92,10 +83,9 @@ public:
     void previous();
     void next();
 
-    // Open item for a song row (0-based): stops what plays, takes the song and plays it.
-    void openSong(int row);
-    // Starts the song of row although another row may be selected (the automatic-start flag).
-    void startSong(int row);
+    // Plays the song of row (0-based) whatever row is selected: stops what plays, takes the song
+    // and starts it. Rows that are no song are left alone.
+    void playRow(int row);
     // After files were added from row firstNewRow on: a random new song in random mode, else the
     // first new one; then the song count in the name is brought up to date.
     void startNewSongs(int firstNewRow);
@@ -133,21 +123,16 @@ public:
     // A renamed item that is the current song keeps playing under its new name.
     void followRenamedSong(const QString& oldPath, const QString& newPath);
 
-    // What the music panel shows: the song name caption ("(3/12)song.mp3"), the current song's
-    // path (its display form for an album song), and the ID3v1 tag of item n.
-    QString songCaption() const;
-    QString songPath() const;
+    // The ID3v1 tag of item n (the current song's from memory).
     player::Id3v1Tag tagOfItem(int n) const;
-    // The ID3v1 tag of the current song.
-    const player::Id3v1Tag& songTag() const { return tag_; }
 
 Q_SIGNALS:
-    // Open item on a row (the viewer's): a song row comes back through openSong.
+    // Play was pressed with a row selected that is no song: the viewer opens it.
     void openItemRequested(int row);
     // What the lyrics follow: a song started, the song shown after any play/pause/resume
     // (the desktop window is prepared then), pause, resume, stop, a seek, and each Timer2 tick
     // while music plays.
-    void songStarted(const lyalbum::ui::PlayedSong& song);
+    void songStarted();
     void songShown();
     void songPaused();
     void songResumed();
@@ -156,7 +141,10 @@ Q_SIGNALS:
     void ticked();
 
 private:
-    void playSong();
+    bool playSong();
+    void openRow(int row);
+    void startCurrentSong();
+    void showSongOn(bool startedNow);
     void showSongName();
     void step(bool forward);
     void seek(qint64 ms);
@@ -164,11 +152,6 @@ private:
     void openImported(int firstNewRow, bool random);
     QStringList rowTexts() const;
     qint64 lengthSeconds() const;
-
-    struct AlbumSong {
-        QString albumPath;
-        int ordinal = 0;
-    };
 
     PlayerPanel& panel_;
     ListPanel& list_;
@@ -179,17 +162,14 @@ private:
     Prompts& prompts_;
     platform::Desktop& desktop_;
     player::SongPlayer& songPlayer_;
+    player::NowPlaying& state_;
     InfoPanels& infoPanels_;
     BusyState& busy_;
     std::unique_ptr<Ticker> timer2_;
 
-    bool musicPlaying_ = false;
-    bool automaticStart_ = false;
     bool autoAdvancing_ = false;
-    // The current song when it is an album member: where to read it again, and its bytes.
-    std::optional<AlbumSong> albumSong_;
+    // The bytes of the current song when it is an album member (read again when dropped).
     QByteArray albumBytes_;
-    player::Id3v1Tag tag_;
 };
 
 } // namespace lyalbum::ui

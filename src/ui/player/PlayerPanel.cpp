@@ -1,5 +1,6 @@
 #include "PlayerPanel.h"
 
+#include "core/player/NowPlaying.h"
 #include "core/player/PanelMath.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
@@ -186,6 +187,40 @@ ClickableLabel* PlayerPanel::makeLabel(const char* name, const QRect& place, con
     label->setGeometry(place);
     label->setToolTip(tooltip);
     return label;
+}
+
+void PlayerPanel::follow(const player::NowPlaying& state) {
+    using player::NowPlaying;
+    using player::Transport;
+    const auto drawTransport = [this, &state](Transport transport) {
+        setFace(transport == Transport::Playing ? Face::Playing : Face::Stopped);
+        setTransportState(player::transportToolTip(transport));
+        // The badge is there while a song is on; its line centred again.
+        setLyricsBadgeShown(transport != Transport::Stopped);
+        setLyricsLine(lyricsLine());
+        // Once a song has stopped, the search label's invitation is gone with it.
+        if (transport == Transport::Stopped && state.hasSong())
+            setFindLyricsToolTip(state.lyricsSearch());
+    };
+    drawTransport(state.transport());
+    setRandomMarker(state.randomMode());
+    setLoopMarker(state.singleLoop());
+    // Until there is a song the labels keep their first texts (lblFindLrc's invitation).
+    if (state.hasSong()) {
+        setSongPath(state.song().path);
+        setSongName(state.songName());
+        setLyricsLine(state.heardLine());
+        setFindLyricsToolTip(state.lyricsSearch());
+    }
+
+    connect(&state, &NowPlaying::transportChanged, this, drawTransport);
+    connect(&state, &NowPlaying::songChanged, this, [this, &state] { setSongPath(state.song().path); });
+    connect(&state, &NowPlaying::songNameChanged, this, &PlayerPanel::setSongName);
+    connect(&state, &NowPlaying::randomModeChanged, this, &PlayerPanel::setRandomMarker);
+    connect(&state, &NowPlaying::singleLoopChanged, this, &PlayerPanel::setLoopMarker);
+    connect(&state, &NowPlaying::heardLineChanged, this,
+            [this](int, const QString& line) { setLyricsLine(line); });
+    connect(&state, &NowPlaying::lyricsSearchChanged, this, &PlayerPanel::setFindLyricsToolTip);
 }
 
 void PlayerPanel::setFace(Face face) {

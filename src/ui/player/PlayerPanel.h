@@ -17,6 +17,10 @@
 
 class QLabel;
 
+namespace lyalbum::player {
+class NowPlaying;
+}
+
 namespace lyalbum::ui {
 
 class ClickableLabel;
@@ -27,6 +31,11 @@ public:
     explicit PlayerPanel(QWidget* parent = nullptr);
 
     enum class Face { Stopped, Playing }; // PicM1, PicM2
+
+    // From now on the panel draws what the player is: the face and lblCmd(0)'s tooltip, the
+    // hidden song path, the song name, the mode markers, the lyrics badge with the line heard, and
+    // the web search's tooltip. Drawn at once, then at every change.
+    void follow(const player::NowPlaying& state);
     void setFace(Face face);
     Face face() const { return face_; }
 

@@ -52,7 +52,6 @@ Viewer::Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::Wo
     area_.setMouseTracking(true);
     area_.installEventFilter(this);
     watchedPicture_ = &area_.picture();
-    connect(&list_, &ListPanel::rowDoubleClicked, this, [this] { openSelectedItem(); });
     connect(&list_, &ListPanel::pointerMovedOverList, this, [this] {
         if (!slideshowRunning())
             services_.highlight.hideToolbarHighlight();
@@ -267,12 +266,8 @@ void Viewer::openItem(int row) {
     const int n = row + 1;
     if (n < 1 || n > set.count())
         return;
-    const ItemKind kind = set.kind(n);
-    if (kind == ItemKind::Music) {
-        handSongToPlayer(row);
-        return;
-    }
-    if (kind != ItemKind::Other)
+    // Songs are the player's; photos and lyrics are shown, not opened.
+    if (set.kind(n) != ItemKind::Other)
         return;
     if (set.isAlbumMember(n))
         openAlbumMemberCopy(n);
@@ -287,10 +282,6 @@ void Viewer::openSelectedItem() {
     const bool ticked = set_.item(row + 1).ticked;
     openItem(row);
     set_.setTicked(row + 1, !ticked);
-}
-
-void Viewer::handSongToPlayer(int row) {
-    Q_EMIT songOpened(row);
 }
 
 void Viewer::openAlbumMemberCopy(int n) {

@@ -91,10 +91,11 @@ public:
     // Does nothing while the list-click suppression flag is set or before start-up is complete.
     void showSelectedItem();
     // Opens the item of row (0-based): other files go to the desktop's "open" (an album member
-    // through a copy in the run's private folder); a song is handed to the player; photos and lyrics
-    // do nothing. A failure says "打开文件时出错，请稍后重试！".
+    // through a copy in the run's private folder); songs (the player's), photos and lyrics do
+    // nothing here. A failure says "打开文件时出错，请稍后重试！".
     void openItem(int row);
-    // The list's double-click: opens the selected item and reverses its tick.
+    // The list's double-click (wired by the window, which hands a song row to the player first):
+    // opens the selected item and reverses its tick.
     void openSelectedItem();
 
     // The album-member display: reads the album's list record, draws the selected item when it
@@ -145,8 +146,6 @@ public:
 Q_SIGNALS:
     // Timer1 was started or stopped (the toolbar, Space, a click in the full-screen window).
     void slideshowToggled(bool running);
-    // Open item on a song row (0-based): the player takes it.
-    void songOpened(int row);
     // A lyrics item was selected while a song plays: the playing song's lyrics from the top.
     void playingLyricsRequested();
 
@@ -168,8 +167,6 @@ private:
     void showLayoutTip();
     void setNotes(int n, const QString& fallback);
     bool lyricsFolded() const;
-    // Songs start with the player.
-    void handSongToPlayer(int row);
     void openAlbumMemberCopy(int n);
     void openWithDesktop(const QString& path);
     std::optional<OpenedAlbum> openAlbumOrSay(const QString& albumPath);

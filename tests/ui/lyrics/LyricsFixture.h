@@ -7,6 +7,7 @@
 #include "support/FakeDesktop.h"
 #include "support/TestSupport.h"
 
+#include "core/player/NowPlaying.h"
 #include "core/shell/AppContext.h"
 #include "ui/lyrics/LyricsController.h"
 #include "ui/lyrics/LyricsPage.h"
@@ -40,8 +41,8 @@ protected:
         const int h = QFontMetrics(font).height();
         page_->resize(400, 50 + static_cast<int>(std::ceil(linesPerPage * 1.5 * h)) + 1);
         controller_ = std::make_unique<ui::LyricsController>(ui::LyricsParts{
-            *page_, *context_, prompts_, desktop_, ui::manualTickers(), [this] { return now_; }});
-        lines_ = std::make_unique<QSignalSpy>(controller_.get(), &ui::LyricsController::lineChanged);
+            *page_, *context_, prompts_, desktop_, ui::manualTickers(), [this] { return now_; }, state_});
+        lines_ = std::make_unique<QSignalSpy>(&state_, &player::NowPlaying::heardLineChanged);
     }
 
     ui::ManualTicker& follower() { return ui::manual(controller_->Timer3()); }
@@ -75,6 +76,8 @@ protected:
     qint64 now_ = 0;
     std::unique_ptr<ui::LyricsPage> page_;
     std::unique_ptr<ui::LyricsController> controller_;
+    // Where the controller publishes the heard line; lines_ records (index, text).
+    player::NowPlaying state_;
     std::unique_ptr<QSignalSpy> lines_;
 };
 

@@ -78,8 +78,8 @@ TEST_F(LyricsTest, ALineIsSignalledOnceAndTicksBetweenChangesDoNothing) {
         follower().tick();
     }
     ASSERT_EQ(lines_->count(), 2);
-    EXPECT_EQ(lines_->at(0).at(0).toString(), QStringLiteral("line0"));
-    EXPECT_EQ(lines_->at(1).at(0).toString(), QStringLiteral("line1"));
+    EXPECT_EQ(lines_->at(0).at(1).toString(), QStringLiteral("line0"));
+    EXPECT_EQ(lines_->at(1).at(1).toString(), QStringLiteral("line1"));
     // The follower ticks often enough to mark a line within 50 ms of being heard.
     EXPECT_LE(follower().interval(), 50);
 
@@ -91,13 +91,14 @@ TEST_F(LyricsTest, ALineIsSignalledOnceAndTicksBetweenChangesDoNothing) {
     EXPECT_FALSE(follower().isActive());
     EXPECT_TRUE(controller_->lyrics().isEmpty());
     EXPECT_TRUE(page_->isHidden());
-    EXPECT_EQ(lines_->last().at(0).toString(), QString());
+    EXPECT_EQ(lines_->last().at(1).toString(), QString());
 }
 
 TEST_F(LyricsTest, TheDesktopWindowFollowsTheSameLines) {
     makeController(8);
     ui::FrmLrc desktop(context_->settings(), ui::manualTickers(), ui::FrmLrc::Transparency::Translucent);
-    QObject::connect(controller_.get(), &ui::LyricsController::lineChanged, &desktop, &ui::FrmLrc::showLine);
+    QObject::connect(&state_, &player::NowPlaying::heardLineChanged, &desktop,
+                     [&desktop](int, const QString& line) { desktop.showLine(line); });
     controller_->loadLyrics(numberedLyrics(3), QStringLiteral("song.mp3"));
     for (const auto& [ms, line] :
          {std::pair<qint64, const char*>{1500, "line0"}, {2000, "line1"}, {3100, "line2"}}) {
@@ -115,6 +116,10 @@ TEST_F(LyricsTest, ASingleEntryFileShowsNeitherLinesNorTitle) {
     EXPECT_EQ(shownLines(), QStringList());
     EXPECT_EQ(title()->text(), QString());
     EXPECT_EQ(markText(), QString());
+    // The line heard is the controller's to say, not the page's: the badge and the desktop
+    // window still show it.
+    EXPECT_EQ(state_.heardLineIndex(), 0);
+    EXPECT_EQ(state_.heardLine(), QStringLiteral("only"));
 }
 
 TEST_F(LyricsTest, SeekingLaysOutTheNewPageAtOnce) {
@@ -150,7 +155,7 @@ TEST_F(LyricsTest, PanelSwitchFoldsThePageAndIsRemembered) {
     EXPECT_TRUE(page_->isHidden());
     now_ = 1000;
     follower().tick();
-    EXPECT_EQ(lines_->last().at(0).toString(), QStringLiteral("line0"));
+    EXPECT_EQ(lines_->last().at(1).toString(), QStringLiteral("line0"));
 
     const ui::SwitchFace shown = controller_->togglePanelLyrics();
     EXPECT_EQ(shown.caption, QStringLiteral("-"));

@@ -6,8 +6,10 @@
 
 #include "QtPrinters.h"
 
+#include "core/player/NowPlaying.h"
 #include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
+#include "ui/workset/ListPanel.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -39,8 +41,10 @@ protected:
     // Selects item n and double-clicks it, as the user starts a song.
     void doubleClick(int n) {
         select(n);
-        viewer().openSelectedItem();
+        Q_EMIT control<ui::ListPanel>(*window_, "PicK_LST")->rowDoubleClicked(n - 1);
     }
+    // What the player is.
+    const player::NowPlaying& state() { return *window_->findChild<player::NowPlaying*>(); }
     void click(QWidget* widget, QPoint at = {}) {
         QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
     }

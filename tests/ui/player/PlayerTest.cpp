@@ -134,7 +134,7 @@ TEST_F(Transport, AVanishedSongStartsNothingButThePanelPlays) {
     const QString path = song(QStringLiteral("a.mp3"));
     add({path});
     QFile::remove(path);
-    player().startSong(0);
+    player().playRow(0);
     EXPECT_EQ(songPlayer_.playCount(), 0);
     EXPECT_FALSE(window_->musicPlaying());
     EXPECT_EQ(panel().face(), Face::Playing);
