@@ -10,9 +10,9 @@
 #include "core/album/AlbumReader.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
+#include "ui/common/NotesBox.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
-#include "ui/mainwindow/NotesBox.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "FrmChgName.h"
 
 #include "ui/common/Fonts.h"
+#include "ui/common/NotesBox.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/Twips.h"
-#include "ui/mainwindow/NotesBox.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -5,9 +5,9 @@
 #include "platform/Desktop.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/HelpPage.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
-#include "ui/mainwindow/FrmAbout.h"
 
 #include <QApplication>
 #include <QFontMetrics>

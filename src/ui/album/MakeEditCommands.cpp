@@ -13,10 +13,10 @@
 #include "core/imaging/ImageScaler.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
+#include "ui/common/NotesBox.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
-#include "ui/mainwindow/NotesBox.h"
 #include "ui/shell/FrmJD.h"
 #include "ui/workset/WorksetView.h"
 

@@ -1,16 +1,15 @@
 #include "FrmAbout.h"
 
-#include "core/common/SaveFile.h"
 #include "core/shell/Folders.h"
 #include "platform/Desktop.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/HelpPage.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/Twips.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
@@ -60,17 +59,6 @@ AboutLinks aboutLinks(const QString& helpPagePath) {
     return {helpPageSection(helpPagePath, QStringLiteral("add")),
             helpPageSection(helpPagePath, QStringLiteral("music")),
             helpPageSection(helpPagePath, QStringLiteral("folders"))};
-}
-
-QString helpPagePath(const shell::Folders& folders) {
-    return folders.settings() + u"myQue.html";
-}
-
-bool writeHelpPage(const shell::Folders& folders) {
-    QFile page(QStringLiteral(":/lyalbum/myQue.html"));
-    if (!page.open(QIODevice::ReadOnly))
-        return false;
-    return writeFileAtomically(helpPagePath(folders), page.readAll());
 }
 
 FrmAbout::FrmAbout(const shell::Folders& folders, Prompts& prompts, platform::Desktop& desktop,

@@ -35,11 +35,6 @@ struct AboutLinks {
 };
 AboutLinks aboutLinks(const QString& helpPagePath);
 
-// The help page written into the settings folder before a link opens it.
-QString helpPagePath(const shell::Folders& folders);
-// Writes the page the program carries to helpPagePath, replacing what is there.
-bool writeHelpPage(const shell::Folders& folders);
-
 class FrmAbout : public QDialog {
     Q_OBJECT
 public:

@@ -1,8 +1,8 @@
 #include "FrmMain.h"
 
-#include "FloatTip.h"
-#include "NotesBox.h"
-#include "PictureControls.h"
+#include "ui/common/FloatTip.h"
+#include "ui/common/NotesBox.h"
+#include "ui/common/PictureControls.h"
 
 #include "core/player/NowPlaying.h"
 #include "core/player/SongPlayer.h"

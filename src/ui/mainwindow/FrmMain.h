@@ -9,16 +9,17 @@
 //   FrmMainToolbar.cpp   toolbar, window-button strip, menu, exit, floating tips, notes
 //   FrmMainClear.cpp     clearing the working set (CSH)
 //   FrmMainCommands.cpp  the commands whose work other parts of the program supply
-// Pure pieces live beside it: LayoutPass, Toolbar, TitleBand, InfoPanels, FloatTip, NotesBox.
+// Pure pieces live beside it: LayoutPass, Toolbar, TitleBand, InfoPanels; the floating tip and the
+// notes box, which other windows use too, are in ui/common.
 
 #include "ClearSteps.h"
-#include "FloatTip.h"
 #include "InfoPanels.h"
 #include "LayoutPass.h"
 #include "MainMenu.h"
 #include "Toolbar.h"
 
 #include "core/workset/WorkingSet.h"
+#include "ui/common/FloatTip.h"
 #include "ui/common/Ticker.h"
 #include "ui/common/WindowServices.h"
 

@@ -4,12 +4,11 @@
 #include "ui/album/OpenExtractCommands.h"
 #include "ui/viewer/Viewer.h"
 
-#include "FloatTip.h"
-#include "NotesBox.h"
-#include "PictureControls.h"
-
 #include "core/shell/AppContext.h"
 #include "ui/common/Canvas.h"
+#include "ui/common/FloatTip.h"
+#include "ui/common/NotesBox.h"
+#include "ui/common/PictureControls.h"
 #include "ui/common/Prompts.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/ThumbnailStrip.h"

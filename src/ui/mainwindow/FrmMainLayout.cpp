@@ -1,14 +1,14 @@
 // The layout pass of FrmMain and the information panels it shows.
 #include "FrmMain.h"
 
-#include "FloatTip.h"
-#include "NotesBox.h"
-#include "PictureControls.h"
 #include "TitleBand.h"
 
 #include "core/player/NowPlaying.h"
 #include "core/shell/AppContext.h"
 #include "ui/common/Canvas.h"
+#include "ui/common/FloatTip.h"
+#include "ui/common/NotesBox.h"
+#include "ui/common/PictureControls.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
 #include "ui/lyrics/LyricsPage.h"

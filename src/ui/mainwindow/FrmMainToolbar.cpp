@@ -5,14 +5,14 @@
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/ListPanel.h"
 
-#include "FloatTip.h"
 #include "FrmAbout.h"
-#include "NotesBox.h"
-#include "PictureControls.h"
 
 #include "core/shell/AppContext.h"
 #include "core/shell/FileAssociation.h"
 #include "platform/Desktop.h"
+#include "ui/common/FloatTip.h"
+#include "ui/common/NotesBox.h"
+#include "ui/common/PictureControls.h"
 #include "ui/common/Prompts.h"
 #include "ui/shell/TrayIcon.h"
 

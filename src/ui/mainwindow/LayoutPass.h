@@ -3,6 +3,8 @@
 // size to the place of every control. Window placements are in twips, as the window arithmetic is
 // written; placements inside a panel are in that panel's pixels. FrmMain applies the result.
 
+#include "ui/common/Design.h"
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -14,35 +16,9 @@
 
 namespace lyalbum::ui {
 
-// A: list left, thumbnails top right, picture under them. B: list left, picture right (the
-// default). C: thumbnails across the top, picture under them. D: picture only.
-enum class Layout { A, B, C, D };
-
 // The stored value of "Default"/"上次窗口": "A" … "D"; empty or anything else is B.
 Layout layoutFromSetting(QStringView value);
 QString layoutSetting(Layout layout);
-
-// Design sizes, twips. The pictures' pixel sizes set those of the pictures.
-namespace design {
-inline constexpr QSize kWindow{11295, 8805};
-inline constexpr QSize kPicBack{11265, 750};
-inline constexpr QSize kPicHouBu{2880, 750};
-inline constexpr QSize kPicMM{885, 285};
-inline constexpr QSize kPicIcon{285, 300};
-inline constexpr QSize kPicKLst{2775, 7095};
-inline constexpr QSize kPicMp3{2655, 1215};
-inline constexpr QSize kPicKSlt{8295, 1455};
-inline constexpr QSize kPicKShowMe{3015, 2055};
-inline constexpr QSize kPicKShowLrc{1695, 1815};
-inline constexpr QSize kTxtMemo{2535, 255};
-inline constexpr QSize kCmdUpDown{675, 270};
-inline constexpr QSize kOpA{415, 310};
-inline constexpr QSize kOpOther{375, 310};
-inline constexpr QSize kPicRB{180, 270};
-inline constexpr int kThumbnailPixels = 97; // PicSltA, square
-inline constexpr int kPagingButtonPixels = 15;
-inline constexpr QSize kFrmTip{2265, 945};
-} // namespace design
 
 // Where every control goes. Rects named after their control are twips on the window; those
 // marked "px" are pixels inside their panel.

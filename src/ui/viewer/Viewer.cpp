@@ -13,10 +13,10 @@
 #include "platform/Desktop.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/ClickableLabel.h"
+#include "ui/common/NotesBox.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 #include "ui/lyrics/LyricsPage.h"
-#include "ui/mainwindow/NotesBox.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 

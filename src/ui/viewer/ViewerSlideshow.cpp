@@ -8,11 +8,11 @@
 #include "PictureArea.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
+#include "ui/common/FloatTip.h"
+#include "ui/common/NotesBox.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 #include "ui/lyrics/LyricsPage.h"
-#include "ui/mainwindow/FloatTip.h"
-#include "ui/mainwindow/NotesBox.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 

@@ -9,9 +9,9 @@
 #include "PictureArea.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
+#include "ui/common/PictureControls.h"
 #include "ui/common/WindowServices.h"
 #include "ui/lyrics/LyricsPage.h"
-#include "ui/mainwindow/PictureControls.h"
 #include "ui/workset/ListPanel.h"
 
 #include <QMouseEvent>

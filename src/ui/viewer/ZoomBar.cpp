@@ -1,8 +1,8 @@
 #include "ZoomBar.h"
 
 #include "ui/common/Fonts.h"
+#include "ui/common/PictureControls.h"
 #include "ui/common/Twips.h"
-#include "ui/mainwindow/PictureControls.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ReorderButtons.h"
 
+#include "ui/common/PictureControls.h"
 #include "ui/common/Pictures.h"
-#include "ui/mainwindow/PictureControls.h"
 
 #include <QEvent>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #include "ThumbnailStrip.h"
 
+#include "ui/common/Design.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/PanelLook.h"
-#include "ui/mainwindow/LayoutPass.h"
 
 #include <QDropEvent>
 #include <QFrame>

@@ -1,10 +1,12 @@
 // The rules that keep the program's shape: the core library sees no widgets and no window code,
-// the main window is composed only by itself and the program, and its controls stay private to
-// the panels that own them. Each rule reads the sources, so breaking it fails here, not in review.
+// the main window is composed only by itself and the program, no other part of the window code
+// reaches into the main window's folder, and its controls stay private to the panels that own
+// them. Each rule reads the sources, so breaking it fails here, not in review.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
@@ -98,6 +100,26 @@ TEST(ArchitectureTest, OnlyTheWindowAndTheProgramIncludeTheMainWindow) {
         windowFiles += allowed;
     }
     EXPECT_GT(windowFiles, 0); // the scan itself found the window's own files
+}
+
+TEST(ArchitectureTest, NoOtherWindowPartIncludesTheMainWindowsFolder) {
+    // What the parts share lives in ui/common; the main window's folder is its own (the program
+    // includes FrmMain.h, checked above).
+    const QDir src(kSourceDir);
+    int windowIncludes = 0;
+    for (const Include& include : includesUnder(QStringLiteral("ui"))) {
+        if (include.angled)
+            continue;
+        // A quoted include is found beside the including file first, then under src/.
+        const QString beside = QFileInfo(include.file).path() + u'/' + include.header;
+        const QString header = QDir::cleanPath(src.exists(beside) ? beside : include.header);
+        if (!header.startsWith(u"ui/mainwindow/"))
+            continue;
+        const bool allowed = include.file.startsWith(u"ui/mainwindow/");
+        EXPECT_TRUE(allowed) << include.file.toStdString() << " includes " << header.toStdString();
+        windowIncludes += allowed;
+    }
+    EXPECT_GT(windowIncludes, 0); // the window's own includes were recognised as such
 }
 
 TEST(ArchitectureTest, TheMainWindowDeclaresNoPublicDataMember) {

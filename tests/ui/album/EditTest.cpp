@@ -11,7 +11,7 @@
 #include "core/album/Keyring.h"
 #include "ui/album/FrmChgName.h"
 #include "ui/album/MakeEditCommands.h"
-#include "ui/mainwindow/NotesBox.h"
+#include "ui/common/NotesBox.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 
 #include "TestSupport.h"
 
+#include "ui/common/NotesBox.h"
+#include "ui/common/PictureControls.h"
 #include "ui/mainwindow/ClearSteps.h"
-#include "ui/mainwindow/NotesBox.h"
-#include "ui/mainwindow/PictureControls.h"
 
 #include <QFileInfo>
 #include <QScreen>

@@ -2,8 +2,8 @@
 #include "MainWindowFixture.h"
 
 #include "ui/common/Canvas.h"
-#include "ui/mainwindow/NotesBox.h"
-#include "ui/mainwindow/PictureControls.h"
+#include "ui/common/NotesBox.h"
+#include "ui/common/PictureControls.h"
 #include "ui/shell/TrayIcon.h"
 
 #include "FakeTray.h"

@@ -12,9 +12,9 @@
 #include "ui/common/Canvas.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/NotesBox.h"
+#include "ui/common/PictureControls.h"
 #include "ui/mainwindow/FrmMain.h"
-#include "ui/mainwindow/NotesBox.h"
-#include "ui/mainwindow/PictureControls.h"
 
 #include <QDate>
 #include <QFile>

@@ -3,9 +3,9 @@
 
 #include "ManualTicker.h"
 #include "ui/common/ClickableLabel.h"
-#include "ui/mainwindow/FloatTip.h"
-#include "ui/mainwindow/NotesBox.h"
-#include "ui/mainwindow/PictureControls.h"
+#include "ui/common/FloatTip.h"
+#include "ui/common/NotesBox.h"
+#include "ui/common/PictureControls.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

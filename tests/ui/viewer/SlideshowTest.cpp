@@ -2,8 +2,8 @@
 #include "ViewerFixture.h"
 #include "ui/workset/WorksetView.h"
 
-#include "ui/mainwindow/NotesBox.h"
-#include "ui/mainwindow/PictureControls.h"
+#include "ui/common/NotesBox.h"
+#include "ui/common/PictureControls.h"
 #include "ui/viewer/FrmQuanPin.h"
 #include "ui/viewer/ZoomBar.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/imaging/PictureDecode.h"
 
-#include "ui/mainwindow/NotesBox.h"
+#include "ui/common/NotesBox.h"
 #include "ui/viewer/DisplayText.h"
 #include "ui/viewer/FrmQuanPin.h"
 #include "ui/viewer/ZoomBar.h"

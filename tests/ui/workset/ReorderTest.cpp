@@ -2,7 +2,7 @@
 
 #include "MoveCases.h"
 
-#include "ui/mainwindow/PictureControls.h"
+#include "ui/common/PictureControls.h"
 
 #include <QHelpEvent>
 

@@ -1,6 +1,6 @@
 #include "FloatTip.h"
 
-#include "LayoutPass.h"
+#include "Design.h"
 
 #include "core/shell/SettingsFile.h"
 #include "ui/common/ClickableLabel.h"
