@@ -1,7 +1,8 @@
 // The rules that keep the program's shape: the core library sees no widgets and no window code,
 // the main window is composed only by itself and the program, no other part of the window code
-// reaches into the main window's folder, and its controls stay private to the panels that own
-// them. Each rule reads the sources, so breaking it fails here, not in review.
+// reaches into the main window's folder, the player and the lyrics do not include each other, and its
+// controls stay private to the panels that own them. Each rule reads the sources, so breaking it fails here,
+// not in review.
 
 #include <QDir>
 #include <QDirIterator>
@@ -48,6 +49,14 @@ QList<Include> includesUnder(const QString& under) {
         }
     }
     return found;
+}
+
+// The header a quoted include names, relative to src/: found beside the including file first,
+// then under src/.
+QString resolvedHeader(const Include& include) {
+    const QDir src(kSourceDir);
+    const QString beside = QFileInfo(include.file).path() + u'/' + include.header;
+    return QDir::cleanPath(src.exists(beside) ? beside : include.header);
 }
 
 // Every header of Qt Widgets, by the names a source would include.
@@ -105,14 +114,11 @@ TEST(ArchitectureTest, OnlyTheWindowAndTheProgramIncludeTheMainWindow) {
 TEST(ArchitectureTest, NoOtherWindowPartIncludesTheMainWindowsFolder) {
     // What the parts share lives in ui/common; the main window's folder is its own (the program
     // includes FrmMain.h, checked above).
-    const QDir src(kSourceDir);
     int windowIncludes = 0;
     for (const Include& include : includesUnder(QStringLiteral("ui"))) {
         if (include.angled)
             continue;
-        // A quoted include is found beside the including file first, then under src/.
-        const QString beside = QFileInfo(include.file).path() + u'/' + include.header;
-        const QString header = QDir::cleanPath(src.exists(beside) ? beside : include.header);
+        const QString header = resolvedHeader(include);
         if (!header.startsWith(u"ui/mainwindow/"))
             continue;
         const bool allowed = include.file.startsWith(u"ui/mainwindow/");
@@ -120,6 +126,25 @@ TEST(ArchitectureTest, NoOtherWindowPartIncludesTheMainWindowsFolder) {
         windowIncludes += allowed;
     }
     EXPECT_GT(windowIncludes, 0); // the window's own includes were recognised as such
+}
+
+TEST(ArchitectureTest, ThePlayerAndTheLyricsDoNotIncludeEachOther) {
+    // They meet through NowPlaying (core) and connections made by the main window.
+    const QStringList folders = {QStringLiteral("ui/player/"), QStringLiteral("ui/lyrics/")};
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        const QString& own = folders[i];
+        const QString& other = folders[1 - i];
+        int ownIncludes = 0;
+        for (const Include& include : includesUnder(own)) {
+            if (include.angled)
+                continue;
+            const QString header = resolvedHeader(include);
+            EXPECT_FALSE(header.startsWith(other))
+                << include.file.toStdString() << " includes " << header.toStdString();
+            ownIncludes += header.startsWith(own);
+        }
+        EXPECT_GT(ownIncludes, 0) << own.toStdString(); // the folder's own headers were resolved
+    }
 }
 
 TEST(ArchitectureTest, TheMainWindowDeclaresNoPublicDataMember) {
