@@ -292,12 +292,10 @@ void Player::startNewSongs(int firstNewRow) {
 }
 
 void Player::refreshSongCount() {
-    const QString& name = state_.songName();
-    const qsizetype close = name.indexOf(u')');
-    if (close < 0)
+    if (state_.songName().isEmpty())
         return;
-    state_.setSongName(u'(' + QString::number(set_.currentSongRow()) + u'/' + QString::number(set_.count()) +
-                       name.mid(close));
+    state_.setSongName(
+        player::songNameCaption(set_.currentSongRow(), set_.count(), state_.song().path, context_.runStamp()));
 }
 
 void Player::showSongName() {
