@@ -319,7 +319,7 @@ void Player::tick() {
         autoAdvancing_ = true;
         stop();
         if (state_.singleLoop())
-            playPause(); // the same song when its row is selected, else the selected row
+            startCurrentSong(); // the song that just ended, whatever row is selected
         else
             next();
         if (area_.playLineShown())

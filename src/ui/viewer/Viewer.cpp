@@ -279,9 +279,8 @@ void Viewer::openSelectedItem() {
     const int row = list_.currentRow();
     if (row < 0 || row >= set_.count())
         return;
-    const bool ticked = set_.item(row + 1).ticked;
+    // The tick stays as the user set it: opening a file does not leave it out of the next album.
     openItem(row);
-    set_.setTicked(row + 1, !ticked);
 }
 
 void Viewer::openAlbumMemberCopy(int n) {

@@ -95,7 +95,7 @@ public:
     // nothing here. A failure says "打开文件时出错，请稍后重试！".
     void openItem(int row);
     // The list's double-click (wired by the window, which hands a song row to the player first):
-    // opens the selected item and reverses its tick.
+    // opens the selected item; its tick stays.
     void openSelectedItem();
 
     // The album-member display: reads the album's list record, draws the selected item when it

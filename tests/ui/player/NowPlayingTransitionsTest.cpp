@@ -78,6 +78,8 @@ TEST_F(NowPlayingSteps, EveryCommandLeavesTheStateTheTableSays) {
         EXPECT_EQ(panel().songName(), state().songName());
         EXPECT_EQ(panel().face() == ui::PlayerPanel::Face::Playing, step.transport == Transport::Playing);
         EXPECT_EQ(panel().loopMarkerShown(), state().singleLoop());
+        // Playing a row leaves its tick as the user set it.
+        EXPECT_TRUE(set().item(state().row()).ticked);
         // A change is told once; no step passes through a state twice.
         EXPECT_LE(transports.count(), 2);
     }
@@ -102,4 +104,23 @@ TEST_F(NowPlayingSteps, TheCurrentRowFollowsMovesAndRemovals) {
     set().moveUp(3);
     EXPECT_EQ(state().row(), 2);
     EXPECT_EQ(state().songName(), u"(2/3)c.mp3");
+}
+
+namespace {
+class CommandLineSong : public PlayerTest {};
+} // namespace
+
+TEST_F(CommandLineSong, TheFirstSongNamedOnTheCommandLinePlaysBesideAPhoto) {
+    // What "Open With" does: a song and a photo. The photo is shown and the song plays.
+    const QString photo = writePhoto(QStringLiteral("p.jpg"), QSize(20, 10));
+    const QString music = song(QStringLiteral("夜曲.mp3"));
+    settings().write(u"Default", u"上次窗口", u"B");
+    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_, ui::manualTickers());
+    window_->load({music, photo});
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    EXPECT_EQ(songPlayer_.playedFiles, QStringList{music});
+    EXPECT_EQ(state().transport(), player::Transport::Playing);
+    EXPECT_EQ(state().row(), 1);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1); // the photo is shown
 }

@@ -259,7 +259,8 @@ TEST_F(Transport, TheEndOfATrackMovesOnOrLoops) {
     const Case cases[] = {
         {"next song", false, 0, "b.mp3"},
         {"loop replays the song", true, 0, "a.mp3"},
-        {"loop with another row selected opens that row", true, 3, "c.mp3"},
+        // The loop is the song's, not the selection's.
+        {"loop with another row selected replays the song", true, 3, "a.mp3"},
         {"next song whatever is selected", false, 3, "b.mp3"},
     };
     for (const Case& c : cases) {

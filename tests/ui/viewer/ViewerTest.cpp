@@ -452,12 +452,15 @@ TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
     controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
     ASSERT_EQ(set().count(), 4);
 
-    // The double-click opens and reverses the tick.
-    select(1);
-    ASSERT_TRUE(set().item(1).ticked);
-    viewer().openSelectedItem();
-    EXPECT_EQ(opened_, QStringList{doc});
-    EXPECT_FALSE(set().item(1).ticked);
+    // The double-click opens; the tick stays as the user set it, both ways.
+    for (const bool ticked : {true, false}) {
+        select(1);
+        set().setTicked(1, ticked);
+        viewer().openSelectedItem();
+        EXPECT_EQ(opened_.constLast(), doc);
+        EXPECT_EQ(set().item(1).ticked, ticked);
+    }
+    opened_ = {doc};
 
     // Photos and lyrics are not opened.
     viewer().openItem(1);
