@@ -166,7 +166,7 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
     nowPlaying_ = new player::NowPlaying(this);
     playerPanel_->follow(*nowPlaying_);
     player_ = new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
-                                     context_, prompts_, desktop, songPlayer, *nowPlaying_, *this, busy_},
+                                     context_, prompts_, desktop, songPlayer, *nowPlaying_, *this, *this, busy_},
                          makeTicker, this);
     playerForSleep_ = std::make_unique<PlayerForSleep>(*player_);
     sleepMode_ = new SleepMode(SleepModeParts{context_.settings(), desktop, prompts_, *playerForSleep_,

@@ -42,7 +42,7 @@ Player::Player(const PlayerParts& parts, const TickerFactory& makeTicker, QObjec
     : QObject(parent), panel_(parts.panel), list_(parts.list), area_(parts.area),
       worksetView_(parts.worksetView), set_(parts.set), context_(parts.context), prompts_(parts.prompts),
       desktop_(parts.desktop), songPlayer_(parts.songPlayer), state_(parts.state),
-      infoPanels_(parts.infoPanels), busy_(parts.busy) {
+      infoPanels_(parts.infoPanels), tips_(parts.tips), busy_(parts.busy) {
     timer2_ = makeTicker(kTimer2Interval);
     timer2_->onTick = [this] { tick(); };
 
@@ -154,9 +154,42 @@ void Player::openRow(int row) {
 }
 
 void Player::startCurrentSong() {
-    playSong();
+    if (const std::optional<QString> failure = playSong()) {
+        songFailed(*failure);
+        return;
+    }
+    failedInARow_ = 0;
     state_.setTransport(Transport::Playing);
     showSongOn(true);
+}
+
+void Player::songFailed(const QString& reason) {
+    // The player stays consistently stopped, says why, and goes on as at the end of a track at the
+    // next tick, until every song of the list failed once.
+    state_.setMusicPlaying(false);
+    state_.setTransport(Transport::Stopped);
+    panel_.setPlaying(false, 0);
+    pendingTip_ =
+        QStringLiteral("  ") + QFileInfo(state_.song().path).fileName() + QStringLiteral("：") + reason;
+    if (!autoAdvancing_)
+        showPendingTip();
+    const QStringList rows = rowTexts();
+    const auto songs =
+        std::count_if(rows.cbegin(), rows.cend(), [](const QString& row) { return player::isSongRow(row); });
+    advanceAfterFailure_ = ++failedInARow_ < songs;
+    if (advanceAfterFailure_) {
+        timer2_->start();
+    } else {
+        failedInARow_ = 0;
+        timer2_->stop();
+    }
+}
+
+void Player::showPendingTip() {
+    if (pendingTip_.isEmpty())
+        return;
+    tips_.showFloatTip(QStringLiteral("无法播放"), pendingTip_, QString());
+    pendingTip_.clear();
 }
 
 void Player::showSongOn(bool startedNow) {
@@ -170,26 +203,30 @@ void Player::showSongOn(bool startedNow) {
         infoPanels_.showMusicPanel(70);
 }
 
-bool Player::playSong() {
+std::optional<QString> Player::playSong() {
     const player::SongSource& song = state_.song();
     if (song.isAlbumMember()) {
         // Albums are not held open: the bytes are read again when they are not at hand.
         if (albumBytes_.isEmpty()) {
+            if (!QFileInfo::exists(song.albumPath))
+                return QStringLiteral("找不到它所在的相册文件");
             const Result<QByteArray> bytes =
                 album::readMember(song.albumPath, song.ordinal, context_.keyring().key(song.albumPath));
             if (!bytes)
-                return false;
+                return QStringLiteral("相册中的这首歌读不出来");
             albumBytes_ = bytes.value();
         }
         songPlayer_.playBytes(albumBytes_);
     } else if (!songPlayer_.playFile(song.path)) {
-        return false; // a vanished file starts nothing; what played before is closed already or plays on
+        return QStringLiteral("找不到这个文件");
     }
+    if (songPlayer_.mode() == SongMode::NotReady)
+        return QStringLiteral("不是能播放的mp3文件，或文件已损坏");
     state_.setMusicPlaying(true);
     state_.setSongName(
         player::songNameCaption(state_.row(), list_.rowCount(), song.path, context_.runStamp()));
     Q_EMIT songStarted();
-    return true;
+    return std::nullopt;
 }
 
 void Player::stop() {
@@ -244,25 +281,25 @@ void Player::playRow(int row) {
         stop();
     player::SongSource source;
     player::Id3v1Tag tag;
+    albumBytes_.clear();
     if (set_.isAlbumMember(n)) {
         const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
-        if (!reference || !QFileInfo::exists(reference->albumPath))
+        if (!reference)
             return;
-        const Result<QByteArray> bytes = album::readMember(reference->albumPath, reference->ordinal,
-                                                           context_.keyring().key(reference->albumPath));
-        if (!bytes)
-            return;
-        albumBytes_ = bytes.value();
-        tag = player::parseId3v1(
-            QByteArrayView(albumBytes_).last(std::min<qsizetype>(albumBytes_.size(), 128)));
         // The name a played member always had: it is shown as the member's name, and nothing of
         // that name is ever written.
         source.path =
             context_.folders().settings() + set_.itemName(n) + context_.runStamp() + QStringLiteral(".mp3");
         source.albumPath = reference->albumPath;
         source.ordinal = reference->ordinal;
+        if (QFileInfo::exists(source.albumPath)) {
+            if (const Result<QByteArray> bytes = album::readMember(source.albumPath, source.ordinal,
+                                                                   context_.keyring().key(source.albumPath)))
+                albumBytes_ = bytes.value();
+        }
+        tag = player::parseId3v1(
+            QByteArrayView(albumBytes_).last(std::min<qsizetype>(albumBytes_.size(), 128)));
     } else {
-        albumBytes_.clear();
         source.path = set_.filePath(n);
         tag = player::readId3v1(source.path);
     }
@@ -294,8 +331,8 @@ void Player::startNewSongs(int firstNewRow) {
 void Player::refreshSongCount() {
     if (state_.songName().isEmpty())
         return;
-    state_.setSongName(
-        player::songNameCaption(set_.currentSongRow(), set_.count(), state_.song().path, context_.runStamp()));
+    state_.setSongName(player::songNameCaption(set_.currentSongRow(), set_.count(), state_.song().path,
+                                               context_.runStamp()));
 }
 
 void Player::showSongName() {
@@ -305,6 +342,14 @@ void Player::showSongName() {
 }
 
 void Player::tick() {
+    if (advanceAfterFailure_) {
+        advanceAfterFailure_ = false;
+        autoAdvancing_ = true;
+        step(true); // a song that cannot be played is not looped
+        autoAdvancing_ = false;
+        showPendingTip();
+        return;
+    }
     if (!state_.musicPlaying())
         return;
     const qint64 position = player::wholeSeconds(player::secondsText(songPlayer_.positionMs()));
@@ -326,6 +371,7 @@ void Player::tick() {
             infoPanels_.showMusicPanel(70);
     }
     autoAdvancing_ = false;
+    showPendingTip();
     panel_.setProgressToolTip(panel_.elapsedText() + panel_.totalText());
     panel_.stepMarquee();
     if (state_.musicPlaying())

@@ -20,6 +20,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace lyalbum::platform {
 class Desktop;
@@ -38,6 +39,7 @@ class WorkingSet;
 namespace lyalbum::ui {
 
 class BusyState;
+class FloatTips;
 class InfoPanels;
 class ListPanel;
 class PictureArea;
@@ -57,6 +59,7 @@ struct PlayerParts {
     player::SongPlayer& songPlayer;
     player::NowPlaying& state;
     InfoPanels& infoPanels;
+    FloatTips& tips;
     BusyState& busy;
 };
 
@@ -141,7 +144,10 @@ Q_SIGNALS:
     void ticked();
 
 private:
-    bool playSong();
+    // Hands the current song to the sound output; why not, when it could not be played.
+    std::optional<QString> playSong();
+    void songFailed(const QString& reason);
+    void showPendingTip();
     void openRow(int row);
     void startCurrentSong();
     void showSongOn(bool startedNow);
@@ -164,10 +170,15 @@ private:
     player::SongPlayer& songPlayer_;
     player::NowPlaying& state_;
     InfoPanels& infoPanels_;
+    FloatTips& tips_;
     BusyState& busy_;
     std::unique_ptr<Ticker> timer2_;
 
     bool autoAdvancing_ = false;
+    // Songs that could not be played one after another; the list is tried once round, no more.
+    qsizetype failedInARow_ = 0;
+    bool advanceAfterFailure_ = false;
+    QString pendingTip_; // told once no automatic song change stands in the way
     // The bytes of the current song when it is an album member (read again when dropped).
     QByteArray albumBytes_;
 };

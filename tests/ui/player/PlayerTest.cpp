@@ -6,6 +6,7 @@
 #include "core/player/PanelMath.h"
 #include "core/player/PlayOrder.h"
 #include "core/player/VolumeSetting.h"
+#include "ui/common/FloatTip.h"
 
 #include <QDirIterator>
 
@@ -130,14 +131,52 @@ TEST_F(Transport, PlayWithoutASongDoesNothing) {
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
-TEST_F(Transport, AVanishedSongStartsNothingButThePanelPlays) {
-    const QString path = song(QStringLiteral("a.mp3"));
-    add({path});
-    QFile::remove(path);
+TEST_F(Transport, ASongThatCannotBePlayedIsToldAndTheListGoesOnOnceRound) {
+    const QString gone = song(QStringLiteral("gone.mp3"));
+    const QString broken = song(QStringLiteral("broken.mp3"));
+    const QString good = song(QStringLiteral("good.mp3"));
+    add({gone, broken, good});
+    QFile::remove(gone);
+    songPlayer_.undecodable = {broken};
+
+    // A vanished file: told, and the player stays consistently stopped.
     player().playRow(0);
     EXPECT_EQ(songPlayer_.playCount(), 0);
     EXPECT_FALSE(window_->musicPlaying());
-    EXPECT_EQ(panel().face(), Face::Playing);
+    EXPECT_EQ(state().transport(), player::Transport::Stopped);
+    EXPECT_EQ(panel().face(), Face::Stopped);
+    EXPECT_EQ(panel().transportState(), u"播放");
+    ASSERT_TRUE(window_->floatTip() && window_->floatTip()->isVisible());
+    EXPECT_EQ(window_->floatTip()->LblB->text(), u"  gone.mp3：找不到这个文件");
+
+    // Then on as at the end of a track: the broken one is told too, and the next plays.
+    timer2().tick();
+    EXPECT_EQ(songPlayer_.playedFiles, QStringList{broken});
+    EXPECT_FALSE(window_->musicPlaying());
+    EXPECT_EQ(window_->floatTip()->LblB->text(), u"  broken.mp3：不是能播放的mp3文件，或文件已损坏");
+    timer2().tick();
+    EXPECT_EQ(songPlayer_.playedFiles, (QStringList{broken, good}));
+    EXPECT_TRUE(window_->musicPlaying());
+    EXPECT_EQ(state().row(), 3);
+
+    // A double-click on another song after a failure plays it: nothing is jammed.
+    player().playRow(1);
+    timer2().tick();
+    doubleClick(3);
+    EXPECT_TRUE(window_->musicPlaying());
+    EXPECT_EQ(panel().transportState(), u"暂停");
+
+    // When no song of the list can be played, one round and then the player rests.
+    window_->CSH();
+    add({song(QStringLiteral("x.mp3")), song(QStringLiteral("y.mp3"))});
+    songPlayer_.undecodable = {folder() + u"x.mp3", folder() + u"y.mp3"};
+    songPlayer_.playedFiles.clear();
+    player().playRow(0);
+    for (int i = 0; i < 5; ++i)
+        timer2().tick();
+    EXPECT_EQ(songPlayer_.playedFiles.size(), 2);
+    EXPECT_FALSE(timer2().isActive());
+    EXPECT_EQ(state().transport(), player::Transport::Stopped);
 }
 
 TEST_F(Transport, PlayWithAnotherRowSelectedOpensThatRow) {

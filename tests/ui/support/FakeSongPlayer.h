@@ -25,12 +25,16 @@ public:
     int resumes = 0;
     int stops = 0;
     int closes = 0;
+    // Files whose bytes do not decode: handed over, they leave the player not ready.
+    QStringList undecodable;
 
     bool playFile(const QString& path) override {
         if (!QFileInfo::exists(path))
             return false;
         playedFiles << path;
         start();
+        if (undecodable.contains(path))
+            close();
         return true;
     }
     void playBytes(QByteArray bytes) override {
