@@ -47,6 +47,7 @@ int fail(const Error& error) {
     case ErrorKind::InvalidInput:
         return fail(ExitUsage, error.message);
     case ErrorKind::Io:
+    case ErrorKind::Stopped:
         break;
     }
     return fail(ExitIoFailure, error.message);

@@ -30,6 +30,14 @@ Error writeFailed(const QString& path, const QString& reason) {
     return {ErrorKind::Io, QStringLiteral("无法写入相册文件：%1（%2）").arg(path, reason)};
 }
 
+Error stopped() {
+    return {ErrorKind::Stopped, QString()};
+}
+
+bool stopAsked(const StopRequest& stopRequested) {
+    return stopRequested && stopRequested();
+}
+
 Error cannotRead(const QString& path) {
     return {ErrorKind::Io, QStringLiteral("无法读取文件：") + path};
 }
@@ -37,7 +45,8 @@ Error cannotRead(const QString& path) {
 // Encrypts every member into album after what it holds already; returns the stored lengths.
 // Each member's stored length follows from its size, so each one's place in the album is known
 // before it is written: on systems with positioned writes the members are sealed side by side.
-Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& album, const AlbumKey& key) {
+Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& album, const AlbumKey& key,
+                                  const StopRequest& stopRequested) {
     const int count = static_cast<int>(request.members.size());
     QList<qint64> plainSizes;
     QList<qint64> places;
@@ -103,8 +112,13 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
                 request.progress(reported, count);
         }
     };
+    std::atomic<bool> halted{false};
     const auto work = [&](bool reports) {
         for (int i = next++; i < count; i = next++) {
+            if (halted || stopAsked(stopRequested)) {
+                halted = true;
+                return;
+            }
             sealOne(i);
             {
                 const std::lock_guard lock(reporting);
@@ -125,6 +139,8 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
 #else
     work(true);
 #endif
+    if (halted)
+        return stopped();
     reportSealed();
     for (const auto& error : errors) {
         if (error)
@@ -147,7 +163,7 @@ QByteArray builtInCover() {
     return cover.readAll();
 }
 
-Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
+Result<AssembleReport> assembleAlbum(const AssembleRequest& request, const StopRequest& stopRequested) {
     const QByteArray cover = request.cover.isEmpty() ? builtInCover() : request.cover;
     if (cover.isEmpty())
         return Error{ErrorKind::Io, QStringLiteral("找不到相册封面图片。")};
@@ -199,12 +215,14 @@ Result<AssembleReport> assembleAlbum(const AssembleRequest& request) {
 
     const int count = static_cast<int>(request.members.size());
     if (protect) {
-        auto sealed = sealMembers(request, album, key);
+        auto sealed = sealMembers(request, album, key, stopRequested);
         if (!sealed)
             return sealed.error();
         lengths += sealed.value();
     } else {
         for (int i = 0; i < count; ++i) {
+            if (stopAsked(stopRequested))
+                return stopped();
             if (request.progress)
                 request.progress(i + 1, count);
             const QString& path = request.members[i].sourcePath;

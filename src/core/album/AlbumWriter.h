@@ -45,7 +45,10 @@ QByteArray builtInCover();
 
 // Refuses, before writing anything, a member whose source is missing or whose name or note has
 // no GBK form (the message names the file). Grave accents, CR and LF in names and notes are
-// stored as blanks. On any failure the target is left as it was and no temporary file remains.
-Result<AssembleReport> assembleAlbum(const AssembleRequest& request);
+// stored as blanks. On any failure, and when stopped, the target is left as it was and no
+// temporary file remains. stopRequested is asked between members, from any thread: true stops the
+// make with ErrorKind::Stopped.
+using StopRequest = std::function<bool()>;
+Result<AssembleReport> assembleAlbum(const AssembleRequest& request, const StopRequest& stopRequested = {});
 
 } // namespace lyalbum::album

@@ -16,6 +16,7 @@ enum class ErrorKind {
     WrongPassword,
     InvalidInput, // a bad argument, a name that cannot be stored, a missing source file
     Io,           // the file system said no
+    Stopped,      // the caller asked the work to stop: nothing was left half done
 };
 
 struct Error {

@@ -8,6 +8,7 @@
 #include "core/album/AlbumEdit.h"
 #include "core/album/AlbumFormat.h"
 #include "core/album/AlbumReader.h"
+#include "core/album/Keyring.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/NotesBox.h"
@@ -15,9 +16,9 @@
 #include "ui/common/WindowServices.h"
 #include "ui/workset/WorksetView.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace lyalbum::ui {
 
@@ -35,6 +36,8 @@ QString diskNameProblem(const QString& name) {
 } // namespace
 
 void MakeEditCommands::editSelected() {
+    if (parts_.busy.isBusy())
+        return;
     workset::WorkingSet& set = parts_.set;
     shell::AppContext& context = parts_.context;
     Prompts& prompts = parts_.prompts;
@@ -144,7 +147,6 @@ void MakeEditCommands::editDiskFile(int n, FrmChgName& dialog) {
                 QStringLiteral("无法把文件\n%1\n改名为：%2").arg(folder + oldName, newName));
             return;
         }
-        QCoreApplication::processEvents();
         const QString rowText = set.item(n).rowText;
         set.setRowText(n, rowText.left(rowText.indexOf(u')') + 1) + newName);
         followRenamedSong(folder + oldName, folder + newName);
@@ -160,7 +162,6 @@ void MakeEditCommands::editAlbumMember(int n, FrmChgName& dialog, bool hadPasswo
     workset::WorkingSet& set = parts_.set;
     shell::AppContext& context = parts_.context;
     album::Keyring& keyring = context.keyring();
-    Prompts& prompts = parts_.prompts;
     const auto reference = set.albumReference(n);
     if (!reference)
         return;
@@ -172,59 +173,104 @@ void MakeEditCommands::editAlbumMember(int n, FrmChgName& dialog, bool hadPasswo
     notes_.setText(note);
     set.setRecord(n, workset::Record::Note, note);
 
-    // Read again: the dialog was open for as long as the user liked.
+    // Empty fields keep a password nobody showed; a shown one changes when it differs.
+    const bool passwordChanged =
+        hadPassword && passwordKnown
+            ? !(newPassword == album::SecureBytes::fromText(keyring.password(path).value_or(QString())))
+            : !newPassword.isEmpty();
     std::optional<album::AlbumKey> key;
     if (const album::AlbumKey* known = keyring.key(path))
         key = known->clone();
-    const auto opened = album::openAlbum(path, key ? &*key : nullptr);
-    if (!opened) {
-        prompts.message(PromptIcon::Critical, path + u'\n' + opened.error().message);
-        return;
-    }
-    if (reference->ordinal < 1 || reference->ordinal > opened->members.size())
-        return;
-    const album::Member& stored = opened->members[reference->ordinal - 1];
-    const bool listChanged =
-        album::storableText(newName) != stored.name || album::storableText(note) != stored.note;
-    bool passwordChanged = false;
-    if (!hadPassword)
-        passwordChanged = !newPassword.isEmpty();
-    else if (!passwordKnown)
-        passwordChanged = !newPassword.isEmpty(); // empty fields keep a password nobody showed
-    else
-        passwordChanged =
-            !(newPassword == album::SecureBytes::fromText(keyring.password(path).value_or(QString())));
-
-    if (listChanged) {
-        const auto rewritten =
-            album::rewriteListRecord(path, {reference->ordinal, newName, note}, key ? &*key : nullptr);
-        if (!rewritten) {
-            prompts.message(PromptIcon::Critical, rewritten.error().message);
-            return;
-        }
-    }
-    if (passwordChanged) {
-        auto changed = album::changePassword(path, key ? &*key : nullptr, newPassword, kdfLimits_);
-        if (!changed) {
-            prompts.message(PromptIcon::Critical, changed.error().message);
-            return;
-        }
-        if (newPassword.isEmpty())
-            keyring.forget(path);
-        else
-            keyring.remember(path, std::move(changed.value()), std::move(newPassword));
-    }
-    if (listChanged && newName != oldName) {
-        const QString rowText = set.item(n).rowText;
-        set.setRowText(n, rowText.left(rowText.indexOf(u')') + 1) + newName);
-        // A played member is named as its copy in the settings folder would be.
-        const QString folder = context.folders().settings();
-        followRenamedSong(folder + oldName + context.runStamp() + u".mp3",
-                          folder + newName + context.runStamp() + u".mp3");
-    }
     dialog.hide();
-    if (listChanged || passwordChanged)
-        prompts.message(PromptIcon::Information, QStringLiteral("相册已经更新：") + path);
+
+    // The album is rewritten off the window's thread: a new password's key takes a moment.
+    struct EditJob {
+        QString path;
+        int ordinal = 0;
+        QString newName;
+        QString note;
+        album::SecureBytes newPassword;
+        std::optional<album::AlbumKey> key;
+        album::KdfLimits kdfLimits;
+    };
+    struct EditOutcome {
+        std::optional<Error> error;
+        bool listChanged = false;
+        bool passwordChanged = false;
+        std::optional<album::AlbumKey> newKey;
+    };
+    auto job = std::make_shared<EditJob>();
+    job->path = path;
+    job->ordinal = reference->ordinal;
+    job->newName = newName;
+    job->note = note;
+    job->newPassword = std::move(newPassword);
+    job->key = std::move(key);
+    job->kdfLimits = kdfLimits_;
+    busy_.emplace(parts_.busy);
+    work_.run<EditOutcome>(
+        [job, passwordChanged](TaskControl&) {
+            EditOutcome outcome;
+            const album::AlbumKey* albumKey = job->key ? &*job->key : nullptr;
+            // Read again: the dialog was open for as long as the user liked.
+            const auto opened = album::openAlbum(job->path, albumKey);
+            if (!opened) {
+                outcome.error = Error{opened.error().kind, job->path + u'\n' + opened.error().message};
+                return outcome;
+            }
+            if (job->ordinal < 1 || job->ordinal > opened->members.size())
+                return outcome;
+            const album::Member& stored = opened->members[job->ordinal - 1];
+            outcome.listChanged = album::storableText(job->newName) != stored.name ||
+                                  album::storableText(job->note) != stored.note;
+            if (outcome.listChanged) {
+                const auto rewritten =
+                    album::rewriteListRecord(job->path, {job->ordinal, job->newName, job->note}, albumKey);
+                if (!rewritten) {
+                    outcome.error = rewritten.error();
+                    return outcome;
+                }
+            }
+            if (passwordChanged) {
+                auto changed = album::changePassword(job->path, albumKey, job->newPassword, job->kdfLimits);
+                if (!changed) {
+                    outcome.error = changed.error();
+                    return outcome;
+                }
+                outcome.passwordChanged = true;
+                outcome.newKey = std::move(changed.value());
+            }
+            return outcome;
+        },
+        [this, n, job, oldName](EditOutcome outcome) {
+            const auto done = qScopeGuard([this] { workDone(); });
+            shell::AppContext& appContext = parts_.context;
+            if (outcome.passwordChanged) {
+                if (job->newPassword.isEmpty())
+                    appContext.keyring().forget(job->path);
+                else
+                    appContext.keyring().remember(job->path, std::move(*outcome.newKey),
+                                                  std::move(job->newPassword));
+            }
+            if (outcome.error) {
+                parts_.prompts.message(PromptIcon::Critical, outcome.error->message);
+                return;
+            }
+            workset::WorkingSet& items = parts_.set;
+            const auto edited = n <= items.count() ? items.albumReference(n) : std::nullopt;
+            // The row is the one edited unless the set changed meanwhile.
+            if (outcome.listChanged && job->newName != oldName && edited && edited->albumPath == job->path &&
+                edited->ordinal == job->ordinal) {
+                const QString rowText = items.item(n).rowText;
+                items.setRowText(n, rowText.left(rowText.indexOf(u')') + 1) + job->newName);
+                // A played member is named as its copy in the settings folder would be.
+                const QString folder = appContext.folders().settings();
+                followRenamedSong(folder + oldName + appContext.runStamp() + u".mp3",
+                                  folder + job->newName + appContext.runStamp() + u".mp3");
+            }
+            if ((outcome.listChanged || outcome.passwordChanged) && !parts_.state.exiting())
+                parts_.prompts.message(PromptIcon::Information, QStringLiteral("相册已经更新：") + job->path);
+        });
 }
 
 void MakeEditCommands::followRenamedSong(const QString& oldPath, const QString& newPath) {

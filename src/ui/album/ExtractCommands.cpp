@@ -4,6 +4,7 @@
 
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumFormat.h"
+#include "core/album/AlbumReader.h"
 #include "core/common/FileCopy.h"
 #include "core/common/FileErrors.h"
 #include "core/common/SaveFile.h"
@@ -15,6 +16,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace lyalbum::ui {
 
@@ -67,6 +72,8 @@ void OpenExtractCommands::showExtractError(const Error& error) {
 }
 
 void OpenExtractCommands::extractAll() {
+    if (parts_.busy.isBusy())
+        return;
     const QString albumPath = chooseFile(parts_.context.folders().albums(), QStringLiteral("alb"));
     if (albumPath.isEmpty())
         return;
@@ -93,26 +100,40 @@ void OpenExtractCommands::extractAll() {
         folder += u'/';
 
     const QString path = QFileInfo(albumPath).absoluteFilePath();
-    const auto extracted = album::extractAll(path, folder, access.key);
-    if (!extracted) {
-        showExtractError(extracted.error());
-        return;
-    }
-    const album::ExtractAllReport& report = extracted.value();
-    parts_.prompts.message(
-        PromptIcon::Information,
-        QStringLiteral("您刚从岚影音乐电子相册\n%1\n中取出了%2幅照片(音乐)，保存位置：\n\n%3")
-            .arg(path, QString::number(report.writtenPaths.size()), report.folder));
-    if (!report.failedNames.isEmpty()) {
-        const QString why = report.damagedMember ? QStringLiteral("（相册已经损坏）") : QString();
-        parts_.prompts.message(
-            PromptIcon::Exclamation,
-            QStringLiteral("有%1个文件没能取出%2：\n").arg(QString::number(report.failedNames.size()), why) +
-                failedNamesText(report.failedNames));
-    }
+    auto key = std::make_shared<std::optional<album::AlbumKey>>();
+    if (access.key)
+        *key = access.key->clone();
+    busy_.emplace(parts_.busy);
+    work_.run<Result<album::ExtractAllReport>>(
+        [path, folder, key](TaskControl&) {
+            return album::extractAll(path, folder, *key ? &**key : nullptr);
+        },
+        [this, path](Result<album::ExtractAllReport> extracted) {
+            busy_.reset();
+            if (parts_.state.exiting())
+                return;
+            if (!extracted) {
+                showExtractError(extracted.error());
+                return;
+            }
+            const album::ExtractAllReport& report = extracted.value();
+            parts_.prompts.message(
+                PromptIcon::Information,
+                QStringLiteral("您刚从岚影音乐电子相册\n%1\n中取出了%2幅照片(音乐)，保存位置：\n\n%3")
+                    .arg(path, QString::number(report.writtenPaths.size()), report.folder));
+            if (!report.failedNames.isEmpty()) {
+                const QString why = report.damagedMember ? QStringLiteral("（相册已经损坏）") : QString();
+                parts_.prompts.message(PromptIcon::Exclamation,
+                                       QStringLiteral("有%1个文件没能取出%2：\n")
+                                               .arg(QString::number(report.failedNames.size()), why) +
+                                           failedNamesText(report.failedNames));
+            }
+        });
 }
 
 void OpenExtractCommands::copySelected() {
+    if (parts_.busy.isBusy())
+        return;
     const int row = parts_.worksetView.selectedItem() - 1;
     workset::WorkingSet& set = parts_.set;
     if (row < 0 || row >= set.count()) {
@@ -125,7 +146,8 @@ void OpenExtractCommands::copySelected() {
     const int n = row + 1;
     const QString name = set.itemName(n);
 
-    Result<void> copied;
+    // The bytes are copied off the window's thread; an album's key is settled here first.
+    std::function<Result<void>()> copy;
     if (const auto reference = set.albumReference(n)) {
         const AlbumAccess access = accessAlbum(reference->albumPath);
         if (access.state == AlbumAccess::State::Cancelled)
@@ -134,20 +156,39 @@ void OpenExtractCommands::copySelected() {
             showExtractError(access.error);
             return;
         }
-        const auto written =
-            album::extractMember(reference->albumPath, reference->ordinal, folder, access.key);
-        if (!written)
-            copied = written.error();
+        auto key = std::make_shared<std::optional<album::AlbumKey>>();
+        if (access.key)
+            *key = access.key->clone();
+        copy = [albumPath = reference->albumPath, ordinal = reference->ordinal, folder,
+                key]() -> Result<void> {
+            const auto written = album::extractMember(albumPath, ordinal, folder, *key ? &**key : nullptr);
+            if (!written)
+                return written.error();
+            return {};
+        };
     } else {
-        copied = copyFileReplacing(set.filePath(n), folder + name);
+        copy = [source = set.filePath(n), target = QString(folder + name)] {
+            return copyFileReplacing(source, target);
+        };
     }
-    // Saying a copy was made when it was not would lose the user's file the moment they rely on it.
-    if (!copied) {
-        parts_.prompts.message(PromptIcon::Critical, copied.error().message, QStringLiteral("出错了"));
-        return;
-    }
-    parts_.prompts.message(PromptIcon::Information,
-                           QStringLiteral("已经抽出了照片(音乐)副本：%1，存放于\n%2").arg(name, folder));
+    busy_.emplace(parts_.busy);
+    work_.run<Result<void>>(
+        [copy](TaskControl&) { return copy(); },
+        [this, name, folder](Result<void> copied) {
+            busy_.reset();
+            if (parts_.state.exiting())
+                return;
+            // Saying a copy was made when it was not would lose the user's file
+            // the moment they rely on it.
+            if (!copied) {
+                parts_.prompts.message(PromptIcon::Critical, copied.error().message,
+                                       QStringLiteral("出错了"));
+                return;
+            }
+            parts_.prompts.message(
+                PromptIcon::Information,
+                QStringLiteral("已经抽出了照片(音乐)副本：%1，存放于\n%2").arg(name, folder));
+        });
 }
 
 } // namespace lyalbum::ui

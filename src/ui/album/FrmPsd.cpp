@@ -3,6 +3,7 @@
 #include "core/album/SecureBytes.h"
 #include "core/shell/Folders.h"
 #include "platform/Desktop.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/HelpPage.h"
@@ -98,6 +99,7 @@ FrmPsd::FrmPsd(const QString& displayName, Checker check, Prompts& prompts, cons
                platform::Desktop& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), check_(std::move(check)), prompts_(prompts),
       folders_(folders), desktop_(desktop) {
+    checks_ = std::make_unique<BackgroundTask>();
     setWindowTitle(QStringLiteral("岚影音乐电子相册"));
     setModal(true);
     setFixedSize(kSize);
@@ -165,19 +167,39 @@ FrmPsd::FrmPsd(const QString& displayName, Checker check, Prompts& prompts, cons
 }
 
 FrmPsd::~FrmPsd() {
+    if (checks_->busy())
+        QApplication::restoreOverrideCursor();
+    checks_.reset(); // waits for a check under way
     // The typed password is not left behind in the entry's text.
     Text1->clear();
 }
 
 void FrmPsd::confirm() {
-    album::SecureBytes password = album::SecureBytes::fromText(Text1->text());
-    PasswordCheck result = PasswordCheck::Wrong;
-    if (check_) {
-        // Deriving the key takes a moment.
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        result = check_(password);
-        QApplication::restoreOverrideCursor();
+    if (checking())
+        return;
+    if (!check_) {
+        answer(PasswordCheck::Wrong);
+        return;
     }
+    auto password = std::make_shared<album::SecureBytes>(album::SecureBytes::fromText(Text1->text()));
+    // Deriving the key takes a moment: the window keeps painting meanwhile.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    checks_->run<PasswordCheck>([check = check_, password](TaskControl&) { return check(*password); },
+                                [this](PasswordCheck result) {
+                                    QApplication::restoreOverrideCursor();
+                                    answer(result);
+                                });
+}
+
+bool FrmPsd::checking() const {
+    return checks_->busy();
+}
+
+void FrmPsd::waitForCheck() {
+    checks_->wait();
+}
+
+void FrmPsd::answer(PasswordCheck result) {
     switch (result) {
     case PasswordCheck::Accepted:
         Text1->clear();
@@ -196,6 +218,9 @@ void FrmPsd::confirm() {
 }
 
 void FrmPsd::reject() {
+    // The answer of a check under way comes first.
+    if (checking())
+        return;
     if (closeHandler_ && !closeHandler_())
         return;
     Text1->clear();

@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -26,6 +27,7 @@ class Folders;
 
 namespace lyalbum::ui {
 
+class BackgroundTask;
 class ClickableLabel;
 class Prompts;
 
@@ -61,6 +63,7 @@ public:
     // the prompt was closed, Refused when the checker refused the album.
     static constexpr int Refused = 2;
 
+    // Runs off the window's thread (deriving the key takes a moment): it touches values only.
     using Checker = std::function<PasswordCheck(const album::SecureBytes& password)>;
     // Runs when the prompt is closed by PicClose, by the window frame or by the keyboard (all the
     // same). False keeps the prompt open.
@@ -72,8 +75,12 @@ public:
 
     void setCloseHandler(CloseHandler handler) { closeHandler_ = std::move(handler); }
 
-    // OK (Command1, or Enter in Text1).
+    // OK (Command1, or Enter in Text1): the password is checked while the prompt stays; a second
+    // press meanwhile does nothing.
     void confirm();
+    bool checking() const;
+    // Waits for the check under way and answers it (tests).
+    void waitForCheck();
     // Closing by PicClose; the frame and Escape end here too.
     void reject() override;
 
@@ -94,8 +101,10 @@ protected:
 
 private:
     void openHelp();
+    void answer(PasswordCheck result);
 
     Checker check_;
+    std::unique_ptr<BackgroundTask> checks_;
     CloseHandler closeHandler_;
     Prompts& prompts_;
     const shell::Folders& folders_;

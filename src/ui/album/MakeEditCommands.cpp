@@ -20,7 +20,6 @@
 #include "ui/shell/FrmJD.h"
 #include "ui/workset/WorksetView.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +59,7 @@ MakeEditCommands::MakeEditCommands(const AlbumCommandParts& parts, OpenExtractCo
                                    MemoBox& notes, std::function<QString()> albumNameProposal,
                                    QObject* parent)
     : QObject(parent), parts_(parts), openCommands_(openCommands), notes_(notes),
-      albumNameProposal_(std::move(albumNameProposal)) {}
+      albumNameProposal_(std::move(albumNameProposal)), work_(this) {}
 
 QPixmap MakeEditCommands::dialogBackground() {
     return pictures::pixmap(pictures::Picture::ToolbarFiller);
@@ -74,6 +73,9 @@ QString MakeEditCommands::makeTipLine() const {
 }
 
 void MakeEditCommands::makeAlbum() {
+    // One album operation at a time, whichever menu or key asks.
+    if (parts_.busy.isBusy())
+        return;
     workset::WorkingSet& set = parts_.set;
     shell::AppContext& context = parts_.context;
     shell::SettingsFile& settings = context.settings();
@@ -137,56 +139,94 @@ void MakeEditCommands::makeAlbum() {
         }
         albums.insert_or_assign(path, make::OpenedSource{std::move(opened).value(), std::move(key)});
     }
-    album::SecureBytes password = dialog.withPassword() ? dialog.takePassword() : album::SecureBytes();
     const QString sizeText = dialog.TxtSX_max->text();
 
-    // The progress window lets the event loop run: the toolbar waits until the album is made.
-    const BusyGuard busy(parts_.busy);
-    FrmJD progress(&parts_.window);
-    progress.setJobName(QStringLiteral("【%1.alb】").arg(name));
-    progress.showCentred();
-
-    make::MemberFiles copies(context.privateCopies(), context.runStamp());
-    make::PrepareOptions options;
-    options.scalePhotos = dialog.scalePhotos();
-    options.maxSide = dialog.maxSide();
-    options.progress = [&progress](int i, int n) {
-        progress.step(QStringLiteral("正在准备照片(音乐)(%1/%2)...").arg(i).arg(n), double(i) / (n + 1));
+    // Everything the worker needs, taken now: the window may change while the album is written.
+    struct MakeJob {
+        QList<make::TickedItem> items;
+        make::OpenedSources albums;
+        album::SecureBytes password;
+        make::PrepareOptions options;
+        QString target;
+        album::KdfLimits kdfLimits;
+        std::optional<make::MemberFiles> copies;
     };
-    const auto sources = copies.prepare(items, albums, options);
-    if (!sources) {
-        progress.close();
-        prompts.message(PromptIcon::Critical, sources.error().message, kFailedTitle);
-        return;
-    }
+    auto job = std::make_shared<MakeJob>();
+    job->items = items;
+    job->albums = std::move(albums);
+    job->password = dialog.withPassword() ? dialog.takePassword() : album::SecureBytes();
+    job->options.scalePhotos = dialog.scalePhotos();
+    job->options.maxSide = dialog.maxSide();
+    job->target = target;
+    job->kdfLimits = kdfLimits_;
+    job->copies.emplace(context.privateCopies().folder(), context.runStamp());
 
-    album::AssembleRequest request;
-    request.targetPath = target;
-    request.members = sources.value();
-    request.itemCount = items.size();
-    request.password = password.isEmpty() ? nullptr : &password;
-    request.kdfLimits = kdfLimits_;
-    request.progress = [&progress](int i, int n) {
-        progress.step(QStringLiteral("正把照片(音乐)装入相册(%1/%2)...").arg(qMin(i, n)).arg(n),
-                      double(i) / (n + 1));
-    };
-    // The album is written beside the old one, which it replaces only once it is whole.
-    auto made = album::assembleAlbum(request);
-    progress.close();
-    if (!made) {
-        prompts.message(PromptIcon::Critical, made.error().message, kFailedTitle);
-        return;
-    }
-    settings.write(context.resizeSection(), u"ChangeSize", sizeText);
-    const bool protectedAlbum = request.password != nullptr;
-    // Whatever unlocked an older album of this name no longer fits it.
-    if (password.isEmpty())
-        context.keyring().forget(target);
-    else
-        context.keyring().remember(target, std::move(made.value().key), std::move(password));
-    prompts.message(PromptIcon::Information,
-                    madeMessage(made->memberCount, name, protectedAlbum, folder, made->albumSize),
-                    QStringLiteral("制作成功"));
+    // The toolbar and the commands that would touch the album wait until it is made.
+    busy_.emplace(parts_.busy);
+    progress_ = new FrmJD(&parts_.window);
+    progress_->setJobName(QStringLiteral("【%1.alb】").arg(name));
+    progress_->showCentred();
+    connect(&work_, &BackgroundTask::progressed, progress_, &FrmJD::step, Qt::UniqueConnection);
+
+    work_.run<Result<album::AssembleReport>>(
+        [job](TaskControl& control) -> Result<album::AssembleReport> {
+            const auto stop = [&control] { return control.stopRequested(); };
+            job->options.stopRequested = stop;
+            job->options.progress = [&control](int i, int n) {
+                control.progress(QStringLiteral("正在准备照片(音乐)(%1/%2)...").arg(i).arg(n),
+                                 double(i) / (n + 1));
+            };
+            const auto sources = job->copies->prepare(job->items, job->albums, job->options);
+            if (!sources)
+                return sources.error();
+            album::AssembleRequest request;
+            request.targetPath = job->target;
+            request.members = sources.value();
+            request.itemCount = job->items.size();
+            request.password = job->password.isEmpty() ? nullptr : &job->password;
+            request.kdfLimits = job->kdfLimits;
+            request.progress = [&control](int i, int n) {
+                control.progress(QStringLiteral("正把照片(音乐)装入相册(%1/%2)...").arg(qMin(i, n)).arg(n),
+                                 double(i) / (n + 1));
+            };
+            // The album is written beside the old one, which it replaces only once it is whole.
+            auto made = album::assembleAlbum(request, stop);
+            job->copies.reset(); // the plain copies go at once
+            return made;
+        },
+        [this, job, name, folder, sizeText](Result<album::AssembleReport> made) {
+            if (progress_)
+                progress_->close();
+            const auto done = qScopeGuard([this] { workDone(); });
+            // Stopped by the end of the program: nothing more to say.
+            if ((!made && made.error().kind == ErrorKind::Stopped) || parts_.state.exiting())
+                return;
+            Prompts& answerPrompts = parts_.prompts;
+            if (!made) {
+                answerPrompts.message(PromptIcon::Critical, made.error().message, kFailedTitle);
+                return;
+            }
+            shell::AppContext& appContext = parts_.context;
+            appContext.settings().write(appContext.resizeSection(), u"ChangeSize", sizeText);
+            const bool protectedAlbum = !job->password.isEmpty();
+            // Whatever unlocked an older album of this name no longer fits it.
+            if (!protectedAlbum)
+                appContext.keyring().forget(job->target);
+            else
+                appContext.keyring().remember(job->target, std::move(made.value().key),
+                                              std::move(job->password));
+            answerPrompts.message(
+                PromptIcon::Information,
+                madeMessage(made->memberCount, name, protectedAlbum, folder, made->albumSize),
+                QStringLiteral("制作成功"));
+        });
+}
+
+void MakeEditCommands::workDone() {
+    if (progress_)
+        progress_->deleteLater();
+    progress_.clear();
+    busy_.reset();
 }
 
 } // namespace lyalbum::ui

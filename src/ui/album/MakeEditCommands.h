@@ -5,16 +5,21 @@
 #include "AlbumCommandParts.h"
 
 #include "core/album/AlbumCrypto.h"
+#include "ui/common/BackgroundTask.h"
+#include "ui/common/WindowServices.h"
 
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace lyalbum::ui {
 
 class FrmChgName;
+class FrmJD;
 class FrmPsdAdd;
 class MemoBox;
 class OpenExtractCommands;
@@ -27,10 +32,14 @@ public:
                      std::function<QString()> albumNameProposal, QObject* parent = nullptr);
 
     // Toolbar zone 1: the ticked items, in list order, into one album through the make dialog.
+    // The album is written off the window's thread; the window stays busy until it is done.
     void makeAlbum();
     // "修改照片名称、文字说明和相册密码..." and a Ctrl-press on the list or a thumbnail: the
-    // selected item's name and note, and for an album member its album's password.
+    // selected item's name and note, and for an album member its album's password (written off
+    // the window's thread too).
     void editSelected();
+    // An album is being made or edited.
+    bool working() const { return work_.busy(); }
 
     // The tip line of the make dialog: "★共" rows "个文件，勾选的" ticked "个将被装入电子相册。".
     QString makeTipLine() const;
@@ -55,6 +64,8 @@ private:
     void editAlbumMember(int n, FrmChgName& dialog, bool hadPassword, bool passwordKnown);
     // The player's song label follows a renamed song.
     void followRenamedSong(const QString& oldPath, const QString& newPath);
+    // The end of a make or an edit: the progress window goes and the window is free again.
+    void workDone();
 
     AlbumCommandParts parts_;
     OpenExtractCommands& openCommands_;
@@ -63,6 +74,11 @@ private:
     MakeDialogRunner runMakeDialog_;
     EditDialogRunner runEditDialog_;
     album::KdfLimits kdfLimits_ = album::kDefaultKdfLimits;
+    // While a make or an edit runs.
+    std::optional<BusyGuard> busy_;
+    QPointer<FrmJD> progress_;
+    // Last: it goes first, waiting for its job.
+    BackgroundTask work_;
 };
 
 } // namespace lyalbum::ui

@@ -43,15 +43,14 @@ bool isScaledKind(const QString& name) {
     return album::memberKindOf(name) == album::MemberKind::Photo;
 }
 
-MemberFiles::MemberFiles(shell::PrivateCopies& privateCopies, const QString& runStamp)
-    : privateCopies_(privateCopies), runStamp_(runStamp) {}
+MemberFiles::MemberFiles(Result<QString> privateFolder, const QString& runStamp)
+    : privateFolder_(std::move(privateFolder)), runStamp_(runStamp) {}
 
 Result<QString> MemberFiles::ownFolder() {
     if (!folder_) {
-        const Result<QString> parent = privateCopies_.folder();
-        if (!parent)
-            return parent.error();
-        folder_ = std::make_unique<QTemporaryDir>(parent.value() + u"make_" + runStamp_ + u"_XXXXXX");
+        if (!privateFolder_)
+            return privateFolder_.error();
+        folder_ = std::make_unique<QTemporaryDir>(privateFolder_.value() + u"make_" + runStamp_ + u"_XXXXXX");
     }
     if (!folder_->isValid())
         return Error{ErrorKind::Io, QStringLiteral("无法建立临时文件夹：") + folder_->errorString()};
@@ -64,6 +63,8 @@ Result<QList<album::MemberSource>> MemberFiles::prepare(const QList<TickedItem>&
     QList<album::MemberSource> sources;
     sources.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
+        if (options.stopRequested && options.stopRequested())
+            return Error{ErrorKind::Stopped, QString()};
         const TickedItem& item = items[i];
         const bool work = item.member || (options.scalePhotos && isScaledKind(item.name));
         if (work && options.progress)

@@ -51,13 +51,16 @@ struct PrepareOptions {
     int maxSide = 800;
     // Called before item i of n is copied or scaled (items that go in as they are skip it).
     std::function<void(int i, int n)> progress;
+    // Asked before each item: true stops with ErrorKind::Stopped.
+    std::function<bool()> stopRequested;
 };
 
 class MemberFiles {
 public:
-    // The copies go into a new folder inside the run's private folder, made when the first copy
-    // is; each copy is readable by its owner only.
-    MemberFiles(shell::PrivateCopies& privateCopies, const QString& runStamp);
+    // The copies go into a new folder inside privateFolder (the run's private folder, or why it
+    // could not be made), made when the first copy is; each copy is readable by its owner only.
+    // Works on any thread.
+    MemberFiles(Result<QString> privateFolder, const QString& runStamp);
     MemberFiles(const MemberFiles&) = delete;
     MemberFiles& operator=(const MemberFiles&) = delete;
 
@@ -74,7 +77,7 @@ private:
                            const PrepareOptions& options);
     Result<QString> ownFolder();
 
-    shell::PrivateCopies& privateCopies_;
+    Result<QString> privateFolder_;
     QString runStamp_;
     std::unique_ptr<QTemporaryDir> folder_;
 };

@@ -15,6 +15,9 @@
 
 #include <QFileInfo>
 
+#include <memory>
+#include <optional>
+
 namespace lyalbum::ui {
 
 namespace {
@@ -34,7 +37,7 @@ int firstMusicRow(const workset::WorkingSet& set) {
 }
 
 OpenExtractCommands::OpenExtractCommands(const AlbumCommandParts& parts, QObject* parent)
-    : QObject(parent), parts_(parts) {}
+    : QObject(parent), parts_(parts), work_(this) {}
 
 OpenExtractCommands::~OpenExtractCommands() = default;
 
@@ -58,6 +61,9 @@ QString OpenExtractCommands::chooseFile(const QString& startFolder, const QStrin
 }
 
 void OpenExtractCommands::openAlbum(const QString& path) {
+    // Not while an album is written.
+    if (parts_.busy.isBusy())
+        return;
     const QString start = albumStartFolder();
     QString albumPath = path;
     if (albumPath.isEmpty()) {
@@ -198,15 +204,24 @@ const album::AlbumKey* OpenExtractCommands::keyFor(const QString& albumPath) {
 OpenExtractCommands::PromptOutcome OpenExtractCommands::askPassword(const QString& albumPath,
                                                                     const album::AlbumIndex& index,
                                                                     bool commandLineAlbum, Error& refusal) {
-    const auto check = [&](const album::SecureBytes& password) {
+    // The check derives the key off the window's thread; what it unlocks is kept here once the
+    // prompt is done.
+    struct Unlocked {
+        std::optional<album::AlbumKey> key;
+        album::SecureBytes password;
+        Error refusal;
+    };
+    auto unlocked = std::make_shared<Unlocked>();
+    const auto check = [&index, unlocked](const album::SecureBytes& password) {
         auto key = album::unlockAlbum(index, password);
         if (key) {
-            parts_.context.keyring().remember(albumPath, std::move(key).value(), password.clone());
+            unlocked->key = std::move(key).value();
+            unlocked->password = password.clone();
             return PasswordCheck::Accepted;
         }
         if (key.error().kind == ErrorKind::WrongPassword)
             return PasswordCheck::Wrong;
-        refusal = key.error();
+        unlocked->refusal = key.error();
         return PasswordCheck::Refused;
     };
     FrmPsd prompt(albumDisplayName(albumPath), check, parts_.prompts, parts_.context.folders(),
@@ -214,12 +229,16 @@ OpenExtractCommands::PromptOutcome OpenExtractCommands::askPassword(const QStrin
     prompt.setCloseHandler([this, commandLineAlbum] { return promptClosed(commandLineAlbum); });
     Q_EMIT passwordPromptShown(prompt);
     const int result = prompt.exec();
-    if (result == QDialog::Accepted) {
+    if (result == QDialog::Accepted && unlocked->key) {
+        parts_.context.keyring().remember(albumPath, std::move(*unlocked->key),
+                                          std::move(unlocked->password));
         commandLineSpent_ = true;
         return PromptOutcome::Unlocked;
     }
-    if (result == FrmPsd::Refused)
+    if (result == FrmPsd::Refused) {
+        refusal = unlocked->refusal;
         return PromptOutcome::Refused;
+    }
     if (endRequested_ && !programEnded_) {
         programEnded_ = true;
         Q_EMIT programEndRequested();

@@ -7,12 +7,15 @@
 #include "AlbumCommandParts.h"
 
 #include "core/common/Result.h"
+#include "ui/common/BackgroundTask.h"
+#include "ui/common/WindowServices.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace lyalbum::album {
 struct AlbumKey;
@@ -83,6 +86,8 @@ public:
     // The selected item into the extraction folder: a file on disk is copied, an album member is
     // extracted.
     void copySelected();
+    // The files are written off the window's thread; the window stays busy meanwhile.
+    bool working() const { return work_.busy(); }
 
     // What the command line named (each argument one path; "0" alone counts as nothing): closing
     // the password prompt of its only album ends the program.
@@ -129,6 +134,9 @@ private:
     bool commandLineSpent_ = false;
     bool endRequested_ = false;
     bool programEnded_ = false;
+    std::optional<BusyGuard> busy_; // while an extraction runs
+    // Last: it goes first, waiting for its job.
+    BackgroundTask work_;
 };
 
 // The first row of the list whose text ends in ".mp3" (any case), −1 when none does.

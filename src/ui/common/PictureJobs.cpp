@@ -1,35 +1,16 @@
 #include "PictureJobs.h"
 
+#include "WorkerPriority.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
 #include <condition_variable>
 #include <mutex>
 
-#if defined(Q_OS_LINUX)
-#include <sys/resource.h>
-#include <unistd.h>
-#elif defined(Q_OS_WIN)
-#include <windows.h>
-#endif
-
 namespace lyalbum::ui {
 
 namespace {
-
-// Decoders run below the window's own thread, as the desktop's thumbnailers do: with as many busy
-// decoders as cores the window would otherwise wait for the scheduler's next turn to paint.
-void yieldToTheWindow() {
-    thread_local bool lowered = false;
-    if (lowered)
-        return;
-    lowered = true;
-#if defined(Q_OS_LINUX)
-    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
-#elif defined(Q_OS_WIN)
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-#endif
-}
 
 // Not Qt's shared pool: the raster paint engine splits large fills over that one and waits for
 // them, so a window painting while its threads decode would wait for a decode to finish.

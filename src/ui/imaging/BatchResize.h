@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace lyalbum::shell {
@@ -18,6 +20,7 @@ class WorkingSet;
 namespace lyalbum::ui {
 
 class BusyState;
+class ProgramState;
 class Prompts;
 
 // What batch resize works with: the window its dialogs stand over, the items, the folders and the
@@ -28,6 +31,7 @@ struct BatchResizeParts {
     shell::AppContext& context;
     Prompts& prompts;
     BusyState& busy;
+    const ProgramState& state;
 };
 
 // The data folder, the run stamp, "_", the maximum as typed and "像素/".
@@ -41,11 +45,12 @@ struct BatchResizeReport {
 
 // ChgPicSize: makes the folder, then for every ticked photo in item order writes a copy whose
 // longer side is at most maxSide (never enlarged; a name already there gets "(1)", "(2)" …),
-// showing the progress window meanwhile, and ends with the message that says how many were
-// written and where. Music, lyrics and other files are passed over, as is every item whose file
-// or album has gone, does not decode, or belongs to a password album not unlocked in this run.
-// A folder that cannot be made is reported with "出错了" and nothing else happens.
-BatchResizeReport ChgPicSize(const BatchResizeParts& parts, int maxSide, const QString& typedMaximum);
+// off the window's thread and showing the progress window meanwhile, and ends with the message
+// that says how many were written and where; then done gets the report. Music, lyrics and other files are
+// passed over, as is every item whose file or album has gone, does not decode, or belongs to a password album
+// not unlocked in this run. A folder that cannot be made is reported with "出错了" and nothing else happens.
+void ChgPicSize(const BatchResizeParts& parts, int maxSide, const QString& typedMaximum,
+                std::function<void(const BatchResizeReport&)> done = {});
 
 // The menu command once ticked rows exist: shows FrmBeforeHB, whose start runs ChgPicSize. The
 // dialog stays with the window after a start, so it keeps its text; cancelling it closes it.

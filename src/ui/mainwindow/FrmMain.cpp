@@ -74,7 +74,10 @@ bool FrmMain::musicPlaying() const {
     return nowPlaying_ && nowPlaying_->musicPlaying();
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain() {
+    // Nothing still working may outlive the window's busy flag and working set.
+    finishBackgroundWork();
+}
 
 void FrmMain::createControls() {
     using pictures::Picture;

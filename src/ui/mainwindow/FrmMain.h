@@ -120,6 +120,8 @@ public:
     void switchWindowState();
     // The exit command: asks, then ends the program.
     void exitProgram();
+    // Stops the work running off the window's thread and waits for it (ending, and going away).
+    void finishBackgroundWork();
     void showAbout();
     MainMenu& mainMenu() { return menu_; }
     TrayIcon* trayIcon() const { return trayIcon_; }

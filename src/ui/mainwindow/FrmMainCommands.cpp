@@ -21,12 +21,16 @@ namespace lyalbum::ui {
 // Toolbar zone 0 and "选照片(音乐等)放入相册...": the add-files dialog with a name filter. A new
 // song starts (a random one in random mode); the selection goes quietly to the first new row.
 void FrmMain::addFilesThroughDialog(const QString& filter) {
-    const int before = workingSet_.count();
-    worksetView_->addThroughDialog(filter);
-    if (workingSet_.count() == before)
+    // The menu's commands wait, as the toolbar does, while an album is written.
+    if (busy_.isBusy())
         return;
-    player_->startNewSongs(before);
-    worksetView_->selectItemQuietly(before + 1);
+    const int before = workingSet_.count();
+    worksetView_->addThroughDialog(filter, {}, [this, before] {
+        if (workingSet_.count() == before)
+            return;
+        player_->startNewSongs(before);
+        worksetView_->selectItemQuietly(before + 1);
+    });
 }
 
 // Toolbar zone 1: the make-album dialog.
@@ -36,6 +40,8 @@ void FrmMain::makeAlbum() {
 
 // Toolbar zone 2 and "打开电子相册...": ask for an album and open it.
 void FrmMain::openAlbumThroughDialog() {
+    if (busy_.isBusy())
+        return;
     const int before = workingSet_.count();
     openExtractCommands_->openAlbum(QString());
     if (workingSet_.count() == before)
@@ -72,7 +78,9 @@ void FrmMain::toggleSlideshow() {
 
 // "批量调整照片尺寸...", once ticked rows exist.
 void FrmMain::batchResize() {
-    startBatchResize(BatchResizeParts{*this, workingSet_, context_, prompts_, busy_});
+    if (busy_.isBusy())
+        return;
+    startBatchResize(BatchResizeParts{*this, workingSet_, context_, prompts_, busy_, *this});
 }
 
 // "修改照片名称、文字说明和相册密码...".

@@ -10,6 +10,7 @@
 #include "core/shell/AppContext.h"
 #include "core/shell/FileAssociation.h"
 #include "platform/Desktop.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/FloatTip.h"
 #include "ui/common/NotesBox.h"
 #include "ui/common/PictureControls.h"
@@ -95,6 +96,8 @@ void FrmMain::pressToolbarZone(int zone) {
 }
 
 void FrmMain::askAndClear() {
+    if (busy_.isBusy())
+        return;
     if (prompts_.question(QStringLiteral("确实要清空所有的照片(音乐)吗？"), QStringLiteral("请确认")))
         CSH();
 }
@@ -168,6 +171,9 @@ void FrmMain::endProgram() {
     if (exiting_)
         return;
     exiting_ = true;
+    // Work off the window's thread stops at its next step and ends before the run's files go: a
+    // make stopped halfway leaves no temporary file and the old album as it was.
+    finishBackgroundWork();
     CSH();
     context_.privateCopies().removeFolder();
     hide();
@@ -175,6 +181,14 @@ void FrmMain::endProgram() {
         trayIcon_->remove();
     close();
     Q_EMIT exited();
+}
+
+void FrmMain::finishBackgroundWork() {
+    const QList<BackgroundTask*> tasks = findChildren<BackgroundTask*>();
+    for (BackgroundTask* task : tasks)
+        task->requestStop();
+    for (BackgroundTask* task : tasks)
+        task->wait();
 }
 
 void FrmMain::showAbout() {

@@ -3,7 +3,6 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/Pictures.h"
 
-#include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -115,7 +114,6 @@ void FrmJD::showCentred() {
 void FrmJD::step(const QString& caption, double fraction) {
     setCaption(caption);
     setFraction(fraction);
-    QCoreApplication::processEvents();
 }
 
 void FrmJD::paintEvent(QPaintEvent*) {

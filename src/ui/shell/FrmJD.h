@@ -1,7 +1,7 @@
 #pragma once
-// The progress window of long loops (making and opening albums, batch resizing): a small
+// The progress window of long work (making and opening albums, batch resizing): a small
 // borderless window with a caption line, a bar and a second line. It takes no input and cannot
-// cancel; the loop drives it and lets the event loop run once per file so that it repaints.
+// cancel; the work runs off the window's thread and its progress reaches step by a signal.
 
 #include <QImage>
 #include <QWidget>
@@ -35,7 +35,7 @@ public:
 
     // Centred on the screen (the parent's, else the primary), shown without blocking.
     void showCentred();
-    // Sets the caption and the bar, then lets the event loop run once so the window repaints.
+    // Sets the caption and the bar; they are painted with the window's next turn.
     void step(const QString& caption, double fraction);
 
 protected:

@@ -6,13 +6,13 @@
 #include "ThumbnailStrip.h"
 
 #include "core/imaging/PhotoNames.h"
+#include "core/imaging/PictureDecode.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -28,8 +28,11 @@ namespace {
 
 const QString kLastFolderKey = QStringLiteral("上次目录");
 const QString kPendingText = QStringLiteral("点此刷新小图");
-constexpr qint64 kEventsEveryMs = 10;
-constexpr qsizetype kFilesWithoutEvents = 50;
+// A few files are added at once; more are measured off the window's thread and their rows go in
+// a batch at a time, each batch a short turn of the window's thread.
+constexpr qsizetype kFilesAddedAtOnce = 50;
+constexpr qint64 kBatchEveryMs = 10;
+constexpr int kMostFilesInBatch = 64;
 
 // The folder of path with its closing "/" and the name after it; nothing without a folder part.
 std::optional<std::pair<QString, QString>> splitPath(const QString& path) {
@@ -47,7 +50,8 @@ std::optional<std::pair<QString, QString>> splitPath(const QString& path) {
 
 } // namespace
 
-QString WorksetView::addThroughDialog(const QString& filter, const QString& startFolder) {
+QString WorksetView::addThroughDialog(const QString& filter, const QString& startFolder,
+                                      std::function<void()> added) {
     FileDialogRequest request;
     request.title = QStringLiteral("请选一或者多个照片(音乐)...");
     request.startFolder = startFolder;
@@ -68,11 +72,11 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
     const QStringList chosen = prompts_.openFiles(request);
     if (chosen.isEmpty())
         return {};
-    return addChosenFiles(chosen);
+    return addChosenFiles(chosen, std::move(added));
 }
 
-QString WorksetView::addChosenFiles(const QStringList& paths) {
-    if (paths.isEmpty())
+QString WorksetView::addChosenFiles(const QStringList& paths, std::function<void()> added) {
+    if (paths.isEmpty() || adding_.busy())
         return {};
     WorkingSet& set = set_;
     if (paths.size() == 1) {
@@ -81,40 +85,92 @@ QString WorksetView::addChosenFiles(const QStringList& paths) {
         addPath(paths.front());
         if (set.count() > before)
             showItem(before + 1);
+        if (added)
+            added();
         return {};
     }
 
     const int before = set.count();
-    QString folder;
-    {
-        const BusyGuard busy(busy_);
-        const workset::ListClickSuppression quiet(set);
-        const shell::SettingsFile::Batch batch(set.settings());
-        folder = QFileInfo(paths.front()).absolutePath();
-        set.settings().write(u"Default", kLastFolderKey, folder);
-        // Thousands of files take a while: the window keeps painting, its timers (the song playing,
-        // the lyrics) keep running and thumbnails arriving get drawn. Input waits until the add is
-        // done, so nothing can change the set under the loop.
-        QElapsedTimer sinceEvents;
-        sinceEvents.start();
-        for (const QString& path : paths) {
-            if (const auto parts = splitPath(path); parts && !parts->second.isEmpty())
-                addDialogFile(parts->first, parts->second);
-            if (sinceEvents.elapsed() >= kEventsEveryMs) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                sinceEvents.restart();
+    const QString folder = QFileInfo(paths.front()).absolutePath();
+    if (paths.size() <= kFilesAddedAtOnce) {
+        {
+            const BusyGuard busy(busy_);
+            const workset::ListClickSuppression quiet(set);
+            const shell::SettingsFile::Batch batch(set.settings());
+            set.settings().write(u"Default", kLastFolderKey, folder);
+            for (const QString& path : paths) {
+                if (const auto parts = splitPath(path); parts && !parts->second.isEmpty())
+                    addDialogFile(parts->first, parts->second);
             }
         }
-        // Writing the settings and showing the first new photo come next: a turn of the loop first.
-        if (paths.size() > kFilesWithoutEvents)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        finishAdding(before, added);
+        return folder;
     }
-    if (set.count() > before)
-        showItem(before + 1);
+
+    // Thousands of files take a while: their headers are read on a worker while the window keeps
+    // painting, its timers (the song playing, the lyrics) keep running and thumbnails arriving get
+    // drawn. The rows go in in order; the toolbar, list clicks and drops wait until the last one.
+    struct Adding {
+        Adding(BusyState& state, WorkingSet& items) : guard(state), quiet(items), batch(items.settings()) {}
+        const BusyGuard guard;
+        const workset::ListClickSuppression quiet;
+        const shell::SettingsFile::Batch batch;
+    };
+    auto state = std::make_shared<std::optional<Adding>>();
+    state->emplace(busy_, set);
+    set.settings().write(u"Default", kLastFolderKey, folder);
+    struct Measured {
+        QString folder;
+        QString name;
+        std::optional<QSize> size; // photos only
+    };
+    adding_.run(
+        [this, paths](TaskControl& control) {
+            QList<Measured> batch;
+            QElapsedTimer sinceBatch;
+            sinceBatch.start();
+            const auto send = [&] {
+                if (batch.isEmpty())
+                    return;
+                control.post([this, rows = std::move(batch)] {
+                    for (const Measured& row : rows)
+                        addDialogFile(row.folder, row.name, row.size);
+                });
+                batch.clear();
+                sinceBatch.restart();
+            };
+            for (const QString& path : paths) {
+                if (control.stopRequested())
+                    break;
+                const auto parts = splitPath(path);
+                if (!parts || parts->second.isEmpty())
+                    continue;
+                Measured row{parts->first, parts->second, std::nullopt};
+                if (workset::kindOf(row.name) == ItemKind::Photo) {
+                    const auto size = imaging::readPictureSize(row.folder + row.name);
+                    row.size = size ? size.value() : QSize(0, 0);
+                }
+                batch.append(std::move(row));
+                if (batch.size() >= kMostFilesInBatch || sinceBatch.elapsed() >= kBatchEveryMs)
+                    send();
+            }
+            send();
+        },
+        [this, state, before, added = std::move(added)] {
+            state->reset();
+            finishAdding(before, added);
+        });
     return folder;
 }
 
-void WorksetView::addDialogFile(const QString& folder, const QString& name) {
+void WorksetView::finishAdding(int before, const std::function<void()>& added) {
+    if (set_.count() > before)
+        showItem(before + 1);
+    if (added)
+        added();
+}
+
+void WorksetView::addDialogFile(const QString& folder, const QString& name, std::optional<QSize> measured) {
     WorkingSet& set = set_;
     const int t = set.append({QString(), true, folder, set.count()});
     Canvas* box = thumbnail(t);
@@ -124,8 +180,14 @@ void WorksetView::addDialogFile(const QString& folder, const QString& name) {
     QSize size(0, 0);
     if (kind == ItemKind::Photo) {
         // The picture of one of the first nine comes from a worker; the row needs only the size.
-        size = deferred ? drawFilePicture(folder + name, *box, DrawerMode::Measure)
-                        : startFileThumbnail(t, folder + name, name);
+        if (!deferred)
+            size = startFileThumbnail(t, folder + name, name);
+        else if (measured) {
+            box->clear();
+            size = *measured;
+        } else {
+            size = drawFilePicture(folder + name, *box, DrawerMode::Measure);
+        }
     } else {
         box->clear(); // nothing else to measure: not a picture
     }

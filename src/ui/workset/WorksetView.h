@@ -6,6 +6,7 @@
 // picture and its records always stay together. A tick changed by the user in the list goes back
 // into the working set.
 
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/PictureJobs.h"
 
 #include "core/imaging/PictureDecode.h"
@@ -56,10 +57,17 @@ public:
     // a pattern list such as "*.jpg;*.bmp". Items 1 to 9 get their thumbnails drawn, later ones
     // show "点此刷新小图" until a redraw reaches them. One file chosen goes through addPath. The
     // first new row is selected and shown. Returns the folder of a multiple selection (without its
-    // closing "/"), else the empty text.
-    QString addThroughDialog(const QString& filter = {}, const QString& startFolder = {});
+    // closing "/"), else the empty text. Many files are measured off the window's thread and
+    // their rows appended in order as they come, the window busy meanwhile; added runs once the
+    // last row is in (at once for a few files).
+    QString addThroughDialog(const QString& filter = {}, const QString& startFolder = {},
+                             std::function<void()> added = {});
     // The same for paths already chosen (the dialog's answer); returns what addThroughDialog does.
-    QString addChosenFiles(const QStringList& paths);
+    QString addChosenFiles(const QStringList& paths, std::function<void()> added = {});
+    // Files are being added off the window's thread.
+    bool adding() const { return adding_.busy(); }
+    // Waits until they are all in (tests, benchmarks).
+    void settleAdding() { adding_.wait(); }
     // One file (a drop, the command line, a single file from the dialog): its thumbnail is drawn
     // at once whatever its number. A path without a folder part is ignored. The selection stays.
     void addPath(const QString& path);
@@ -152,8 +160,10 @@ private:
     void cleared();
     void listItemChanged(int row);
 
-    // Adding.
-    void addDialogFile(const QString& folder, const QString& name);
+    // Adding. measured: the photo's size read beforehand (off the window's thread), else read now.
+    void addDialogFile(const QString& folder, const QString& name, std::optional<QSize> measured = {});
+    // The end of adding files: the window is free again and the first new row is shown.
+    void finishAdding(int before, const std::function<void()>& added);
 
     // The strip.
     bool drawThumbnailWith(int n, workset::AlbumShelf& albums);
@@ -204,6 +214,8 @@ private:
     std::vector<AwaitedThumbnail> awaited_{1};
     quint64 lastTicket_ = 0;
     PictureJobs jobs_;
+    // Last: it goes first, waiting for its job.
+    BackgroundTask adding_;
 };
 
 } // namespace lyalbum::ui

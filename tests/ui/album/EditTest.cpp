@@ -101,6 +101,7 @@ protected:
             script(dialog);
         });
         commands().editSelected();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !commands().working(); }, 60000));
     }
 
     static std::function<void(ui::FrmChgName&)> typeAndOk(const QString& name, const QString& note,

@@ -63,6 +63,10 @@ protected:
 
     ui::FrmMain& window() { return *window_; }
     ui::OpenExtractCommands& commands() { return controller<ui::OpenExtractCommands>(*window_); }
+    // The files are written off the window's thread: its event loop runs until they are.
+    void settle() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !commands().working(); }, 60000));
+    }
     workset::WorkingSet& set() { return window_->workingSet(); }
     QString albums() const { return documents_.filePath(QStringLiteral("相册")); }
     QString target() const { return documents_.filePath(QStringLiteral("备份")); }
@@ -78,6 +82,7 @@ protected:
         script_.chooseFilesNext({album});
         script_.chooseFolderNext(folder);
         window().pressToolbarZone(ui::ZoneExtractAll);
+        settle();
     }
 
     void expectSameFiles(const QString& folder, const QList<MemberBytes>& list) {
@@ -142,6 +147,7 @@ TEST_F(Extracting, APasswordAlbumAsksForItsPasswordUnlessThisRunUnlockedIt) {
     actions_.push_back(pressEscape);
     script_.chooseFilesNext({album});
     window().pressToolbarZone(ui::ZoneExtractAll);
+    settle();
     EXPECT_EQ(prompts_shown_, 1);
     EXPECT_TRUE(script_.folderStarts().isEmpty());
     EXPECT_TRUE(script_.messages().empty());
@@ -173,12 +179,14 @@ TEST_F(Extracting, CancelledDialogsAndFilesThatAreNotAlbumsChangeNothing) {
 
     script_.cancelNextFiles();
     window().pressToolbarZone(ui::ZoneExtractAll);
+    settle();
     EXPECT_TRUE(script_.messages().empty());
     EXPECT_TRUE(script_.folderStarts().isEmpty());
 
     script_.chooseFilesNext({album});
     script_.chooseFolderNext(QString());
     window().pressToolbarZone(ui::ZoneExtractAll);
+    settle();
     EXPECT_EQ(script_.messages(),
               (std::vector<FakePrompts::Entry>{
                   {Kind::Exclamation, QStringLiteral("呀，您放弃了这次操作~~"), QString()}}));
@@ -197,6 +205,7 @@ TEST_F(Extracting, CancelledDialogsAndFilesThatAreNotAlbumsChangeNothing) {
         script_.clear();
         script_.chooseFilesNext({c.path});
         window().pressToolbarZone(ui::ZoneExtractAll);
+        settle();
         EXPECT_EQ(script_.messages(),
                   (std::vector<FakePrompts::Entry>{{Kind::Exclamation, c.message, QString()}}));
         EXPECT_TRUE(script_.folderStarts().isEmpty());
@@ -206,6 +215,7 @@ TEST_F(Extracting, CancelledDialogsAndFilesThatAreNotAlbumsChangeNothing) {
 
 TEST_F(Extracting, CopySelectedNeedsASelection) {
     commands().copySelected();
+    settle();
     EXPECT_EQ(script_.messages(),
               (std::vector<FakePrompts::Entry>{
                   {Kind::Exclamation, QStringLiteral("还木有照片(音乐)被选中~~"), QString()}}));
@@ -245,6 +255,7 @@ TEST_F(Extracting, CopySelectedWritesTheItemsBytesIntoTheExtractionFolder) {
         script_.clear();
         select(c.item);
         window().pressToolbarZone(ui::ZoneExtractSelected);
+        settle();
         EXPECT_EQ(readAll(extraction() + c.file), c.bytes) << c.file.toStdString();
         EXPECT_EQ(script_.messages(),
                   (std::vector<FakePrompts::Entry>{
@@ -271,11 +282,13 @@ TEST_F(Extracting, CopyFromAPasswordAlbumNeedsItsPasswordOnceTheKeysAreGone) {
     script_.clear();
     actions_.push_back(pressEscape);
     window().pressToolbarZone(ui::ZoneExtractSelected);
+    settle();
     EXPECT_TRUE(script_.messages().empty());
     EXPECT_FALSE(QFileInfo::exists(extraction() + QStringLiteral("海边.jpg")));
 
     actions_.push_back(type(kPassword));
     window().pressToolbarZone(ui::ZoneExtractSelected);
+    settle();
     EXPECT_EQ(readAll(extraction() + QStringLiteral("海边.jpg")), members()[0].bytes);
     EXPECT_EQ(script_.messages().size(), 1u);
     EXPECT_EQ(prompts_shown_, 3);
@@ -295,6 +308,7 @@ TEST_F(Extracting, ACopyThatCannotBeWrittenIsReportedNotAnnounced) {
         script_.clear();
         select(item);
         window().pressToolbarZone(ui::ZoneExtractSelected);
+        settle();
         const auto messages = script_.messages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].kind, Kind::Critical);
@@ -315,6 +329,7 @@ TEST_F(Extracting, CopySelectedReplacesALinkOfItsNameNeverWritesThroughIt) {
 
     select(1);
     window().pressToolbarZone(ui::ZoneExtractSelected);
+    settle();
     EXPECT_EQ(readAll(own), QByteArray("the user's own file"));
     EXPECT_FALSE(QFileInfo(extraction() + QStringLiteral("笔记.txt")).isSymLink());
     EXPECT_EQ(readAll(extraction() + QStringLiteral("笔记.txt")), patternBytes(300, 4));

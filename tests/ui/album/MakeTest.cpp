@@ -13,6 +13,7 @@
 #include "core/imaging/ImageScaler.h"
 #include "ui/album/FrmPsdAdd.h"
 #include "ui/album/MakeEditCommands.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/shell/FrmJD.h"
 
 #include <QApplication>
@@ -21,12 +22,17 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
+
+#include <cstring>
 
 namespace lyalbum::test {
 namespace {
@@ -97,6 +103,11 @@ protected:
     }
 
     ui::MakeEditCommands& commands() { return controller<ui::MakeEditCommands>(*window_); }
+    // The make command, then the window's event loop until the album is written.
+    void make() {
+        commands().makeAlbum();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !commands().working(); }, 120000));
+    }
     workset::WorkingSet& set() { return window_->workingSet(); }
     QString sources() const { return documents_.filePath("来源"); }
     QString desktopAlbum(const QString& name) const {
@@ -201,7 +212,8 @@ TEST_F(MakeAlbums, TickedItemsGoInInListOrderAndComeBackByteForByte) {
     addFile("合同.doc", paper, "第二版");
     answer({"春游", {}, false, "1 200"});
     ProgressRecorder progress;
-    commands().makeAlbum();
+    QSignalSpy reports(commands().findChild<ui::BackgroundTask*>(), &ui::BackgroundTask::progressed);
+    make();
 
     EXPECT_EQ(shownTip_, "★共4个文件，勾选的3个将被装入电子相册。");
     EXPECT_EQ(shownSize_, "800");
@@ -223,15 +235,23 @@ TEST_F(MakeAlbums, TickedItemsGoInInListOrderAndComeBackByteForByte) {
     EXPECT_EQ(settings().read(context_->resizeSection(), u"ChangeSize"), "1200");
     EXPECT_EQ(settings().read(u"Default", u"上次相册目录"), "桌面");
     EXPECT_EQ(progress.jobNames, QStringList{"【春游.alb】"});
-    EXPECT_TRUE(progress.captions.contains("正把照片(音乐)装入相册(1/3)..."));
-    EXPECT_TRUE(progress.captions.contains("正把照片(音乐)装入相册(3/3)..."));
+    // Progress comes from the worker: reports between two turns of the window are folded into the
+    // newest, which the window shows.
+    ASSERT_FALSE(progress.captions.isEmpty());
+    for (const QString& caption : progress.captions)
+        EXPECT_TRUE(
+            caption.isEmpty() ||
+            QRegularExpression(R"(^正把照片\(音乐\)装入相册\([1-3]/3\)\.\.\.$)").match(caption).hasMatch())
+            << caption.toStdString();
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().at(0).toString(), "正把照片(音乐)装入相册(3/3)...");
     EXPECT_TRUE(filesContaining(settingsFolder(), "make_").isEmpty());
     EXPECT_EQ(QDir(context_->folders().desktop() + "我的音乐相册").entryList(QDir::Files),
               QStringList{"春游.alb"});
 
     // The next make offers the size used last.
     answer({"春游二", {}, false, "640"});
-    commands().makeAlbum();
+    make();
     EXPECT_EQ(shownSize_, "1200");
 }
 
@@ -241,7 +261,7 @@ TEST_F(MakeAlbums, APasswordAlbumOpensOnlyWithItsPasswordAndTheMessageSaysSo) {
     addFile("a.jpg", photo, "第一张");
     addFile("b.mp3", song);
     answer({"秘密", "芝麻 开门", false});
-    commands().makeAlbum();
+    make();
 
     const QString path = desktopAlbum("秘密");
     const auto index = album::readAlbumIndex(path);
@@ -288,7 +308,7 @@ TEST_F(MakeAlbums, ScalingShrinksPhotosOnlyWhenAskedAndNeverMakesOneWorse) {
         SCOPED_TRACE(scale ? "scaled" : "as they are");
         const QString name = scale ? "缩小" : "原样";
         answer({name, {}, scale, "250"});
-        commands().makeAlbum();
+        make();
         const Read album = read(desktopAlbum(name));
         ASSERT_EQ(album.bytes.size(), 7);
         EXPECT_EQ(names(album.index), (QStringList{"wide.JPG", "tall.bmp", "small.jpg", "still.png",
@@ -338,14 +358,14 @@ TEST_F(MakeAlbums, AnAlbumIsRemadeFromItsOwnMembersOnlyAfterTheUpdateQuestion) {
     const QByteArray before = readAll(path);
     answer({"家", "新密码", false});
     prompts_.answerNext(false);
-    commands().makeAlbum();
+    make();
     EXPECT_EQ(prompts_.entries(), (std::vector<FakePrompts::Entry>{
                                       {Kind::Question, "确实要更新这个相册吗？\n\n" + path, "更新确认"}}));
     EXPECT_EQ(readAll(path), before);
 
     prompts_.clear();
     prompts_.answerNext(true);
-    commands().makeAlbum();
+    make();
     ASSERT_EQ(prompts_.messages().size(), 1u);
     EXPECT_EQ(prompts_.messages()[0].title, "制作成功");
     const Read album = read(path, "新密码");
@@ -370,7 +390,7 @@ TEST_F(MakeAlbums, AFailedMakeSaysWhyAndLeavesTheOldAlbumAsItWas) {
     prompts_.answerNext(true);
     {
         const ScopedFileSizeLimit limit(60000);
-        commands().makeAlbum();
+        make();
     }
     auto messages = prompts_.messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -397,7 +417,7 @@ TEST_F(MakeAlbums, AFailedMakeSaysWhyAndLeavesTheOldAlbumAsItWas) {
             QFile::remove(sources() + "/gone.jpg");
         answer({"旧", {}, false});
         prompts_.answerNext(true);
-        commands().makeAlbum();
+        make();
         messages = prompts_.messages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].title, "出错了");
@@ -410,9 +430,9 @@ TEST_F(MakeAlbums, AFailedMakeSaysWhyAndLeavesTheOldAlbumAsItWas) {
 
 TEST_F(MakeAlbums, NothingTickedOrCancelledMakesNothing) {
     commands().setMakeDialogRunner([](ui::FrmPsdAdd&) { ADD_FAILURE() << "the dialog was shown"; });
-    commands().makeAlbum();
+    make();
     addFile("a.jpg", "a", {}, false);
-    commands().makeAlbum();
+    make();
     EXPECT_EQ(prompts_.entries(), (std::vector<FakePrompts::Entry>(
                                       2, {Kind::Exclamation, "至少要选择一张照片(音乐)放进相册的哦", ""})));
 
@@ -423,7 +443,7 @@ TEST_F(MakeAlbums, NothingTickedOrCancelledMakesNothing) {
         dialog.Op2->click();
         dialog.pressCancel();
     });
-    commands().makeAlbum();
+    make();
     EXPECT_TRUE(prompts_.entries().empty());
     EXPECT_FALSE(QFileInfo::exists(context_->folders().albums() + "春游.alb"));
     EXPECT_FALSE(QFileInfo::exists(desktopAlbum("春游")));
@@ -455,9 +475,93 @@ TEST_F(MakeAlbums, TheAlbumGoesWhereTheLocationSays) {
             c.choose(dialog);
             dialog.pressOk();
         });
-        commands().makeAlbum();
+        make();
         EXPECT_EQ(read(c.expected).bytes, QList<QByteArray>{"hello"});
     }
+}
+
+// Photos large enough that scaling them takes the worker a good while.
+class MakeWhileTheWindowRuns : public MakeAlbums {
+protected:
+    void addLargePhotos(int count) {
+        for (int i = 0; i < count; ++i) {
+            QImage image(1600, 1200, QImage::Format_RGB32);
+            const QByteArray noise = patternBytes(qsizetype(image.sizeInBytes()), 20 + i);
+            std::memcpy(image.bits(), noise.constData(), size_t(noise.size()));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "JPG", 95);
+            addFile(QStringLiteral("大图%1.jpg").arg(i), bytes);
+        }
+    }
+};
+
+TEST_F(MakeWhileTheWindowRuns, TheWindowsTimersKeepTickingWhileAnAlbumIsMade) {
+    addLargePhotos(6); // a few MB
+    addFile("歌.mp3", patternBytes(3 << 20, 9));
+    QElapsedTimer clock;
+    std::vector<qint64> ticks;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+    answer({"大相册", {}, true, "800"});
+    clock.start();
+    timer.start();
+    commands().makeAlbum();
+    // makeAlbum returned with the album still being written.
+    EXPECT_TRUE(commands().working());
+    EXPECT_TRUE(window_->isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !commands().working(); }, 120000));
+    const qint64 took = clock.elapsed();
+    timer.stop();
+
+    ASSERT_EQ(prompts_.messages().size(), 1u);
+    EXPECT_EQ(prompts_.messages()[0].title, "制作成功");
+    EXPECT_EQ(read(desktopAlbum("大相册")).bytes.size(), 7);
+    EXPECT_FALSE(window_->isBusy());
+    // The loop ran all along: many ticks, none far from the one before.
+    ASSERT_GE(ticks.size(), 5u) << "the make took " << took << " ms";
+    qint64 longestGap = ticks.front();
+    for (size_t i = 1; i < ticks.size(); ++i)
+        longestGap = std::max(longestGap, ticks[i] - ticks[i - 1]);
+    EXPECT_LT(longestGap * 4, took) << "longest gap " << longestGap << " ms of " << took << " ms";
+}
+
+TEST_F(MakeWhileTheWindowRuns, ASecondMakeWaitsAndAnExitDuringAMakeLeavesNoHalfAlbum) {
+    QDir().mkpath(context_->folders().desktop() + "我的音乐相册");
+    const QString path = desktopAlbum("旧");
+    writeAll(path, "the old album");
+    const QString folder = QFileInfo(path).path();
+    addLargePhotos(8);
+    answer({"旧", {}, true, "800"});
+    prompts_.answerNext(true); // the update question
+    commands().makeAlbum();
+    ASSERT_TRUE(commands().working());
+    ASSERT_TRUE(QTest::qWaitFor([] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<ui::FrmJD*>(window); progress && !progress->caption().isEmpty())
+                return true;
+        }
+        return false;
+    }));
+    // The toolbar's make and the menu's wait while one runs.
+    commands().setMakeDialogRunner([](ui::FrmPsdAdd&) { ADD_FAILURE() << "a second make started"; });
+    commands().makeAlbum();
+    window_->pressToolbarZone(1);
+
+    prompts_.answerNext(true); // "结束这一段 Happy Time？"
+    window_->exitProgram();
+    EXPECT_FALSE(commands().working());
+    // The make stopped between photos or ended first: either way no half album, no temporary file.
+    const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(left, QStringList{"旧.alb"});
+    if (readAll(path) != "the old album") {
+        EXPECT_EQ(read(path).bytes.size(), 8);
+    }
+    EXPECT_TRUE(filesContaining(settingsFolder(), "make_").isEmpty());
+    for (const auto& message : prompts_.messages())
+        EXPECT_NE(message.kind, Kind::Critical) << message.text.toStdString();
 }
 
 } // namespace

@@ -117,6 +117,7 @@ TEST_F(PasswordPrompt, TriesUntilAcceptedAndARefusedAlbumEndsThePrompt) {
         for (const QString& text : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("对")}) {
             typeText(psd->Text1, text);
             psd->Command1->click();
+            psd->waitForCheck();
         }
     });
     EXPECT_EQ(psd->exec(), QDialog::Accepted);

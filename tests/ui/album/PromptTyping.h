@@ -34,6 +34,8 @@ inline PromptAction type(const QString& text) {
     return [text](ui::FrmPsd& prompt) {
         typeText(prompt.Text1, text);
         QTest::keyClick(prompt.Text1, Qt::Key_Return);
+        // The key is derived off the window's thread; its answer comes before the next action.
+        prompt.waitForCheck();
     };
 }
 

@@ -6,6 +6,7 @@
 #include "core/album/AlbumWriter.h"
 #include "core/album/Keyring.h"
 #include "core/workset/WorkingSet.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/WindowServices.h"
 #include "ui/imaging/BatchResize.h"
 #include "ui/imaging/FrmBeforeHB.h"
@@ -100,7 +101,24 @@ protected:
 
     workset::WorkingSet& items() { return window_->workingSet(); }
     // Batch resize works on the window's items; the busy flag is the test's own.
-    ui::BatchResizeParts parts() { return {*window_, items(), *context_, prompts_, busy_}; }
+    ui::BatchResizeParts parts() { return {*window_, items(), *context_, prompts_, busy_, state_}; }
+    // ChgPicSize, with the window's event loop running until its report comes.
+    ui::BatchResizeReport resize(int maxSide, const QString& typed) {
+        std::optional<ui::BatchResizeReport> report;
+        ui::ChgPicSize(parts(), maxSide, typed,
+                       [&report](const ui::BatchResizeReport& done) { report = done; });
+        EXPECT_TRUE(busy_.isBusy() || report);
+        EXPECT_TRUE(QTest::qWaitFor([&report] { return report.has_value(); }, 60000));
+        EXPECT_FALSE(busy_.isBusy());
+        return report.value_or(ui::BatchResizeReport{});
+    }
+
+    struct Running : ui::ProgramState {
+        bool startupComplete() const override { return true; }
+        bool musicPlaying() const override { return false; }
+        bool slideshowRunning() const override { return false; }
+        bool exiting() const override { return false; }
+    } state_;
 
     QString writeFile(const QString& relative, const QByteArray& bytes) {
         const QString path = files_.filePath(relative);
@@ -188,7 +206,7 @@ TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
     ASSERT_TRUE(openedAlbum.ok());
     const QByteArray smallMember = album::readMember(albumPath, openedAlbum.value(), 2, nullptr).value();
 
-    const ui::BatchResizeReport report = ui::ChgPicSize(parts(), 200, QStringLiteral("200"));
+    const ui::BatchResizeReport report = resize(200, QStringLiteral("200"));
 
     const QString folder = outputFolder(QStringLiteral("200"));
     EXPECT_EQ(report.folder, folder);
@@ -228,8 +246,8 @@ TEST_F(BatchResizeTest, SameNamesAreNumberedAcrossFoldersAlbumsAndRuns) {
     const QList<MemberPicture> members{{QStringLiteral("photo.jpg"), {300, 200}, kBlue}};
     addAlbum(makeAlbum(QStringLiteral("same.alb"), members), members);
 
-    ui::ChgPicSize(parts(), 100, QStringLiteral("100"));
-    const ui::BatchResizeReport again = ui::ChgPicSize(parts(), 100, QStringLiteral("100"));
+    resize(100, QStringLiteral("100"));
+    const ui::BatchResizeReport again = resize(100, QStringLiteral("100"));
 
     const QString folder = outputFolder(QStringLiteral("100"));
     EXPECT_EQ(again.written,
@@ -246,7 +264,7 @@ TEST_F(BatchResizeTest, SameNamesAreNumberedAcrossFoldersAlbumsAndRuns) {
 
     // The folder carries the maximum as it was typed.
     prompts_.clear();
-    const ui::BatchResizeReport typed = ui::ChgPicSize(parts(), 100, QStringLiteral("0100"));
+    const ui::BatchResizeReport typed = resize(100, QStringLiteral("0100"));
     EXPECT_EQ(typed.folder, outputFolder(QStringLiteral("0100")));
     EXPECT_EQ(filesUnder(typed.folder), lines({"photo(1).jpg", "photo(2).jpg", "photo.jpg"}));
 }
@@ -266,7 +284,7 @@ TEST_F(BatchResizeTest, PasswordAlbumsAreDecryptedInMemoryAndOnlyTheCopyIsWritte
     const std::string filesBefore = filesUnder(files_.path());
     const std::string documentsBefore = filesUnder(documents_.path());
 
-    const ui::BatchResizeReport report = ui::ChgPicSize(parts(), 320, QStringLiteral("320"));
+    const ui::BatchResizeReport report = resize(320, QStringLiteral("320"));
 
     const QString folder = outputFolder(QStringLiteral("320"));
     // The member's name cannot lead out of the folder.
@@ -298,7 +316,7 @@ TEST_F(BatchResizeTest, MovedMembersAreReadFromTheirOwnMember) {
     ASSERT_EQ(items().itemName(1), QStringLiteral("m3.jpg"));
     ASSERT_EQ(items().itemName(4), QStringLiteral("m1.jpg"));
 
-    ui::ChgPicSize(parts(), 500, QStringLiteral("500"));
+    resize(500, QStringLiteral("500"));
 
     const QString folder = outputFolder();
     EXPECT_TRUE(sameColour(readCopy(folder + "m1.jpg").centre, kRed));
@@ -313,26 +331,36 @@ TEST_F(BatchResizeTest, TheProgressWindowCountsRowsWhilePhotosAreChanged) {
     addFile(writePhoto("p3.jpg", {300, 200}, kGreen), {}, false);
     addFile(writePhoto("p4.jpg", {300, 200}, kBlue));
 
-    // The loop lets events run once per photo: look at the progress window then.
+    // The photos are changed off the window's thread; its reports reach the progress window.
+    std::optional<ui::BatchResizeReport> report;
+    ui::ChgPicSize(parts(), 100, QStringLiteral("100"),
+                   [&report](const ui::BatchResizeReport& done) { report = done; });
+    const auto* shown = window_->findChild<ui::FrmJD*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(shown->jobName(), QStringLiteral("批量调整尺寸"));
+    auto* task = window_->findChild<ui::BackgroundTask*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(task, nullptr);
     QStringList seen;
     double lastFraction = -1;
-    QTimer watcher;
-    watcher.setInterval(0);
-    QObject::connect(&watcher, &QTimer::timeout, [&] {
-        const auto* progress = window_->findChild<ui::FrmJD*>();
-        if (!progress || !progress->isVisible())
-            return;
-        const QString line = progress->jobName() + u'|' + progress->caption();
-        if (seen.isEmpty() || seen.back() != line)
-            seen << line;
-        lastFraction = progress->fraction();
+    QObject::connect(task, &ui::BackgroundTask::progressed, [&](const QString& caption, double fraction) {
+        // What the window shows is what the report said.
+        if (const auto* progress = window_->findChild<ui::FrmJD*>()) {
+            EXPECT_EQ(progress->caption(), caption);
+            EXPECT_DOUBLE_EQ(progress->fraction(), fraction);
+        }
+        seen << caption;
+        lastFraction = fraction;
     });
-    watcher.start();
-    ui::ChgPicSize(parts(), 100, QStringLiteral("100"));
-    watcher.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&report] { return report.has_value(); }, 60000));
 
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("批量调整尺寸|正在更改照片(1/4)..."),
-                                 QStringLiteral("批量调整尺寸|正在更改照片(4/4)...")}));
+    // Reports between two turns are folded into the newest: the last photo's always shows.
+    ASSERT_FALSE(seen.isEmpty());
+    for (const QString& line : seen)
+        EXPECT_TRUE(line == QStringLiteral("正在更改照片(1/4)...") ||
+                    line == QStringLiteral("正在更改照片(4/4)..."))
+            << line.toStdString();
+    EXPECT_EQ(seen.back(), QStringLiteral("正在更改照片(4/4)..."));
     EXPECT_DOUBLE_EQ(lastFraction, 1.0);
     const auto* progress = window_->findChild<ui::FrmJD*>();
     EXPECT_TRUE(!progress || !progress->isVisible());
@@ -346,7 +374,7 @@ TEST_F(BatchResizeTest, AFolderThatCannotBeMadeEndsTheOperation) {
     const QString folder = outputFolder();
     test::writeAll(folder.chopped(1), "in the way");
 
-    const ui::BatchResizeReport report = ui::ChgPicSize(parts(), 500, QStringLiteral("500"));
+    const ui::BatchResizeReport report = resize(500, QStringLiteral("500"));
 
     EXPECT_TRUE(report.folder.isEmpty());
     EXPECT_TRUE(report.written.isEmpty());
@@ -379,6 +407,7 @@ TEST_F(BatchResizeTest, TheMenuCommandAsksForTheMaximumFirst) {
     QTest::keyClick(dialog->TxtSX_max, Qt::Key_Return);
 
     EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !prompts_.entries().empty(); }, 60000));
     EXPECT_EQ(prompts_.entries(), std::vector<FakePrompts::Entry>{finished(1, 1, outputFolder("150"))});
     EXPECT_EQ(readCopy(outputFolder("150") + "p.jpg").size, QSize(150, 100));
 

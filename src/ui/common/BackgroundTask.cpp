@@ -1,0 +1,124 @@
+#include "BackgroundTask.h"
+
+#include "WorkerPriority.h"
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace lyalbum::ui {
+
+namespace {
+
+// Not Qt's shared pool, where the raster paint engine splits large fills and waits for them; nor
+// the pictures' pool, whose decodes must not queue behind an album being made.
+QThreadPool& taskPool() {
+    static QThreadPool pool;
+    return pool;
+}
+
+} // namespace
+
+struct BackgroundTask::Shared final : TaskControl {
+    explicit Shared(BackgroundTask* task) : owner(task) {}
+
+    bool stopRequested() const override { return stop.load(std::memory_order_relaxed); }
+
+    void progress(const QString& caption, double fraction) override {
+        {
+            const std::lock_guard lock(mutex);
+            latestCaption = caption;
+            latestFraction = fraction;
+            if (progressPosted)
+                return;
+            progressPosted = true;
+        }
+        QMetaObject::invokeMethod(
+            owner,
+            [this] {
+                QString shownCaption;
+                double shownFraction = 0;
+                {
+                    const std::lock_guard lock(mutex);
+                    progressPosted = false;
+                    shownCaption = latestCaption;
+                    shownFraction = latestFraction;
+                }
+                Q_EMIT owner->progressed(shownCaption, shownFraction);
+            },
+            Qt::QueuedConnection);
+    }
+
+    void post(std::function<void()> onOwner) override {
+        QMetaObject::invokeMethod(owner, std::move(onOwner), Qt::QueuedConnection);
+    }
+
+    // The owner lives while a job runs: its destructor waits for running to go false. What the
+    // job posted to it goes with it.
+    BackgroundTask* owner;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool running = false;
+    bool progressPosted = false;
+    QString latestCaption;
+    double latestFraction = 0;
+};
+
+BackgroundTask::BackgroundTask(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>(this)) {}
+
+BackgroundTask::~BackgroundTask() {
+    shared_->stop = true;
+    std::unique_lock lock(shared_->mutex);
+    shared_->finished.wait(lock, [this] { return !shared_->running; });
+}
+
+bool BackgroundTask::start(std::function<void(TaskControl&)> work, std::function<void()> done) {
+    if (busy_)
+        return false;
+    busy_ = true;
+    shared_->stop = false;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        shared_->running = true;
+    }
+    taskPool().start([shared = shared_, work = std::move(work), done = std::move(done)]() mutable {
+        yieldToTheWindow();
+        try {
+            work(*shared);
+        } catch (...) {
+            // Answered with nothing: done sees no answer.
+        }
+        BackgroundTask* owner = shared->owner;
+        QMetaObject::invokeMethod(
+            owner,
+            [owner, done = std::move(done)] {
+                owner->busy_ = false;
+                done();
+            },
+            Qt::QueuedConnection);
+        const std::lock_guard lock(shared->mutex);
+        shared->running = false;
+        shared->finished.notify_all();
+    });
+    return true;
+}
+
+void BackgroundTask::requestStop() {
+    shared_->stop = true;
+}
+
+void BackgroundTask::wait() {
+    while (busy_) {
+        {
+            std::unique_lock lock(shared_->mutex);
+            shared_->finished.wait(lock, [this] { return !shared_->running; });
+        }
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+}
+
+} // namespace lyalbum::ui
