@@ -15,15 +15,17 @@
 #include "core/workset/WorkingSet.h"
 #include "platform/Desktop.h"
 #include "ui/album/OpenFolders.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
-#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTimer>
 
 namespace lyalbum::ui {
 
@@ -33,8 +35,9 @@ using player::SongMode;
 using player::Transport;
 
 constexpr int kTimer2Interval = 500;
-// Let the window breathe every so many playlist lines (a list may name 100,000 songs).
-constexpr int kLinesPerBreath = 64;
+// Playlist lines that join the working set in one turn of the event loop, at most.
+constexpr std::size_t kLinesPerBatch = 64;
+constexpr qint64 kBatchMs = 10;
 
 } // namespace
 
@@ -42,7 +45,7 @@ Player::Player(const PlayerParts& parts, const TickerFactory& makeTicker, QObjec
     : QObject(parent), panel_(parts.panel), list_(parts.list), area_(parts.area),
       worksetView_(parts.worksetView), set_(parts.set), context_(parts.context), prompts_(parts.prompts),
       desktop_(parts.desktop), songPlayer_(parts.songPlayer), state_(parts.state),
-      infoPanels_(parts.infoPanels), tips_(parts.tips), busy_(parts.busy) {
+      infoPanels_(parts.infoPanels), tips_(parts.tips), busy_(parts.busy), importing_(this) {
     timer2_ = makeTicker(kTimer2Interval);
     timer2_->onTick = [this] { tick(); };
 
@@ -451,6 +454,8 @@ void Player::saveOneKeyPlaylist() {
 }
 
 void Player::importOneKeyPlaylist() {
+    if (busy_.isBusy())
+        return; // another long command (an import, a make) has the working set
     const QString path = player::oneKeyPlaylistPath(context_.folders().settings());
     if (!QFileInfo::exists(path)) {
         prompts_.message(PromptIcon::Information,
@@ -459,11 +464,15 @@ void Player::importOneKeyPlaylist() {
         return;
     }
     const int k = set_.count();
-    if (importPlaylist(path) > 0)
-        openImported(k, player::isRandomMode(context_.settings()));
+    importPlaylist(path, [this, k](int added) {
+        if (added > 0)
+            openImported(k, player::isRandomMode(context_.settings()));
+    });
 }
 
 void Player::openPlaylist() {
+    if (busy_.isBusy())
+        return;
     const int k = set_.count();
     std::optional<FileDialogRequest> request =
         openFileRequest(QStringLiteral("lylst"), context_.folders().settings());
@@ -478,12 +487,13 @@ void Player::openPlaylist() {
     }
     if (chosen.isEmpty())
         return;
-    const int added = importPlaylist(chosen.constFirst());
-    if (added > 0) {
+    importPlaylist(chosen.constFirst(), [this, k](int added) {
+        if (added <= 0)
+            return;
         openImported(k, false);
         prompts_.message(PromptIcon::Information, QStringLiteral("导入清单中的【") + QString::number(added) +
                                                       QStringLiteral("】个MP3音乐"));
-    }
+    });
 }
 
 void Player::openImported(int firstNewRow, bool random) {
@@ -497,20 +507,67 @@ void Player::openImported(int firstNewRow, bool random) {
     openRow(row);
 }
 
-int Player::importPlaylist(const QString& path) {
-    const int before = set_.count();
-    const std::vector<player::PlaylistEntry> entries = player::readPlaylist(path);
-    const BusyGuard busy(busy_);
-    const workset::ListClickSuppression quiet(set_);
+// An import under way: its lines, how far they joined, and what holds the window meanwhile.
+struct Player::PlaylistImport {
+    PlaylistImport(BusyState& state, workset::WorkingSet& items)
+        : guard(state), quiet(items), batch(items.settings()) {}
+    const BusyGuard guard;
+    const workset::ListClickSuppression quiet;
     // Every line writes its records: one write of the settings file for the whole list.
-    const shell::SettingsFile::Batch batch(set_.settings());
-    int line = 0;
-    for (const player::PlaylistEntry& entry : entries) {
+    const shell::SettingsFile::Batch batch;
+    std::vector<player::PlaylistEntry> lines;
+    std::size_t next = 0;
+    int before = 0;
+    std::function<void(int added)> then;
+};
+
+bool Player::importPlaylist(const QString& path, std::function<void(int added)> then) {
+    if (importing())
+        return false;
+    // The list is read on a worker (a list may name 100,000 songs, each looked for on disk); its
+    // lines join the working set here, a batch per turn of the event loop, so the window paints
+    // and the song plays meanwhile. Toolbar, list clicks and drops wait until the last line.
+    import_ = std::make_unique<PlaylistImport>(busy_, set_);
+    import_->before = set_.count();
+    import_->then = std::move(then);
+    return importing_.run<std::vector<player::PlaylistEntry>>(
+        [path](TaskControl&) { return player::readPlaylist(path); },
+        [this](std::vector<player::PlaylistEntry> lines) {
+            import_->lines = std::move(lines);
+            addImportedLines();
+        });
+}
+
+bool Player::addImportedLines() {
+    if (!import_)
+        return false;
+    QElapsedTimer turn;
+    turn.start();
+    std::vector<player::PlaylistEntry>& lines = import_->lines;
+    for (std::size_t taken = 0;
+         import_->next < lines.size() && taken < kLinesPerBatch && turn.elapsed() < kBatchMs; ++taken) {
+        const player::PlaylistEntry& entry = lines[import_->next++];
         worksetView_.addPlaylistLine(entry.folder, entry.name);
-        if (++line % kLinesPerBreath == 0)
-            QCoreApplication::processEvents();
     }
-    return set_.count() - before;
+    if (import_->next < lines.size()) {
+        QTimer::singleShot(0, this, [this] { addImportedLines(); });
+        return true;
+    }
+    const std::unique_ptr<PlaylistImport> done = std::move(import_);
+    const int added = set_.count() - done->before;
+    if (done->then)
+        done->then(added);
+    return false;
+}
+
+bool Player::importing() const {
+    return importing_.busy() || import_ != nullptr;
+}
+
+void Player::settleImport() {
+    importing_.wait();
+    while (addImportedLines()) {
+    }
 }
 
 void Player::toggleRandom() {

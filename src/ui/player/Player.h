@@ -13,12 +13,14 @@
 // which only the player writes (the lyrics controller adds what the lyrics say).
 
 #include "core/player/Id3v1.h"
+#include "ui/common/BackgroundTask.h"
 #include "ui/common/Ticker.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -105,12 +107,16 @@ public:
     void showPlayingSongInList();
 
     // Playlists. The save dialog ("保存音乐播放清单..."); the one-key list (clearing saves it,
-    // lbl_onekeymp3 imports it); open a playlist (lblCmd(4)); importing returns the rows added.
+    // lbl_onekeymp3 imports it); open a playlist (lblCmd(4)). Importing runs off the window's
+    // thread and then says how many rows it added; false when an import is running already.
     void savePlaylistThroughDialog();
     void saveOneKeyPlaylist();
     void importOneKeyPlaylist();
     void openPlaylist();
-    int importPlaylist(const QString& path);
+    bool importPlaylist(const QString& path, std::function<void(int added)> then = {});
+    bool importing() const;
+    // Waits for an import and takes in its lines and answer now (tests, the exit path).
+    void settleImport();
 
     // The output volume, and setting it with the thumb following but the stored volume kept (sleep
     // mode's 15 is not what the next start should play at).
@@ -156,6 +162,8 @@ private:
     void seek(qint64 ms);
     void setVolume(int percent);
     void openImported(int firstNewRow, bool random);
+    // One batch of an import's lines; true while more are to come.
+    bool addImportedLines();
     QStringList rowTexts() const;
     qint64 lengthSeconds() const;
 
@@ -173,6 +181,9 @@ private:
     FloatTips& tips_;
     BusyState& busy_;
     std::unique_ptr<Ticker> timer2_;
+    BackgroundTask importing_;
+    struct PlaylistImport;
+    std::unique_ptr<PlaylistImport> import_;
 
     bool autoAdvancing_ = false;
     // Songs that could not be played one after another; the list is tried once round, no more.

@@ -5,6 +5,9 @@
 #include "core/player/Playlist.h"
 #include "ui/mainwindow/MainMenu.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 using namespace lyalbum;
 using namespace lyalbum::test;
 
@@ -108,6 +111,7 @@ TEST_F(PlaylistCommands, TheOneKeyListComesBackAndPlays) {
         add({writePhoto(QStringLiteral("p.jpg"), {20, 20})});
         songPlayer_.playedFiles.clear();
         click(label("lbl_onekeymp3"));
+        player().settleImport();
         EXPECT_EQ(rows(), (QStringList{QStringLiteral("(20*20)p.jpg"), QStringLiteral("(音乐)a.mp3"),
                                        QStringLiteral("(音乐)b.mp3")}));
         ASSERT_EQ(songPlayer_.playedFiles.size(), 1);
@@ -139,6 +143,8 @@ TEST_F(PlaylistCommands, OpeningAListAddsItsSongsAndPlaysTheFirst) {
         QStringLiteral("#EXTM3U\n#EXTINF:1,x\nx.mp3\n\nmissing.mp3\n%1\n").arg(folder() + u"y.mp3").toUtf8());
     prompts_.chooseFilesNext({m3u});
     click(command(4));
+    EXPECT_TRUE(player().importing()); // the list is read off the window's thread
+    player().settleImport();
     ASSERT_EQ(prompts_.fileRequests().size(), 1u);
     EXPECT_EQ(prompts_.fileRequests()[0].title, u"请选择一个清单文件");
     EXPECT_EQ(prompts_.fileRequests()[0].startFolder, settingsFolder());
@@ -160,10 +166,43 @@ TEST_F(PlaylistCommands, OpeningAListAddsItsSongsAndPlaysTheFirst) {
     const QString gone = writeFile(QStringLiteral("gone.lylst"), (folder() + u"gone.mp3\r\n").toUtf8());
     prompts_.chooseFilesNext({gone});
     click(command(4));
+    player().settleImport();
     EXPECT_EQ(set().count(), 3);
     EXPECT_TRUE(prompts_.messages().empty());
     // Cancelled.
     prompts_.cancelNextFiles();
     click(command(4));
     EXPECT_EQ(set().count(), 3);
+}
+
+TEST_F(PlaylistCommands, ALongListIsTakenInWhileTheWindowsLoopRuns) {
+    QByteArray list;
+    for (int i = 0; i < 2000; ++i)
+        list += (song(QStringLiteral("s%1.mp3").arg(i), "x") + u"\r\n").toUtf8();
+    const QString path = writeFile(QStringLiteral("long.lylst"), list);
+    QElapsedTimer clock;
+    std::vector<qint64> ticks;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+    clock.start();
+    timer.start();
+    int added = -1;
+    ASSERT_TRUE(player().importPlaylist(path, [&](int rows) { added = rows; }));
+    // A second import and the toolbar's commands wait for this one.
+    EXPECT_FALSE(player().importPlaylist(path));
+    EXPECT_TRUE(window_->isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return added >= 0; }, 120000));
+    const qint64 took = clock.elapsed();
+    timer.stop();
+
+    EXPECT_EQ(added, 2000);
+    EXPECT_EQ(set().count(), 2000);
+    EXPECT_EQ(set().item(2000).rowText, u"(音乐)s1999.mp3");
+    EXPECT_FALSE(window_->isBusy());
+    ASSERT_GE(ticks.size(), 5u) << "the import took " << took << " ms";
+    qint64 longestGap = ticks.front();
+    for (std::size_t i = 1; i < ticks.size(); ++i)
+        longestGap = std::max(longestGap, ticks[i] - ticks[i - 1]);
+    EXPECT_LT(longestGap * 4, took) << "longest gap " << longestGap << " ms of " << took << " ms";
 }
