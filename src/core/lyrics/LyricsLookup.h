@@ -1,5 +1,6 @@
 #pragma once
-// Where the lyrics of a song are found: an .lrc file beside the song, else one in the lyrics
+// Where the lyrics of a song are found: an .lrc file beside the song (its exact name, else the
+// same name in another case), else one in the lyrics
 // library (岚影歌词库) under the song's name, or under "artist - title" once the watcher has read
 // the song's tag.
 

@@ -114,3 +114,42 @@ TEST_F(LyricsLookupTest, WatcherFindsBesideFirstThenTheLibraryUnderTheKey) {
     EXPECT_EQ(album.key, QStringLiteral("track01"));
     EXPECT_EQ(album.lyricsFile, songs("track01.lrc"));
 }
+
+TEST_F(LyricsLookupTest, BesideIsFoundWhenItsNameDiffersOnlyInCase) {
+    struct Case {
+        const char* song;
+        QStringList besides; // files beside the song
+        const char* found;   // the one taken, empty for none
+    };
+    const Case cases[] = {
+        {"Song.MP3", {"Song.LRC"}, "Song.LRC"},
+        {"夜曲.mp3", {"夜曲.LRC"}, "夜曲.LRC"},
+        {"Song.mp3", {"sOnG.lrc"}, "sOnG.lrc"},
+        {"Song.mp3", {"song.LRC", "Song.lrc"}, "Song.lrc"}, // the exact name first
+        {"Song.mp3", {"Songs.lrc", "Son.lrc"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.song);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("library");
+        const QString lib = dir.filePath("library") + "/";
+        const QString song = dir.filePath(QString::fromUtf8(c.song));
+        test::writeAll(song, "mp3");
+        for (const QString& beside : c.besides)
+            test::writeAll(dir.filePath(beside), "[00:01.00]" + beside.toUtf8());
+        const QString found = QString::fromUtf8(c.found);
+
+        const std::optional<QString> watched =
+            lyrics::watchLyrics({song, {}}, u"20121030.091502", lib).lyricsFile;
+        EXPECT_EQ(watched, found.isEmpty() ? std::nullopt : std::optional(dir.filePath(found)));
+
+        const std::optional<QString> looked = lyrics::lookUpLyrics(song, lib);
+        if (found.isEmpty()) {
+            EXPECT_EQ(looked, std::nullopt);
+        } else {
+            // Copied into the library under the song's name, as an exactly named file would be.
+            ASSERT_EQ(looked, lib + lyrics::songNameKey(song) + ".lrc");
+            EXPECT_EQ(test::readAll(*looked), "[00:01.00]" + found.toUtf8());
+        }
+    }
+}
