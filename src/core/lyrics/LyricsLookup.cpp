@@ -1,5 +1,7 @@
 #include "LyricsLookup.h"
 
+#include "core/common/SaveFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,10 @@ bool isFile(const QString& path) {
 
 QString withoutExtension(QStringView path) {
     return path.chopped(std::min<qsizetype>(4, path.size())).toString();
+}
+
+bool isNewer(const QString& path, const QString& than) {
+    return QFileInfo(path).lastModified() > QFileInfo(than).lastModified();
 }
 
 // The lyrics file beside a song: its exact name, else the first whose name differs only in case
@@ -47,11 +53,16 @@ LyricsPlaces lyricsPlaces(const QString& songPath, const QString& libraryFolder)
 std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libraryFolder) {
     const LyricsPlaces places = lyricsPlaces(songPath, libraryFolder);
     const std::optional<QString> beside = besideFile(places.beside);
-    if (beside && !QFileInfo::exists(places.library))
-        QFile::copy(*beside, places.library);
-    if (isFile(places.library))
+    // A file beside that is newer than the library's copy was corrected since: it replaces the
+    // copy whole, so a reader never meets half of the new lyrics.
+    bool copied = false;
+    if (beside && (!QFileInfo::exists(places.library) || isNewer(*beside, places.library))) {
+        QFile file(*beside);
+        copied = file.open(QIODevice::ReadOnly) && writeFileAtomically(places.library, file.readAll());
+    }
+    if (isFile(places.library) && (copied || !beside || !isNewer(*beside, places.library)))
         return places.library;
-    // A library that refuses the copy must not cost the song its lyrics.
+    // A library that refuses the copy must not cost the song its lyrics, nor its corrections.
     return beside;
 }
 

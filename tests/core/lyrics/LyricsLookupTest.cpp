@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,9 +28,15 @@ protected:
     QTemporaryDir dir_;
 };
 
+void setModified(const QString& path, const QDateTime& when) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
 } // namespace
 
-TEST_F(LyricsLookupTest, BesideIsCopiedIntoTheLibraryOnlyWhenTheLibraryHasNone) {
+TEST_F(LyricsLookupTest, BesideIsCopiedIntoTheLibraryWhenTheLibraryHasNone) {
     const QString song = songs("happySong.mp3");
     test::writeAll(song, "mp3");
     EXPECT_EQ(lyrics::lookUpLyrics(song, library()), std::nullopt);
@@ -38,14 +45,35 @@ TEST_F(LyricsLookupTest, BesideIsCopiedIntoTheLibraryOnlyWhenTheLibraryHasNone) 
     EXPECT_EQ(lyrics::lookUpLyrics(song, library()), library() + "happySong.lrc");
     EXPECT_EQ(test::readAll(library() + "happySong.lrc"), QByteArray("[00:01.00]beside"));
 
-    // The next play loads the library copy, which a changed file beside never overwrites.
-    test::writeAll(songs("happySong.lrc"), "[00:01.00]changed");
-    EXPECT_EQ(lyrics::lookUpLyrics(song, library()), library() + "happySong.lrc");
-    EXPECT_EQ(test::readAll(library() + "happySong.lrc"), QByteArray("[00:01.00]beside"));
-
     // Only in the library.
     test::writeAll(library() + "other.lrc", "[00:01.00]library");
     EXPECT_EQ(lyrics::lookUpLyrics(songs("other.mp3"), library()), library() + "other.lrc");
+}
+
+TEST_F(LyricsLookupTest, ACorrectedFileBesideReplacesTheLibraryCopy) {
+    const QDateTime copied = QDateTime::currentDateTime().addDays(-2);
+    const struct {
+        const char* what;
+        qint64 besideAfterCopySecs; // the file beside, modified this long after the library copy
+        const char* loaded;
+    } cases[] = {
+        {"corrected since the copy", 3600, "[00:01.00]corrected"},
+        {"a second later", 1, "[00:01.00]corrected"},
+        {"as old as the copy", 0, "[00:01.00]library"},
+        {"older than the copy", -3600, "[00:01.00]library"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString song = songs("song.mp3");
+        test::writeAll(library() + "song.lrc", "[00:01.00]library");
+        setModified(library() + "song.lrc", copied);
+        test::writeAll(songs("song.lrc"), "[00:01.00]corrected");
+        setModified(songs("song.lrc"), copied.addSecs(c.besideAfterCopySecs));
+        EXPECT_EQ(lyrics::lookUpLyrics(song, library()), library() + "song.lrc");
+        EXPECT_EQ(test::readAll(library() + "song.lrc"), QByteArray(c.loaded));
+        EXPECT_EQ(QDir(library()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.lrc"})
+            << "nothing of the replacement is left behind";
+    }
 }
 
 TEST_F(LyricsLookupTest, ALibraryThatRefusesTheCopyLeavesTheFileBeside) {
