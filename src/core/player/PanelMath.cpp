@@ -44,8 +44,8 @@ qint64 nearest(double value) {
 QString secondsToClock(qint64 seconds) {
     const qint64 s = seconds % 60;
     const qint64 minutes = (seconds / 60) % 60;
-    const qint64 hours = (seconds / 3600) % 60;
-    QString clock = hours != 0 ? twoDigits(hours) + u':' : QString();
+    const qint64 hours = seconds / 3600;
+    QString clock = hours != 0 ? QString::number(hours) + u':' : QString();
     return clock + twoDigits(minutes) + u':' + twoDigits(s);
 }
 

@@ -20,7 +20,7 @@ inline constexpr int kVolumeLeftMin = 133;
 inline constexpr int kVolumeLeftMax = 155;
 inline constexpr int kVolumeTravel = 22;
 
-// 83 -> "01:23", 3725 -> "01:02:05"; hours wrap at 60 as they always did.
+// 83 -> "01:23"; an hour or more as h:mm:ss, 3725 -> "1:02:05".
 QString secondsToClock(qint64 seconds);
 // The text of a millisecond count in seconds: 83500 -> "83.5", 214000 -> "214".
 QString secondsText(qint64 milliseconds);

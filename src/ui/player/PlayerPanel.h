@@ -142,6 +142,8 @@ private:
     bool overProgressRow(QPoint at) const;
     bool overVolumeRow(QPoint at) const;
     void placeVolumeThumb(int left);
+    // The time boxes for their texts: as they always were under an hour, wider for h:mm:ss.
+    void fitTimes();
 
     ClickableLabel* lblCmd[7] = {};
     QLabel* LblProgress = nullptr;

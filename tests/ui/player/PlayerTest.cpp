@@ -249,6 +249,47 @@ TEST_F(Transport, Timer2ShowsTheHeardPositionAndMovesTheThumb) {
     }
 }
 
+TEST_F(Transport, LongTimesFitTheTimeBox) {
+    QLabel* elapsed = label("lblJD");
+    QLabel* total = label("lblJD2");
+    const QRect elapsedPlace = elapsed->geometry();
+    const QRect totalPlace = total->geometry();
+    auto fits = [](QLabel* box) {
+        return box->fontMetrics().horizontalAdvance(box->text()) <= box->contentsRect().width();
+    };
+    struct Case {
+        qint64 lengthMs;
+        qint64 heardMs;
+        const char16_t* elapsed;
+        const char16_t* total;
+    };
+    const Case cases[] = {
+        {7'200'000, 2'000, u"00:02", u"/2:00:00"},
+        {7'200'000, 3'903'000, u"1:05:03", u"/2:00:00"},
+        {36'000'000, 35'999'000, u"9:59:59", u"/10:00:00"},
+        {3'599'000, 3'599'000, u"59:59", u"/59:59"},
+        {225'000, 83'000, u"01:23", u"/03:45"},
+    };
+    add({song(QStringLiteral("a.mp3"))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heardMs);
+        songPlayer_.songLengthMs = c.lengthMs;
+        doubleClick(1);
+        songPlayer_.seek(c.heardMs);
+        timer2().tick();
+        EXPECT_EQ(panel().elapsedText(), QString::fromUtf16(c.elapsed));
+        EXPECT_EQ(panel().totalText(), QString::fromUtf16(c.total));
+        EXPECT_TRUE(fits(elapsed)) << elapsed->geometry().width();
+        EXPECT_TRUE(fits(total)) << total->geometry().width();
+        EXPECT_LE(elapsed->geometry().right(), total->geometry().left()) << "the two times do not overlap";
+        EXPECT_LT(total->geometry().right(), label("lbl_RNDmp3")->geometry().left());
+        EXPECT_GE(elapsed->geometry().left(), 0);
+    }
+    // Songs under an hour keep the box as it always was.
+    EXPECT_EQ(elapsed->geometry(), elapsedPlace);
+    EXPECT_EQ(total->geometry(), totalPlace);
+}
+
 TEST_F(Transport, TheEndOfATrackMovesOnOrLoops) {
     struct Case {
         const char* what;
