@@ -118,7 +118,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     lblVol = new QLabel(this);
     lblVol->setObjectName(QStringLiteral("lblVol"));
     makeThumb(lblVol);
-    lblVol->setGeometry(QRect(QPoint(kVolumeLeftMax, kVolumeTop), kVolumeSize));
+    lblVol->setGeometry(QRect(QPoint(volumeThumbLeft(100, kVolumeSize.width()), kVolumeTop), kVolumeSize));
     lblVol->installEventFilter(this);
     lblVol2 = new QLabel(this);
     lblVol2->setObjectName(QStringLiteral("lblVol2"));
@@ -523,6 +523,8 @@ bool PlayerPanel::volumeEvent(QEvent* event) {
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             draggingVolume_ = true;
+            volumeGrabLeft_ = lblVol->x();
+            volumeGrabText_ = lblVol->toolTip();
             lblVol2->show();
         }
         return true;
@@ -530,18 +532,20 @@ bool PlayerPanel::volumeEvent(QEvent* event) {
         if (!draggingVolume_)
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const int left =
-            std::clamp(lblVol->x() + static_cast<int>(mouse->position().x()) - lblVol->width() / 2,
-                       kVolumeLeftMin, kVolumeLeftMax);
+        const int middle = std::clamp(lblVol->x() + static_cast<int>(mouse->position().x()), kVolumeMiddleMin,
+                                      kVolumeMiddleMax);
+        const int left = middle - lblVol->width() / 2;
         placeVolumeThumb(left);
-        const QString number = QString::number(volumeAt(left));
+        // Back where it was grabbed, the thumb still stands for the volume it was placed for.
+        const QString number = left == volumeGrabLeft_ ? volumeGrabText_ : QString::number(volumeAt(middle));
         lblVol->setToolTip(number);
         lblVol2->setText(number);
         return true;
     }
     case QEvent::MouseButtonRelease:
-        if (draggingVolume_ && playing_)
-            Q_EMIT volumeChosen(volumeAt(lblVol->x()));
+        // A click without a move chooses nothing: the thumb's pixel is coarser than the volume.
+        if (draggingVolume_ && playing_ && lblVol->x() != volumeGrabLeft_)
+            Q_EMIT volumeChosen(volumeAt(volumeThumbMiddle(lblVol->x(), lblVol->width())));
         draggingVolume_ = false;
         lblVol2->hide();
         return true;
@@ -556,7 +560,7 @@ bool PlayerPanel::overProgressRow(QPoint at) const {
 }
 
 bool PlayerPanel::overVolumeRow(QPoint at) const {
-    return at.x() >= kVolumeLeftMin && at.x() <= kVolumeLeftMax && at.y() >= lblVol->y() &&
+    return at.x() >= kVolumeMiddleMin && at.x() <= kVolumeMiddleMax && at.y() >= lblVol->y() &&
            at.y() <= lblVol->geometry().bottom();
 }
 

@@ -168,6 +168,8 @@ private:
     bool draggingProgress_ = false;
     bool draggingVolume_ = false;
     int grabOffset_ = 0;
+    int volumeGrabLeft_ = 0; // where the volume thumb was when grabbed
+    QString volumeGrabText_; // and the volume it showed
     bool lyricsBadgeShown_ = false;
 };
 
