@@ -90,7 +90,9 @@ Result<void> Mp3Decoder::open() {
     handle_ = mpg123_new(nullptr, &error);
     if (!handle_)
         return damaged(QString());
-    mpg123_param(handle_, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_GAPLESS, 0.0);
+    // Resampling allowed: a song whose rate changes inside it keeps its first rate (below).
+    mpg123_param(handle_, MPG123_FLAGS,
+                 MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_GAPLESS | MPG123_AUTO_RESAMPLE, 0.0);
     // After a seek the bit reservoir of a low-rate VBR frame can reach several frames back; decode
     // enough of them first, or the first samples after the seek come out silent.
     mpg123_param(handle_, MPG123_PREFRAMES, 8, 0.0);
@@ -110,6 +112,11 @@ Result<void> Mp3Decoder::open() {
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
         return damaged(QString());
     rate_ = static_cast<int>(rate);
+    // From here on only this rate: where the stream changes its rate (files cut together), the
+    // library converts the rest to it, so that the sink, the length and the position keep one
+    // clock and the rest does not play at the wrong speed.
+    mpg123_format_none(handle_);
+    mpg123_format(handle_, rate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// An mp3 decoded by libmpg123 to 16-bit stereo PCM at the file's own rate. It reads a file or
+// An mp3 decoded by libmpg123 to 16-bit stereo PCM at the rate of its first frame (a part at
+// another rate further on is converted to it). It reads a file or
 // bytes in memory (an album member is never written out to be played), knows the exact length
 // once scanned, seeks to the sample and says plainly when the song has ended.
 
