@@ -16,18 +16,21 @@ namespace lyalbum::player {
 struct Mp3Decoder::Source {
     QByteArray bytes;
     std::unique_ptr<QIODevice> device;
+    std::stop_token stop; // a scan that is no longer wanted reads nothing more
 };
 
 namespace {
 
 mpg123_ssize_t readSource(void* handle, void* buffer, size_t size) {
-    auto* device = static_cast<QIODevice*>(handle);
-    const qint64 got = device->read(static_cast<char*>(buffer), static_cast<qint64>(size));
+    auto* source = static_cast<Mp3Decoder::Source*>(handle);
+    if (source->stop.stop_requested())
+        return -1;
+    const qint64 got = source->device->read(static_cast<char*>(buffer), static_cast<qint64>(size));
     return got < 0 ? -1 : static_cast<mpg123_ssize_t>(got);
 }
 
 off_t seekSource(void* handle, off_t offset, int whence) {
-    auto* device = static_cast<QIODevice*>(handle);
+    QIODevice* device = static_cast<Mp3Decoder::Source*>(handle)->device.get();
     qint64 target = offset;
     if (whence == SEEK_CUR)
         target += device->pos();
@@ -104,7 +107,7 @@ Result<void> Mp3Decoder::open() {
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(handle_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_replace_reader_handle(handle_, readSource, seekSource, nullptr) != MPG123_OK ||
-        mpg123_open_handle(handle_, source_->device.get()) != MPG123_OK)
+        mpg123_open_handle(handle_, source_.get()) != MPG123_OK)
         return damaged(QString());
     long rate = 0;
     int channels = 0;
@@ -127,9 +130,12 @@ qint64 Mp3Decoder::lengthFrames() const {
     return length < 0 ? 0 : static_cast<qint64>(length);
 }
 
-void Mp3Decoder::scan() {
-    if (!scanned_ && mpg123_scan(handle_) == MPG123_OK)
-        scanned_ = true;
+void Mp3Decoder::scan(std::stop_token stop) {
+    if (scanned_)
+        return;
+    source_->stop = std::move(stop);
+    scanned_ = mpg123_scan(handle_) == MPG123_OK && !source_->stop.stop_requested();
+    source_->stop = {};
 }
 
 qint64 Mp3Decoder::read(char* out, qint64 maxBytes) {
