@@ -1,5 +1,8 @@
 #include "LyricsLookup.h"
 
+#include "core/common/SaveFile.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,6 +15,25 @@ bool isFile(const QString& path) {
 
 QString withoutExtension(QStringView path) {
     return path.chopped(std::min<qsizetype>(4, path.size())).toString();
+}
+
+bool isNewer(const QString& path, const QString& than) {
+    return QFileInfo(path).lastModified() > QFileInfo(than).lastModified();
+}
+
+// The lyrics file beside a song: its exact name, else the first whose name differs only in case
+// (lyrics copied from elsewhere often come as "SONG.LRC" beside "Song.mp3").
+std::optional<QString> besideFile(const QString& exactPath) {
+    if (isFile(exactPath))
+        return exactPath;
+    const QFileInfo exact(exactPath);
+    const QDir folder = exact.dir();
+    const QString name = exact.fileName();
+    for (const QString& candidate : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
+            return folder.filePath(candidate);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -30,15 +52,18 @@ LyricsPlaces lyricsPlaces(const QString& songPath, const QString& libraryFolder)
 
 std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libraryFolder) {
     const LyricsPlaces places = lyricsPlaces(songPath, libraryFolder);
-    const bool beside = isFile(places.beside);
-    if (beside && !QFileInfo::exists(places.library))
-        QFile::copy(places.beside, places.library);
-    if (isFile(places.library))
+    const std::optional<QString> beside = besideFile(places.beside);
+    // A file beside that is newer than the library's copy was corrected since: it replaces the
+    // copy whole, so a reader never meets half of the new lyrics.
+    bool copied = false;
+    if (beside && (!QFileInfo::exists(places.library) || isNewer(*beside, places.library))) {
+        QFile file(*beside);
+        copied = file.open(QIODevice::ReadOnly) && writeFileAtomically(places.library, file.readAll());
+    }
+    if (isFile(places.library) && (copied || !beside || !isNewer(*beside, places.library)))
         return places.library;
-    // A library that refuses the copy must not cost the song its lyrics.
-    if (beside)
-        return places.beside;
-    return std::nullopt;
+    // A library that refuses the copy must not cost the song its lyrics, nor its corrections.
+    return beside;
 }
 
 WatchResult watchLyrics(const WatchedSong& song, QStringView runStamp, const QString& libraryFolder) {
@@ -61,8 +86,8 @@ WatchResult watchLyrics(const WatchedSong& song, QStringView runStamp, const QSt
     result.searchTooltip =
         QStringLiteral("在网上找《") + (noTitle ? result.key : title) + QStringLiteral("》歌词");
 
-    const QString beside = withoutExtension(path) + QStringLiteral(".lrc");
-    const QString file = isFile(beside) ? beside : libraryFolder + result.key + QStringLiteral(".lrc");
+    const std::optional<QString> beside = besideFile(withoutExtension(path) + QStringLiteral(".lrc"));
+    const QString file = beside ? *beside : libraryFolder + result.key + QStringLiteral(".lrc");
     if (isFile(file))
         result.lyricsFile = file;
     return result;

@@ -1,7 +1,7 @@
 #pragma once
-// Where the lyrics of a song are found: an .lrc file beside the song, else one in the lyrics
-// library (岚影歌词库) under the song's name, or under "artist - title" once the watcher has read
-// the song's tag.
+// Where the lyrics of a song are found: an .lrc file beside the song (its exact name, else the
+// same name in another case), else one in the lyrics library (岚影歌词库) under the song's name,
+// or under "artist - title" once the watcher has read the song's tag.
 
 #include "LrcList.h"
 
@@ -25,9 +25,9 @@ struct LyricsPlaces {
 LyricsPlaces lyricsPlaces(const QString& songPath, const QString& libraryFolder);
 
 // LookUpLyrics: the lyrics file to load for a song, nothing when there is none. A file beside
-// the song is copied into the library when the library has no file of that name (an existing
-// one is never overwritten), and the library's file is the one loaded; when the library cannot
-// take the copy, the file beside the song is loaded instead.
+// the song is copied into the library when the library has no file of that name, or replaces
+// the library's file (atomically) when it is newer; the library's file is the one loaded. When
+// the library cannot take the copy, the file beside the song is loaded instead.
 std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libraryFolder);
 
 // The watcher (every two seconds while music plays) for the song it is handed.

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace lyalbum::player {
 namespace {
 
@@ -32,9 +34,28 @@ const QStringList& genres() {
     return names;
 }
 
+bool isGbkLead(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    return b >= 0x81 && b <= 0xFE;
+}
+
+// GBK when the whole field is GBK, or when taggers cut it inside its last character: the rest is
+// GBK with Chinese in it. Anything else was written as Latin-1.
+QString decodeField(QByteArrayView bytes) {
+    if (std::optional<QString> gbk = decodeGbk(bytes))
+        return *std::move(gbk);
+    if (!bytes.isEmpty() && isGbkLead(bytes.back())) {
+        const QByteArrayView rest = bytes.chopped(1);
+        const bool doubleByte = std::any_of(rest.begin(), rest.end(), isGbkLead);
+        if (std::optional<QString> gbk = decodeGbk(rest); gbk && doubleByte)
+            return *std::move(gbk);
+    }
+    return QString::fromLatin1(bytes.data(), bytes.size());
+}
+
 // Blanks at both ends go first, then every NUL: a title padded "Song  \0\0…" keeps its blanks.
 QString field(QByteArrayView bytes) {
-    QString text = decodeGbk(bytes).value_or(QString::fromLatin1(bytes.data(), bytes.size()));
+    QString text = decodeField(bytes);
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && text[begin] == u' ')

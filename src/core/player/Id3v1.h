@@ -1,7 +1,7 @@
 #pragma once
 // The ID3v1 tag: the fixed 128-byte block at the end of an mp3 file. It names songs for the
-// music panel and the lyrics lookup. Text fields are GBK (what Chinese tagging tools wrote),
-// read as Latin-1 when a field is not valid GBK.
+// music panel and the lyrics lookup. Text fields are GBK (what Chinese tagging tools wrote, also
+// when they cut a field inside its last character), read as Latin-1 when a field is not GBK.
 
 #include <QByteArrayView>
 #include <QString>

@@ -16,18 +16,21 @@ namespace lyalbum::player {
 struct Mp3Decoder::Source {
     QByteArray bytes;
     std::unique_ptr<QIODevice> device;
+    std::stop_token stop; // a scan that is no longer wanted reads nothing more
 };
 
 namespace {
 
 mpg123_ssize_t readSource(void* handle, void* buffer, size_t size) {
-    auto* device = static_cast<QIODevice*>(handle);
-    const qint64 got = device->read(static_cast<char*>(buffer), static_cast<qint64>(size));
+    auto* source = static_cast<Mp3Decoder::Source*>(handle);
+    if (source->stop.stop_requested())
+        return -1;
+    const qint64 got = source->device->read(static_cast<char*>(buffer), static_cast<qint64>(size));
     return got < 0 ? -1 : static_cast<mpg123_ssize_t>(got);
 }
 
 off_t seekSource(void* handle, off_t offset, int whence) {
-    auto* device = static_cast<QIODevice*>(handle);
+    QIODevice* device = static_cast<Mp3Decoder::Source*>(handle)->device.get();
     qint64 target = offset;
     if (whence == SEEK_CUR)
         target += device->pos();
@@ -90,7 +93,9 @@ Result<void> Mp3Decoder::open() {
     handle_ = mpg123_new(nullptr, &error);
     if (!handle_)
         return damaged(QString());
-    mpg123_param(handle_, MPG123_FLAGS, MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_GAPLESS, 0.0);
+    // Resampling allowed: a song whose rate changes inside it keeps its first rate (below).
+    mpg123_param(handle_, MPG123_FLAGS,
+                 MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_GAPLESS | MPG123_AUTO_RESAMPLE, 0.0);
     // After a seek the bit reservoir of a low-rate VBR frame can reach several frames back; decode
     // enough of them first, or the first samples after the seek come out silent.
     mpg123_param(handle_, MPG123_PREFRAMES, 8, 0.0);
@@ -102,7 +107,7 @@ Result<void> Mp3Decoder::open() {
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(handle_, rates[i], MPG123_STEREO, MPG123_ENC_SIGNED_16);
     if (mpg123_replace_reader_handle(handle_, readSource, seekSource, nullptr) != MPG123_OK ||
-        mpg123_open_handle(handle_, source_->device.get()) != MPG123_OK)
+        mpg123_open_handle(handle_, source_.get()) != MPG123_OK)
         return damaged(QString());
     long rate = 0;
     int channels = 0;
@@ -110,6 +115,11 @@ Result<void> Mp3Decoder::open() {
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
         return damaged(QString());
     rate_ = static_cast<int>(rate);
+    // From here on only this rate: where the stream changes its rate (files cut together), the
+    // library converts the rest to it, so that the sink, the length and the position keep one
+    // clock and the rest does not play at the wrong speed.
+    mpg123_format_none(handle_);
+    mpg123_format(handle_, rate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
     return {};
 }
 
@@ -120,9 +130,12 @@ qint64 Mp3Decoder::lengthFrames() const {
     return length < 0 ? 0 : static_cast<qint64>(length);
 }
 
-void Mp3Decoder::scan() {
-    if (!scanned_ && mpg123_scan(handle_) == MPG123_OK)
-        scanned_ = true;
+void Mp3Decoder::scan(std::stop_token stop) {
+    if (scanned_)
+        return;
+    source_->stop = std::move(stop);
+    scanned_ = mpg123_scan(handle_) == MPG123_OK && !source_->stop.stop_requested();
+    source_->stop = {};
 }
 
 qint64 Mp3Decoder::read(char* out, qint64 maxBytes) {

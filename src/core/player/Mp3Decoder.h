@@ -1,7 +1,8 @@
 #pragma once
-// An mp3 decoded by libmpg123 to 16-bit stereo PCM at the file's own rate. It reads a file or
-// bytes in memory (an album member is never written out to be played), knows the exact length
-// once scanned, seeks to the sample and says plainly when the song has ended.
+// An mp3 decoded by libmpg123 to 16-bit stereo PCM at the rate of its first frame (a part at
+// another rate further on is converted to it). It reads a file or bytes in memory (an album
+// member is never written out to be played), knows the exact length once scanned, seeks to the
+// sample and says plainly when the song has ended.
 
 #include "core/common/Result.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <stop_token>
 
 struct mpg123_handle_struct;
 
@@ -30,8 +32,9 @@ public:
     // Frames of the whole song: exact after scan(), the header's count (or an estimate) before.
     qint64 lengthFrames() const;
     // Reads every frame header once for the exact length of a VBR file without a header.
-    // The decoding position stays where it was.
-    void scan();
+    // The decoding position stays where it was. A stop requested meanwhile ends the scan at its
+    // next read, unscanned.
+    void scan(std::stop_token stop = {});
     bool scanned() const { return scanned_; }
     // The exact length found by another decoder's scan of the same song (scanning this one would
     // hold up its decoding).
@@ -50,8 +53,9 @@ public:
     static qint64 framesToMs(qint64 frames, int rate) { return rate > 0 ? frames * 1000 / rate : 0; }
     static qint64 msToFrames(qint64 ms, int rate) { return ms * rate / 1000; }
 
-private:
     struct Source;
+
+private:
     Mp3Decoder(std::unique_ptr<Source> source);
     Result<void> open();
 

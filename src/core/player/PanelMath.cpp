@@ -44,8 +44,8 @@ qint64 nearest(double value) {
 QString secondsToClock(qint64 seconds) {
     const qint64 s = seconds % 60;
     const qint64 minutes = (seconds / 60) % 60;
-    const qint64 hours = (seconds / 3600) % 60;
-    QString clock = hours != 0 ? twoDigits(hours) + u':' : QString();
+    const qint64 hours = seconds / 3600;
+    QString clock = hours != 0 ? QString::number(hours) + u':' : QString();
     return clock + twoDigits(minutes) + u':' + twoDigits(s);
 }
 
@@ -101,12 +101,13 @@ qint64 clickSeekTarget(qint64 lengthSeconds, int x) {
                    kProgressClickSpan);
 }
 
-int volumeAt(int leftOrX) {
-    return static_cast<int>(std::floor((leftOrX - kVolumeLeftMin) * 100.0 / kVolumeTravel));
+int volumeAt(int x) {
+    return static_cast<int>(std::floor((x - kVolumeMiddleMin) * 100.0 / kVolumeTravel));
 }
 
 int volumeThumbLeft(int percent, int thumbWidth) {
-    return static_cast<int>(nearest(percent / 100.0 * kVolumeTravel + kVolumeLeftMin - thumbWidth / 2.0));
+    const double middle = percent / 100.0 * kVolumeTravel + kVolumeMiddleMin;
+    return static_cast<int>(nearest(middle)) - thumbWidth / 2;
 }
 
 int marqueeLeft(int left, int width, int panelWidth) {

@@ -15,12 +15,14 @@ inline constexpr int kProgressTravel = 126;
 inline constexpr int kProgressClickMin = 14;
 inline constexpr int kProgressClickMax = 143;
 inline constexpr int kProgressClickSpan = 129;
-// Volume thumb: its left edge travels 133 … 155 (22 pixels).
-inline constexpr int kVolumeLeftMin = 133;
-inline constexpr int kVolumeLeftMax = 155;
+// Volume thumb: its middle travels 133 … 155 (22 pixels), the span of the volume row. Placing the
+// thumb and reading it both go by its middle, so a thumb placed for a volume reads that volume's
+// pixel back.
+inline constexpr int kVolumeMiddleMin = 133;
+inline constexpr int kVolumeMiddleMax = 155;
 inline constexpr int kVolumeTravel = 22;
 
-// 83 -> "01:23", 3725 -> "01:02:05"; hours wrap at 60 as they always did.
+// 83 -> "01:23"; an hour or more as h:mm:ss, 3725 -> "1:02:05".
 QString secondsToClock(qint64 seconds);
 // The text of a millisecond count in seconds: 83500 -> "83.5", 214000 -> "214".
 QString secondsText(qint64 milliseconds);
@@ -43,10 +45,13 @@ qint64 thumbSeekTarget(qint64 lengthSeconds, int left);
 // The seconds a click at x on the progress row stands for, and the milliseconds it seeks to.
 qint64 clickSeconds(qint64 lengthSeconds, int x);
 qint64 clickSeekTarget(qint64 lengthSeconds, int x);
-// The volume a thumb at left (or a click at x on the volume row) stands for; whole part.
-int volumeAt(int leftOrX);
-// Where the volume thumb of this width stands at start-up for a volume.
+// The volume the thumb's middle (or a click) at x on the volume row stands for; whole part.
+int volumeAt(int x);
+// Where the left edge of the volume thumb of this width stands for a volume, and its middle.
 int volumeThumbLeft(int percent, int thumbWidth);
+inline int volumeThumbMiddle(int left, int thumbWidth) {
+    return left + thumbWidth / 2;
+}
 // The marquee one step further: 5 pixels left, back in from the right once it has gone by.
 int marqueeLeft(int left, int width, int panelWidth);
 

@@ -55,6 +55,11 @@ constexpr QRect kCommandPlaces[7] = {
     {152, 3, 11, 13},  // desktop lyrics switch
     {164, 3, 11, 13},  // panel lyrics switch
 };
+// The time screen drawn behind lblJD and lblJD2, and their places for times under an hour.
+constexpr QRect kTimeScreen{6, 4, 66, 12};
+constexpr QRect kElapsedPlace{7, 4, 30, 12};
+constexpr QRect kTotalPlace{37, 4, 35, 12};
+constexpr int kTimePixels = 10;
 constexpr int kProgressTop = 22;
 constexpr QSize kProgressSize{9, 6};
 constexpr int kVolumeTop = 47;
@@ -77,16 +82,13 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
 
     lblJD = new QLabel(this);
     lblJD->setObjectName(QStringLiteral("lblJD"));
-    lblJD->setGeometry(7, 4, 30, 12);
     lblJD->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lblJD2 = new QLabel(this);
     lblJD2->setObjectName(QStringLiteral("lblJD2"));
-    lblJD2->setGeometry(37, 4, 35, 12);
     lblJD2->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (QLabel* time : {lblJD, lblJD2}) {
-        time->setFont(pixelFont(10));
+    for (QLabel* time : {lblJD, lblJD2})
         setTextColour(time, Qt::white);
-    }
+    fitTimes();
 
     lblName = makeLabel("lblName", QRect(kProgressLeftMin, kProgressTop + 10, 0, kNameHeight));
     lblName->setFont(pixelFont(10));
@@ -116,7 +118,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     lblVol = new QLabel(this);
     lblVol->setObjectName(QStringLiteral("lblVol"));
     makeThumb(lblVol);
-    lblVol->setGeometry(QRect(QPoint(kVolumeLeftMax, kVolumeTop), kVolumeSize));
+    lblVol->setGeometry(QRect(QPoint(volumeThumbLeft(100, kVolumeSize.width()), kVolumeTop), kVolumeSize));
     lblVol->installEventFilter(this);
     lblVol2 = new QLabel(this);
     lblVol2->setObjectName(QStringLiteral("lblVol2"));
@@ -273,6 +275,42 @@ QString PlayerPanel::songPath() const {
 void PlayerPanel::setTimes(const QString& elapsed, const QString& total) {
     lblJD->setText(elapsed);
     lblJD2->setText(total);
+    fitTimes();
+}
+
+void PlayerPanel::fitTimes() {
+    const bool hours = lblJD->text().count(u':') > 1 || lblJD2->text().count(u':') > 1;
+    if (!hours) {
+        lblJD->setGeometry(kElapsedPlace);
+        lblJD2->setGeometry(kTotalPlace);
+        for (QLabel* time : {lblJD, lblJD2})
+            time->setFont(pixelFont(kTimePixels));
+        return;
+    }
+    // h:mm:ss does not fit the boxes of mm:ss: the two share the whole screen, each as wide as the
+    // total needs (the elapsed time never runs longer), in the largest size that fits, so that
+    // they stand still while the seconds change.
+    QString clock = lblJD2->text();
+    if (clock.count(u':') < 2)
+        clock = lblJD->text();
+    if (clock.startsWith(u'/'))
+        clock.remove(0, 1);
+    QFont font;
+    int elapsedWidth = 0;
+    int totalWidth = 0;
+    for (int pixels = kTimePixels; pixels >= kTimePixels - 3; --pixels) {
+        font = pixelFont(pixels);
+        const QFontMetrics metrics(font);
+        elapsedWidth = metrics.horizontalAdvance(clock) + 1;
+        totalWidth = metrics.horizontalAdvance(u'/' + clock) + 1;
+        if (elapsedWidth + totalWidth <= kTimeScreen.width())
+            break;
+    }
+    const int left = kTimeScreen.left() + std::max(0, kTimeScreen.width() - elapsedWidth - totalWidth) / 2;
+    lblJD->setGeometry(left, kTimeScreen.top(), elapsedWidth, kTimeScreen.height());
+    lblJD2->setGeometry(left + elapsedWidth, kTimeScreen.top(), totalWidth, kTimeScreen.height());
+    for (QLabel* time : {lblJD, lblJD2})
+        time->setFont(font);
 }
 
 QString PlayerPanel::elapsedText() const {
@@ -485,6 +523,8 @@ bool PlayerPanel::volumeEvent(QEvent* event) {
     case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             draggingVolume_ = true;
+            volumeGrabLeft_ = lblVol->x();
+            volumeGrabText_ = lblVol->toolTip();
             lblVol2->show();
         }
         return true;
@@ -492,18 +532,20 @@ bool PlayerPanel::volumeEvent(QEvent* event) {
         if (!draggingVolume_)
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const int left =
-            std::clamp(lblVol->x() + static_cast<int>(mouse->position().x()) - lblVol->width() / 2,
-                       kVolumeLeftMin, kVolumeLeftMax);
+        const int middle = std::clamp(lblVol->x() + static_cast<int>(mouse->position().x()), kVolumeMiddleMin,
+                                      kVolumeMiddleMax);
+        const int left = middle - lblVol->width() / 2;
         placeVolumeThumb(left);
-        const QString number = QString::number(volumeAt(left));
+        // Back where it was grabbed, the thumb still stands for the volume it was placed for.
+        const QString number = left == volumeGrabLeft_ ? volumeGrabText_ : QString::number(volumeAt(middle));
         lblVol->setToolTip(number);
         lblVol2->setText(number);
         return true;
     }
     case QEvent::MouseButtonRelease:
-        if (draggingVolume_ && playing_)
-            Q_EMIT volumeChosen(volumeAt(lblVol->x()));
+        // A click without a move chooses nothing: the thumb's pixel is coarser than the volume.
+        if (draggingVolume_ && playing_ && lblVol->x() != volumeGrabLeft_)
+            Q_EMIT volumeChosen(volumeAt(volumeThumbMiddle(lblVol->x(), lblVol->width())));
         draggingVolume_ = false;
         lblVol2->hide();
         return true;
@@ -518,7 +560,7 @@ bool PlayerPanel::overProgressRow(QPoint at) const {
 }
 
 bool PlayerPanel::overVolumeRow(QPoint at) const {
-    return at.x() >= kVolumeLeftMin && at.x() <= kVolumeLeftMax && at.y() >= lblVol->y() &&
+    return at.x() >= kVolumeMiddleMin && at.x() <= kVolumeMiddleMax && at.y() >= lblVol->y() &&
            at.y() <= lblVol->geometry().bottom();
 }
 

@@ -142,6 +142,8 @@ private:
     bool overProgressRow(QPoint at) const;
     bool overVolumeRow(QPoint at) const;
     void placeVolumeThumb(int left);
+    // The time boxes for their texts: as they always were under an hour, wider for h:mm:ss.
+    void fitTimes();
 
     ClickableLabel* lblCmd[7] = {};
     QLabel* LblProgress = nullptr;
@@ -166,6 +168,8 @@ private:
     bool draggingProgress_ = false;
     bool draggingVolume_ = false;
     int grabOffset_ = 0;
+    int volumeGrabLeft_ = 0; // where the volume thumb was when grabbed
+    QString volumeGrabText_; // and the volume it showed
     bool lyricsBadgeShown_ = false;
 };
 

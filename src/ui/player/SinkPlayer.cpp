@@ -14,6 +14,8 @@
 #include <optional>
 #include <thread>
 
+#include <pthread.h>
+
 namespace lyalbum::ui {
 
 using player::Mp3Decoder;
@@ -91,12 +93,15 @@ public:
         volume_ = volume;
         startAt(0);
         const quint64 generation = scan_->begin();
-        std::thread([scan = scan_, reopen = std::move(reopen), generation] {
-            if (auto scanner = reopen()) {
-                scanner.value()->scan();
-                scan->finish(generation, scanner.value()->lengthFrames());
-            }
-        }).detach();
+        scanThread_ =
+            std::jthread([scan = scan_, reopen = std::move(reopen), generation](std::stop_token stop) {
+                pthread_setname_np(pthread_self(), "length scan");
+                if (auto scanner = reopen()) {
+                    scanner.value()->scan(stop);
+                    if (scanner.value()->scanned())
+                        scan->finish(generation, scanner.value()->lengthFrames());
+                }
+            });
     }
 
     // What the current sink reports as processed, from the song's start.
@@ -150,6 +155,7 @@ public:
             sink_->setVolume(volume);
     }
     void closeSong() {
+        stopScan();
         scan_->begin();
         releaseSink();
         decoder_.reset();
@@ -160,6 +166,14 @@ public:
     }
 
 private:
+    // One scan at a time: the scan of the song before is told to stop and waited for (it stops at
+    // its next read), so scans never pile up and none outlives the player.
+    void stopScan() {
+        scanThread_.request_stop();
+        if (scanThread_.joinable())
+            scanThread_.join();
+    }
+
     void releaseSink() {
         timer_.stop();
         if (sink_)
@@ -226,8 +240,8 @@ private:
     std::unique_ptr<Mp3Decoder> decoder_;
     std::unique_ptr<PcmDevice> device_;
     std::unique_ptr<QAudioSink> sink_;
-    // The result of the length scan, shared with its thread, which may outlive the song (and this
-    // worker): a result for an earlier song is ignored by its generation.
+    // The result of the length scan, shared with its thread: a result for an earlier song is
+    // ignored by its generation.
     class Scan {
     public:
         quint64 begin() {
@@ -251,6 +265,7 @@ private:
         std::optional<qint64> frames_;
     };
     std::shared_ptr<Scan> scan_ = std::make_shared<Scan>();
+    std::jthread scanThread_; // the length scan of the song open, if any
     QTimer timer_;
     double volume_ = 1.0;
     qint64 endNs_ = 0; // when the last decoded sample will have been heard

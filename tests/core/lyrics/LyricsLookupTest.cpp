@@ -3,6 +3,7 @@
 #include "support/QtPrinters.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,9 +28,15 @@ protected:
     QTemporaryDir dir_;
 };
 
+void setModified(const QString& path, const QDateTime& when) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
 } // namespace
 
-TEST_F(LyricsLookupTest, BesideIsCopiedIntoTheLibraryOnlyWhenTheLibraryHasNone) {
+TEST_F(LyricsLookupTest, BesideIsCopiedIntoTheLibraryWhenTheLibraryHasNone) {
     const QString song = songs("happySong.mp3");
     test::writeAll(song, "mp3");
     EXPECT_EQ(lyrics::lookUpLyrics(song, library()), std::nullopt);
@@ -38,14 +45,35 @@ TEST_F(LyricsLookupTest, BesideIsCopiedIntoTheLibraryOnlyWhenTheLibraryHasNone) 
     EXPECT_EQ(lyrics::lookUpLyrics(song, library()), library() + "happySong.lrc");
     EXPECT_EQ(test::readAll(library() + "happySong.lrc"), QByteArray("[00:01.00]beside"));
 
-    // The next play loads the library copy, which a changed file beside never overwrites.
-    test::writeAll(songs("happySong.lrc"), "[00:01.00]changed");
-    EXPECT_EQ(lyrics::lookUpLyrics(song, library()), library() + "happySong.lrc");
-    EXPECT_EQ(test::readAll(library() + "happySong.lrc"), QByteArray("[00:01.00]beside"));
-
     // Only in the library.
     test::writeAll(library() + "other.lrc", "[00:01.00]library");
     EXPECT_EQ(lyrics::lookUpLyrics(songs("other.mp3"), library()), library() + "other.lrc");
+}
+
+TEST_F(LyricsLookupTest, ACorrectedFileBesideReplacesTheLibraryCopy) {
+    const QDateTime copied = QDateTime::currentDateTime().addDays(-2);
+    const struct {
+        const char* what;
+        qint64 besideAfterCopySecs; // the file beside, modified this long after the library copy
+        const char* loaded;
+    } cases[] = {
+        {"corrected since the copy", 3600, "[00:01.00]corrected"},
+        {"a second later", 1, "[00:01.00]corrected"},
+        {"as old as the copy", 0, "[00:01.00]library"},
+        {"older than the copy", -3600, "[00:01.00]library"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString song = songs("song.mp3");
+        test::writeAll(library() + "song.lrc", "[00:01.00]library");
+        setModified(library() + "song.lrc", copied);
+        test::writeAll(songs("song.lrc"), "[00:01.00]corrected");
+        setModified(songs("song.lrc"), copied.addSecs(c.besideAfterCopySecs));
+        EXPECT_EQ(lyrics::lookUpLyrics(song, library()), library() + "song.lrc");
+        EXPECT_EQ(test::readAll(library() + "song.lrc"), QByteArray(c.loaded));
+        EXPECT_EQ(QDir(library()).entryList(QDir::Files | QDir::Hidden), QStringList{"song.lrc"})
+            << "nothing of the replacement is left behind";
+    }
 }
 
 TEST_F(LyricsLookupTest, ALibraryThatRefusesTheCopyLeavesTheFileBeside) {
@@ -113,4 +141,43 @@ TEST_F(LyricsLookupTest, WatcherFindsBesideFirstThenTheLibraryUnderTheKey) {
     const lyrics::WatchResult album = lyrics::watchLyrics({albumCopy, {}}, u"20121030.091502", library());
     EXPECT_EQ(album.key, QStringLiteral("track01"));
     EXPECT_EQ(album.lyricsFile, songs("track01.lrc"));
+}
+
+TEST_F(LyricsLookupTest, BesideIsFoundWhenItsNameDiffersOnlyInCase) {
+    struct Case {
+        const char* song;
+        QStringList besides; // files beside the song
+        const char* found;   // the one taken, empty for none
+    };
+    const Case cases[] = {
+        {"Song.MP3", {"Song.LRC"}, "Song.LRC"},
+        {"夜曲.mp3", {"夜曲.LRC"}, "夜曲.LRC"},
+        {"Song.mp3", {"sOnG.lrc"}, "sOnG.lrc"},
+        {"Song.mp3", {"song.LRC", "Song.lrc"}, "Song.lrc"}, // the exact name first
+        {"Song.mp3", {"Songs.lrc", "Son.lrc"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.song);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("library");
+        const QString lib = dir.filePath("library") + "/";
+        const QString song = dir.filePath(QString::fromUtf8(c.song));
+        test::writeAll(song, "mp3");
+        for (const QString& beside : c.besides)
+            test::writeAll(dir.filePath(beside), "[00:01.00]" + beside.toUtf8());
+        const QString found = QString::fromUtf8(c.found);
+
+        const std::optional<QString> watched =
+            lyrics::watchLyrics({song, {}}, u"20121030.091502", lib).lyricsFile;
+        EXPECT_EQ(watched, found.isEmpty() ? std::nullopt : std::optional(dir.filePath(found)));
+
+        const std::optional<QString> looked = lyrics::lookUpLyrics(song, lib);
+        if (found.isEmpty()) {
+            EXPECT_EQ(looked, std::nullopt);
+        } else {
+            // Copied into the library under the song's name, as an exactly named file would be.
+            ASSERT_EQ(looked, lib + lyrics::songNameKey(song) + ".lrc");
+            EXPECT_EQ(test::readAll(*looked), "[00:01.00]" + found.toUtf8());
+        }
+    }
 }

@@ -63,6 +63,15 @@ TEST(Id3v1, FieldsOfATagBlock) {
         {"not GBK reads as Latin-1",
          {"Caf\xE9", "na\xEFve\xFE", "", "", "", 255},
          {QString::fromUtf8("Café"), QString::fromUtf8("naïveþ"), "", "", "", ""}},
+        // Taggers cut a long GBK text at the field's last byte, even inside a character.
+        {"GBK cut inside its last character",
+         {"A" + gbk("夜曲").repeated(7) + "\xD6", gbk("周杰伦").repeated(5), "", "", "", 255},
+         {"A" + QString::fromUtf8("夜曲").repeated(7), QString::fromUtf8("周杰伦").repeated(5), "", "", "",
+          ""}},
+        {"a full Latin-1 field ending in a lead byte stays Latin-1",
+         {QByteArray(29, 'x') + "\xE9", "Caf\xE9 " + QByteArray(24, 'y') + "\xE9", "", "", "", 255},
+         {QString(29, u'x') + QString::fromUtf8("é"),
+          QString::fromUtf8("Café ") + QString(24, u'y') + QString::fromUtf8("é"), "", "", "", ""}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parseId3v1(id3v1Block(c.raw)), c.expected) << c.what;

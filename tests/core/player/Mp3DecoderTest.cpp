@@ -33,7 +33,52 @@ protected:
     QTemporaryDir dir;
 };
 
+// The tone's frequency from its upward zero crossings, left channel.
+double toneHz(QByteArrayView pcm, int sampleRate) {
+    const auto* samples = reinterpret_cast<const qint16*>(pcm.data());
+    const qsizetype frames = pcm.size() / Mp3Decoder::kBytesPerFrame;
+    int crossings = 0;
+    for (qsizetype i = 1; i < frames; ++i) {
+        if (samples[2 * (i - 1)] < 0 && samples[2 * i] >= 0)
+            ++crossings;
+    }
+    return frames > 0 ? crossings * static_cast<double>(sampleRate) / frames : 0;
+}
+
 } // namespace
+
+TEST_F(Mp3DecoderTest, AFormatChangeInsideTheSongKeepsItsSpeed) {
+    const struct {
+        const char* what;
+        test::Tone first, second;
+    } cases[] = {
+        {"44.1 kHz then 22.05 kHz", {1.0, 44100, 440}, {1.0, 22050, 660}},
+        {"22.05 kHz then 48 kHz", {1.0, 22050, 440}, {1.0, 48000, 660}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("joined.mp3");
+        QString why;
+        ASSERT_TRUE(test::makeJoinedMp3(path, {c.first, c.second}, &why)) << why.toStdString();
+        auto decoder = Mp3Decoder::openFile(path);
+        ASSERT_TRUE(decoder.ok()) << decoder.error().message.toStdString();
+        Mp3Decoder& d = *decoder.value();
+        const int rate = d.sampleRate();
+        const QByteArray pcm = decodeAll(d);
+        EXPECT_TRUE(d.ended());
+        EXPECT_FALSE(d.failed());
+        // Played at the rate the decoder gives, the song lasts as long as its parts together
+        // (give or take the encoders' padding) and each part keeps its pitch.
+        const double seconds = static_cast<double>(pcm.size() / Mp3Decoder::kBytesPerFrame) / rate;
+        EXPECT_NEAR(seconds, c.first.seconds + c.second.seconds, 0.12);
+        EXPECT_EQ(d.sampleRate(), rate);
+        const qsizetype quarter = static_cast<qsizetype>(0.25 * rate) * Mp3Decoder::kBytesPerFrame;
+        const QByteArrayView all(pcm);
+        EXPECT_NEAR(toneHz(all.sliced(quarter, 2 * quarter), rate), c.first.hz, c.first.hz * 0.03);
+        EXPECT_NEAR(toneHz(all.sliced(all.size() - 3 * quarter, 2 * quarter), rate), c.second.hz,
+                    c.second.hz * 0.03);
+    }
+}
 
 TEST_F(Mp3DecoderTest, LengthWithinOneFrameAndEveryFrameDecoded) {
     const struct {

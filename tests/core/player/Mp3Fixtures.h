@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace lyalbum::test {
 
@@ -44,12 +45,20 @@ inline QByteArray toneWav(double seconds, int sampleRate = 44100, int channels =
 // VbrNoHeader: no Xing/LAME header, so only a scan of every frame finds the length.
 enum class Bitrate { Cbr128, Vbr, VbrNoHeader };
 
-// Encodes a tone of the given length into path; false (with the reason in *why) when lame fails.
-inline bool makeMp3(const QString& path, double seconds, Bitrate bitrate, QString* why = nullptr) {
+struct Tone {
+    double seconds = 1;
+    int sampleRate = 44100;
+    double hz = 440;
+};
+
+// Encodes a tone into path (at the tone's own rate); false (with the reason in *why) when lame
+// fails.
+inline bool makeToneMp3(const QString& path, const Tone& tone, Bitrate bitrate, QString* why = nullptr) {
     const QString wavPath = path + QStringLiteral(".wav");
     {
         QFile wav(wavPath);
-        if (!wav.open(QIODevice::WriteOnly) || wav.write(toneWav(seconds)) < 0) {
+        if (!wav.open(QIODevice::WriteOnly) ||
+            wav.write(toneWav(tone.seconds, tone.sampleRate, 2, tone.hz)) < 0) {
             if (why)
                 *why = QStringLiteral("cannot write ") + wavPath;
             return false;
@@ -70,6 +79,31 @@ inline bool makeMp3(const QString& path, double seconds, Bitrate bitrate, QStrin
         *why = QStringLiteral("lame failed (is it installed? scripts/install-deps.sh): ") +
                lame.errorString() + QString::fromLocal8Bit(lame.readAllStandardError());
     return ok;
+}
+
+// Encodes a 440 Hz tone of the given length at 44.1 kHz.
+inline bool makeMp3(const QString& path, double seconds, Bitrate bitrate, QString* why = nullptr) {
+    return makeToneMp3(path, Tone{seconds}, bitrate, why);
+}
+
+// One mp3 whose format changes inside it: the tones one after another, each encoded at its own
+// rate without a header and the files joined, as streams cut together are.
+inline bool makeJoinedMp3(const QString& path, std::initializer_list<Tone> tones, QString* why = nullptr) {
+    QByteArray joined;
+    int part = 0;
+    for (const Tone& tone : tones) {
+        const QString partPath = path + QStringLiteral(".part") + QString::number(part++);
+        if (!makeToneMp3(partPath, tone, Bitrate::VbrNoHeader, why))
+            return false;
+        QFile file(partPath);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        joined += file.readAll();
+        file.close();
+        QFile::remove(partPath);
+    }
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(joined) == joined.size();
 }
 
 // One ID3v1 field: the bytes given, padded with NULs (or cut) to its size.

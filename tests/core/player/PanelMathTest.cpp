@@ -9,8 +9,11 @@ TEST(PanelMath, SecondsToClock) {
         qint64 seconds;
         const char* clock;
     } cases[] = {
-        {0, "00:00"},    {59, "00:59"},      {60, "01:00"},      {83, "01:23"},
-        {3599, "59:59"}, {3600, "01:00:00"}, {3725, "01:02:05"}, {216000 + 61, "01:01"}, // hours wrap at 60
+        {0, "00:00"},        {59, "00:59"},
+        {60, "01:00"},       {83, "01:23"},
+        {3599, "59:59"},     {3600, "1:00:00"},
+        {3725, "1:02:05"},   {7200, "2:00:00"},
+        {36000, "10:00:00"}, {216000 + 61, "60:01:01"}, // an hour or more: h:mm:ss, the hours whole
     };
     for (const auto& c : cases)
         EXPECT_EQ(secondsToClock(c.seconds), QString::fromLatin1(c.clock)) << c.seconds;

@@ -288,6 +288,47 @@ TEST_F(Transport, Timer2ShowsTheHeardPositionAndMovesTheThumb) {
     }
 }
 
+TEST_F(Transport, LongTimesFitTheTimeBox) {
+    QLabel* elapsed = label("lblJD");
+    QLabel* total = label("lblJD2");
+    const QRect elapsedPlace = elapsed->geometry();
+    const QRect totalPlace = total->geometry();
+    auto fits = [](QLabel* box) {
+        return box->fontMetrics().horizontalAdvance(box->text()) <= box->contentsRect().width();
+    };
+    struct Case {
+        qint64 lengthMs;
+        qint64 heardMs;
+        const char16_t* elapsed;
+        const char16_t* total;
+    };
+    const Case cases[] = {
+        {7'200'000, 2'000, u"00:02", u"/2:00:00"},
+        {7'200'000, 3'903'000, u"1:05:03", u"/2:00:00"},
+        {36'000'000, 35'999'000, u"9:59:59", u"/10:00:00"},
+        {3'599'000, 3'599'000, u"59:59", u"/59:59"},
+        {225'000, 83'000, u"01:23", u"/03:45"},
+    };
+    add({song(QStringLiteral("a.mp3"))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heardMs);
+        songPlayer_.songLengthMs = c.lengthMs;
+        doubleClick(1);
+        songPlayer_.seek(c.heardMs);
+        timer2().tick();
+        EXPECT_EQ(panel().elapsedText(), QString::fromUtf16(c.elapsed));
+        EXPECT_EQ(panel().totalText(), QString::fromUtf16(c.total));
+        EXPECT_TRUE(fits(elapsed)) << elapsed->geometry().width();
+        EXPECT_TRUE(fits(total)) << total->geometry().width();
+        EXPECT_LE(elapsed->geometry().right(), total->geometry().left()) << "the two times do not overlap";
+        EXPECT_LT(total->geometry().right(), label("lbl_RNDmp3")->geometry().left());
+        EXPECT_GE(elapsed->geometry().left(), 0);
+    }
+    // Songs under an hour keep the box as it always was.
+    EXPECT_EQ(elapsed->geometry(), elapsedPlace);
+    EXPECT_EQ(total->geometry(), totalPlace);
+}
+
 TEST_F(Transport, TheEndOfATrackMovesOnOrLoops) {
     struct Case {
         const char* what;
@@ -417,7 +458,7 @@ TEST_F(Transport, DraggingTheVolumeThumbSetsTheVolumeOnlyWhilePlaying) {
     mouse(thumb, QEvent::MouseButtonPress, {3, 4});
     EXPECT_TRUE(label("lblVol2")->isVisible());
     mouse(thumb, QEvent::MouseMove, {-100, 4});
-    EXPECT_EQ(panel().volumeLeft(), 133);
+    EXPECT_EQ(panel().volumeLeft(), 133 - 3);
     EXPECT_EQ(label("lblVol2")->text(), u"0");
     mouse(thumb, QEvent::MouseButtonRelease, {-100, 4});
     EXPECT_FALSE(label("lblVol2")->isVisible());
@@ -426,15 +467,67 @@ TEST_F(Transport, DraggingTheVolumeThumbSetsTheVolumeOnlyWhilePlaying) {
     doubleClick(1);
     mouse(thumb, QEvent::MouseButtonPress, {3, 4});
     mouse(thumb, QEvent::MouseMove, {3 + 11, 4});
-    EXPECT_EQ(panel().volumeLeft(), 144);
+    EXPECT_EQ(panel().volumeLeft(), 144 - 3);
     mouse(thumb, QEvent::MouseButtonRelease, {3 + 11, 4});
     EXPECT_EQ(songPlayer_.volume(), 50);
     EXPECT_EQ(player::storedVolume(settings()), 50);
     mouse(thumb, QEvent::MouseButtonPress, {3, 4});
     mouse(thumb, QEvent::MouseMove, {300, 4});
     mouse(thumb, QEvent::MouseButtonRelease, {300, 4});
-    EXPECT_EQ(panel().volumeLeft(), 155);
+    EXPECT_EQ(panel().volumeLeft(), 155 - 3);
     EXPECT_EQ(songPlayer_.volume(), 100);
+}
+
+TEST_F(Transport, AClickOnTheVolumeThumbWithoutAMoveChangesNothing) {
+    add({song(QStringLiteral("a.mp3"))});
+    doubleClick(1);
+    QLabel* thumb = label("lblVol");
+    // 15 is sleep mode's volume; 36 and 22 are where repeated clicks used to take 50.
+    for (const int volume : {50, 15, 36, 22, 0, 1, 99, 100, 77}) {
+        SCOPED_TRACE(volume);
+        settings().write(u"音乐播放", u"音量", QString::number(volume));
+        songPlayer_.setVolume(volume);
+        panel().showVolume(volume); // as start-up and sleep mode place it
+        const int left = panel().volumeLeft();
+        mouse(thumb, QEvent::MouseButtonPress, {3, 4});
+        mouse(thumb, QEvent::MouseButtonRelease, {3, 4});
+        // Dragged away and back to where it was: still nothing.
+        mouse(thumb, QEvent::MouseButtonPress, {3, 4});
+        const int away = volume < 50 ? 8 : -8;
+        mouse(thumb, QEvent::MouseMove, {3 + away, 4});
+        EXPECT_NE(label("lblVol2")->text(), QString::number(volume));
+        mouse(thumb, QEvent::MouseMove, {3 - away, 4});
+        EXPECT_EQ(panel().volumeLeft(), left);
+        EXPECT_EQ(label("lblVol2")->text(), QString::number(volume));
+        mouse(thumb, QEvent::MouseButtonRelease, {3, 4});
+        EXPECT_EQ(songPlayer_.volume(), volume);
+        EXPECT_EQ(player::storedVolume(settings()), volume);
+        EXPECT_EQ(panel().volumeLeft(), left);
+        EXPECT_EQ(panel().volumeToolTip(), QString::number(volume));
+    }
+}
+
+TEST_F(Transport, TheVolumeThumbIsPlacedAndReadByItsMiddle) {
+    add({song(QStringLiteral("a.mp3"))});
+    doubleClick(1);
+    QLabel* thumb = label("lblVol");
+    for (int x = 133; x <= 155; ++x) {
+        SCOPED_TRACE(x);
+        // A click on the row at x puts the thumb's middle there.
+        click(&panel(), {x, 50});
+        const int clickedLeft = panel().volumeLeft();
+        const int clickedVolume = songPlayer_.volume();
+        // The thumb dragged so that its middle is at x sets the same volume at the same place.
+        panel().showVolume(x < 144 ? 100 : 0);
+        mouse(thumb, QEvent::MouseButtonPress, {3, 4});
+        mouse(thumb, QEvent::MouseMove, {x - panel().volumeLeft(), 4});
+        mouse(thumb, QEvent::MouseButtonRelease, {x - panel().volumeLeft(), 4});
+        EXPECT_EQ(panel().volumeLeft(), clickedLeft);
+        EXPECT_EQ(songPlayer_.volume(), clickedVolume);
+        // Placed again for that volume (the next start): the same place.
+        panel().showVolume(clickedVolume);
+        EXPECT_EQ(panel().volumeLeft(), clickedLeft);
+    }
 }
 
 // --- The song name --------------------------------------------------------------------------------

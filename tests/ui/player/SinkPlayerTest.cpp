@@ -4,7 +4,9 @@
 #include "core/player/Mp3Fixtures.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,4 +159,39 @@ TEST_F(SinkPlayerTest, VolumeKeepsTheChannelArithmetic) {
     }
     player.setVolume(150);
     EXPECT_EQ(player.volume(), 100);
+}
+
+namespace {
+
+// The length scans running in this process, by their threads' name.
+int runningScans() {
+    int running = 0;
+    for (const QString& task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "length scan")
+            ++running;
+    }
+    return running;
+}
+
+} // namespace
+
+TEST_F(SinkPlayerTest, LengthScansDoNotPileUp) {
+    // An hour of VBR frames without a header: only a scan of every frame finds its length, and
+    // that scan takes a while.
+    const QString piece = song(QStringLiteral("piece.mp3"), 10, test::Bitrate::VbrNoHeader);
+    const QByteArray bytes = test::readAll(piece);
+    const QString hour = dir.filePath(QStringLiteral("hour.mp3"));
+    test::writeAll(hour, bytes.repeated(360));
+    {
+        ui::SinkPlayer p;
+        int most = 0;
+        for (int i = 0; i < 12; ++i) {
+            ASSERT_TRUE(p.playFile(hour));
+            most = std::max(most, runningScans());
+        }
+        EXPECT_LE(most, 1) << "a song change drops the scan of the song before";
+    }
+    EXPECT_EQ(runningScans(), 0) << "no scan outlives the player";
 }
