@@ -45,6 +45,11 @@ void LyricsController::loadLyrics(lyrics::LrcList list, const QString& title) {
     list_ = std::move(list);
     page_.setSong(list_, title, background());
     page_.showLyricsPage(1);
+    // A song without lyrics folded the page for itself only: this one follows the user's switch.
+    if (foldedForSong_) {
+        foldedForSong_ = false;
+        Q_EMIT panelLyricsSwitched(!page_.folded());
+    }
     follower_->start();
     follow();
 }
@@ -87,9 +92,10 @@ void LyricsController::showNoLyrics() {
     page_.showNoLyrics();
     Q_EMIT lyricsMissing();
     state_.setHeardLine(-1, QString());
-    // The switch is set to "-" and clicked: the picture area comes back, and "+" is remembered.
-    page_.setFolded(false);
-    togglePanelLyrics();
+    // The page folds for this song only: the picture area comes back, the switch shows "+", and
+    // the user's own choice in the settings stays for the next song.
+    foldedForSong_ = true;
+    Q_EMIT panelLyricsSwitched(false);
 }
 
 void LyricsController::pause() {
@@ -106,8 +112,14 @@ void LyricsController::resume() {
 void LyricsController::stop() {
     follower_->stop();
     list_ = {};
+    const bool pageWasShown = !page_.isHidden();
     page_.clearSong();
     state_.setHeardLine(-1, QString());
+    // Without the page, what is selected (or the music panel) is in view again.
+    if (pageWasShown || foldedForSong_) {
+        foldedForSong_ = false;
+        Q_EMIT panelLyricsSwitched(false);
+    }
 }
 
 void LyricsController::seekTo(qint64 positionMs) {
@@ -144,12 +156,13 @@ void LyricsController::redrawPage() {
 }
 
 SwitchFace LyricsController::panelLyricsSwitch() const {
-    return page_.folded() ? SwitchFace{QStringLiteral("+"), QStringLiteral("显示歌词")}
-                          : SwitchFace{QStringLiteral("-"), QStringLiteral("隐藏歌词")};
+    return page_.folded() || foldedForSong_ ? SwitchFace{QStringLiteral("+"), QStringLiteral("显示歌词")}
+                                            : SwitchFace{QStringLiteral("-"), QStringLiteral("隐藏歌词")};
 }
 
 SwitchFace LyricsController::togglePanelLyrics() {
-    const bool fold = !page_.folded();
+    const bool fold = !(page_.folded() || foldedForSong_);
+    foldedForSong_ = false;
     page_.setFolded(fold);
     page_.setVisible(!fold);
     const SwitchFace face = panelLyricsSwitch();

@@ -95,7 +95,8 @@ public:
 Q_SIGNALS:
     void lyricsLoaded();  // the desktop window's help texts stop
     void lyricsMissing(); // the help texts start, the badge hides
-    // The switch changed: the picture area shows when the lyrics page does not.
+    // The switch or the page changed (a click, a song without lyrics, the song stopped): the
+    // switch's face follows, and the picture area shows when the lyrics page does not.
     void panelLyricsSwitched(bool shown);
 
 private:
@@ -112,6 +113,8 @@ private:
     player::NowPlaying& state_;
     std::unique_ptr<Ticker> follower_;
     lyrics::LrcList list_;
+    // The song playing has no lyrics: its page is folded away whatever the user's switch says.
+    bool foldedForSong_ = false;
 };
 
 } // namespace lyalbum::ui

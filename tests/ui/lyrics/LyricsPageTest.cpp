@@ -199,9 +199,10 @@ TEST_F(LyricsTest, LookupLoadsFromTheLibraryOrShowsThatThereAreNone) {
     EXPECT_EQ(missing.count(), 1);
     EXPECT_TRUE(page_->isHidden());
     EXPECT_EQ(title()->text(), QStringLiteral("没有歌词文件哦~~"));
-    // The switch folds the page away and remembers it, the picture area comes back.
+    // The switch folds the page away for this song only, the picture area comes back; the user's
+    // choice is not written over.
     EXPECT_EQ(controller_->panelLyricsSwitch().caption, QStringLiteral("+"));
-    EXPECT_EQ(context_->settings().read(u"歌词窗口", u"Dis"), QStringLiteral("+"));
+    EXPECT_EQ(context_->settings().read(u"歌词窗口", u"Dis"), QString());
     ASSERT_EQ(switched.count(), 1);
     EXPECT_FALSE(switched.at(0).at(0).toBool());
 

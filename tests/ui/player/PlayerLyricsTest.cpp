@@ -131,8 +131,9 @@ TEST_F(SongLyrics, ASongWithLyricsBesideItIsFollowedInThePageTheBadgeAndTheDeskt
     EXPECT_TRUE(label("lblFindLrc")->toolTip().isEmpty());
 }
 
-TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageAndTheWindowShowsItsHelpTexts) {
-    add({song(QStringLiteral("无词.mp3"))});
+TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageForItselfOnly) {
+    writeFile(QStringLiteral("有词.lrc"), kLrc);
+    add({song(QStringLiteral("无词.mp3")), song(QStringLiteral("有词.mp3"))});
     doubleClick(1);
     EXPECT_TRUE(lyrics().lyrics().isEmpty());
     EXPECT_FALSE(timer3().isActive());
@@ -140,25 +141,42 @@ TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageAndTheWindowShowsItsHelpTexts) 
     EXPECT_TRUE(pictureArea()->isVisible());
     EXPECT_EQ(command(6)->text(), u"+");
     EXPECT_EQ(command(6)->toolTip(), u"显示歌词");
-    EXPECT_EQ(settings().read(u"歌词窗口", u"Dis"), u"+");
+    // The user's own choice (never set: shown) is not written over.
+    EXPECT_NE(settings().read(u"歌词窗口", u"Dis"), u"+");
     EXPECT_FALSE(badge()->isVisible());
     EXPECT_TRUE(desktop().window().Timer1().isActive());
 
-    // Lyrics saved into the library while the song plays are found by the next Timer2 tick.
+    // The next song with lyrics shows them, as the user's switch says.
+    doubleClick(2);
+    EXPECT_EQ(lyrics().lyrics().size(), 4);
+    EXPECT_TRUE(page()->isVisible());
+    EXPECT_EQ(command(6)->text(), u"-");
+
+    // Lyrics saved into the library while a song without them plays are found by the next Timer2
+    // tick, and shown.
+    doubleClick(1);
+    EXPECT_FALSE(page()->isVisible());
     QDir().mkpath(context_->folders().lyricsLibrary());
     writeAll(context_->folders().lyricsLibrary() + u"无词.lrc", kLrc);
     timer2().tick();
     EXPECT_EQ(lyrics().lyrics().size(), 4);
     EXPECT_TRUE(timer3().isActive());
     EXPECT_FALSE(desktop().window().Timer1().isActive());
-    // The page stays folded until the switch is clicked: then it takes the picture's place.
-    EXPECT_FALSE(page()->isVisible());
-    click(command(6));
+    EXPECT_TRUE(page()->isVisible());
     EXPECT_EQ(command(6)->text(), u"-");
+    // The switch folds and unfolds the page, in the picture's place.
+    click(command(6));
+    EXPECT_EQ(command(6)->text(), u"+");
+    EXPECT_FALSE(page()->isVisible());
+    EXPECT_TRUE(pictureArea()->isVisible());
+    EXPECT_EQ(settings().read(u"歌词窗口", u"Dis"), u"+");
+    click(command(6));
     EXPECT_EQ(command(6)->toolTip(), u"隐藏歌词");
     EXPECT_TRUE(page()->isVisible());
     EXPECT_FALSE(pictureArea()->isVisible());
-    click(command(6));
+
+    // Stop leaves the picture area in view, not a blank grey.
+    click(command(1));
     EXPECT_FALSE(page()->isVisible());
     EXPECT_TRUE(pictureArea()->isVisible());
 }
