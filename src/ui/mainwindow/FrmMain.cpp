@@ -234,8 +234,6 @@ void FrmMain::connectControls() {
     connect(menu_.mSavemp3list, &QAction::triggered, this, &FrmMain::savePlaylist);
     connect(menu_.mLrcSet, &QAction::triggered, this, &FrmMain::showLyricsSettings);
     connect(menu_.mSetFileRealiaty, &QAction::triggered, this, &FrmMain::setFileAssociation);
-    // The desktop lyrics can only be switched while a song plays.
-    connect(menu_.m_Main, &QMenu::aboutToShow, this, [this] { menu_.mDisLrc->setEnabled(musicPlaying()); });
 }
 
 // Who reacts to what: the controllers' requests go to the commands of the window or of another

@@ -289,9 +289,12 @@ TEST_F(MainWindowTest, MenuHoldsItsEntriesInOrder) {
     EXPECT_EQ(settingsCaptions,
               (QStringList{"批量调整照片尺寸...", "修改照片名称、文字说明和相册密码...", "-",
                            "保存音乐播放清单...", "设置桌面歌词...", "-", "设定alb文件关联!"}));
-    // Nothing plays, so the desktop lyrics cannot be switched from the menu.
+    // The desktop lyrics can be switched from the menu while nothing plays, as lblCmd(5) can.
     Q_EMIT window.mainMenu().m_Main->aboutToShow();
-    EXPECT_FALSE(window.mainMenu().mDisLrc->isEnabled());
+    EXPECT_TRUE(window.mainMenu().mDisLrc->isEnabled());
+    const QString before = settings().read(u"歌词窗口", u"DisFloat");
+    window.mainMenu().mDisLrc->trigger();
+    EXPECT_NE(settings().read(u"歌词窗口", u"DisFloat"), before);
 }
 
 TEST_F(MainWindowTest, CommandLineKeepsEachArgumentAsAPath) {
