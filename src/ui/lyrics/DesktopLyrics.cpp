@@ -33,13 +33,7 @@ void DesktopLyrics::switchFloating() {
 void DesktopLyrics::openSettings() {
     FrmColor dialog(*window_, settings_, prompts_, dialogParent_);
     connect(&dialog, &FrmColor::floatingSwitchChanged, this, &DesktopLyrics::setSwitch);
-    settingsDialog_ = &dialog;
     runModal_(dialog);
-}
-
-void DesktopLyrics::closeSettings() {
-    if (settingsDialog_)
-        settingsDialog_->reject();
 }
 
 void DesktopLyrics::applyMode(bool songHasLyrics) {

@@ -9,7 +9,6 @@
 #include "ui/common/Ticker.h"
 
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -44,8 +43,6 @@ public:
     void switchFloating();
     // The appearance settings (menu "设置桌面歌词..."), modal.
     void openSettings();
-    // The appearance settings closed unanswered when the song stops.
-    void closeSettings();
     // Shows or hides the window by the mode.
     void applyMode(bool songHasLyrics);
     // A song starts: the window shows its name at the remembered place, then the mode applies.
@@ -67,7 +64,6 @@ private:
     QWidget* dialogParent_;
     RunModal runModal_;
     std::unique_ptr<FrmLrc> window_;
-    QPointer<QDialog> settingsDialog_;
     SwitchFace switch_;
 };
 

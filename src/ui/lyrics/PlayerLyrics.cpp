@@ -53,7 +53,7 @@ void PlayerLyrics::songSeeked(qint64 ms) {
 void PlayerLyrics::songStopped() {
     lyrics_.stop();
     state_.setLyricsSearch(QString());
-    desktopLyrics_.closeSettings();
+    // The appearance dialog stays open: only the user's confirm or cancel closes it.
     // Without a song there is no line to float: the window follows its mode as for a song
     // without lyrics.
     desktopLyrics_.applyMode(false);
