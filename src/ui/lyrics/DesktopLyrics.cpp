@@ -27,7 +27,15 @@ void DesktopLyrics::switchFloating() {
         return;
     }
     setSwitch(toggleManualFloating(switch_.caption, settings_));
-    window_->setVisible(switch_.caption == u"-");
+    setWindowShown(switch_.caption == u"-");
+}
+
+void DesktopLyrics::setWindowShown(bool shown) {
+    const bool appears = shown && !window_->isVisible();
+    window_->setVisible(shown);
+    // A window that appears shows the line heard, not what it held before.
+    if (appears && !line_.isEmpty())
+        window_->showLine(line_);
 }
 
 void DesktopLyrics::openSettings() {
@@ -37,15 +45,19 @@ void DesktopLyrics::openSettings() {
 }
 
 void DesktopLyrics::applyMode(bool songHasLyrics) {
-    window_->setVisible(floatingLyricsShown(switch_.caption, songHasLyrics));
+    setWindowShown(floatingLyricsShown(switch_.caption, songHasLyrics));
 }
 
 void DesktopLyrics::prepareForSong(const QString& songName, bool songHasLyrics) {
     window_->prepareForSong(songName);
     applyMode(songHasLyrics);
+    // The song's name stands until a line is heard: after a resume the line heard stays.
+    if (!line_.isEmpty() && window_->isVisible())
+        window_->showLine(line_);
 }
 
 void DesktopLyrics::showLine(const QString& line) {
+    line_ = line;
     if (window_->isVisible())
         window_->showLine(line);
 }

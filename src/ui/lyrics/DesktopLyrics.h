@@ -57,6 +57,7 @@ Q_SIGNALS:
     void floatingSwitchChanged(const lyalbum::ui::SwitchFace& face);
 
 private:
+    void setWindowShown(bool shown);
     void setSwitch(const SwitchFace& face);
 
     shell::SettingsFile& settings_;
@@ -65,6 +66,7 @@ private:
     RunModal runModal_;
     std::unique_ptr<FrmLrc> window_;
     SwitchFace switch_;
+    QString line_; // the line heard last; empty when none is
 };
 
 } // namespace lyalbum::ui

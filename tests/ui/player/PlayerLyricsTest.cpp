@@ -131,6 +131,21 @@ TEST_F(SongLyrics, ASongWithLyricsBesideItIsFollowedInThePageTheBadgeAndTheDeskt
     EXPECT_TRUE(label("lblFindLrc")->toolTip().isEmpty());
 }
 
+TEST_F(SongLyrics, TheDesktopWindowShowsTheHeardLineAfterAResumeNotTheSongsName) {
+    writeFile(QStringLiteral("晴天.lrc"), kLrc);
+    add({song(QStringLiteral("晴天.mp3"))});
+    doubleClick(1);
+    hear(3200);
+    ASSERT_EQ(floatingLine()->text(), u"第二句");
+    click(command(0));
+    click(command(0));
+    EXPECT_EQ(floatingLine()->text(), u"第二句");
+    // Before the first line the song's name is shown.
+    click(command(1));
+    doubleClick(1);
+    EXPECT_EQ(floatingLine()->text(), u"晴天.mp3");
+}
+
 TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageForItselfOnly) {
     writeFile(QStringLiteral("有词.lrc"), kLrc);
     add({song(QStringLiteral("无词.mp3")), song(QStringLiteral("有词.mp3"))});
