@@ -101,7 +101,7 @@ public:
     lyalbum::Result<lyalbum::shell::AssociationFiles> registerAlbumType(const QString& path) override {
         return desktop_.registerAlbumType(path);
     }
-    lyalbum::Result<void> runShutdownCommand(const QStringList&) override { return {}; }
+    void runShutdownCommand(const QStringList&, ShutdownDone done) override { done({}); }
     bool hasAudioOutput() override { return true; }
 
 private:

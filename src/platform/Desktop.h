@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace lyalbum::platform {
 
 class Desktop {
@@ -31,8 +33,11 @@ public:
     virtual Result<shell::AssociationFiles> registerAlbumType(const QString& executablePath) = 0;
 
     // Runs the command that switches the machine off: the program first, then its arguments, never
-    // through a shell. Fails with a message to show when it cannot start or does not succeed.
-    virtual Result<void> runShutdownCommand(const QStringList& command) = 0;
+    // through a shell. The window goes on meanwhile (a slow command, a password prompt of the
+    // system); `done` is called once, on the caller's thread, with a message to show when the
+    // command cannot start or does not succeed.
+    using ShutdownDone = std::function<void(Result<void>)>;
+    virtual void runShutdownCommand(const QStringList& command, ShutdownDone done) = 0;
 
     // Whether there is at least one audio output device.
     virtual bool hasAudioOutput() = 0;

@@ -7,6 +7,9 @@
 #include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <memory>
 
 namespace lyalbum::platform {
 
@@ -56,29 +59,50 @@ Result<shell::AssociationFiles> LinuxDesktop::registerAlbumType(const QString& e
                                            runIfInstalled);
 }
 
-Result<void> LinuxDesktop::runShutdownCommand(const QStringList& command) {
-    if (command.isEmpty() || command.constFirst().isEmpty())
-        return Error{ErrorKind::InvalidInput, QStringLiteral("没有设定关机命令，无法自动关机。")};
-    const QString& program = command.constFirst();
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, command.mid(1));
-    if (!process.waitForStarted())
-        return Error{ErrorKind::Io,
-                     QStringLiteral("无法运行关机命令%1，请检查关机命令的设置。").arg(quoted(program))};
-    if (!process.waitForFinished(kShutdownTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return Error{ErrorKind::Io,
-                     QStringLiteral("关机命令%1没有按时结束，已被停止。").arg(quoted(program))};
+void LinuxDesktop::runShutdownCommand(const QStringList& command, ShutdownDone done) {
+    if (command.isEmpty() || command.constFirst().isEmpty()) {
+        done(Error{ErrorKind::InvalidInput, QStringLiteral("没有设定关机命令，无法自动关机。")});
+        return;
     }
-    if (process.exitStatus() != QProcess::NormalExit)
-        return Error{ErrorKind::Io, QStringLiteral("关机命令%1意外中止。").arg(quoted(program))};
-    if (process.exitCode() != 0)
-        return Error{ErrorKind::Io, QStringLiteral("关机命令%1出错（退出码 %2），电脑没有关机。")
-                                        .arg(quoted(program))
-                                        .arg(process.exitCode())};
-    return {};
+    const QString program = command.constFirst();
+    auto* process = new QProcess(&commands_);
+    auto* deadline = new QTimer(process);
+    // The first of start failure, end or timeout answers; what follows it is not told again.
+    auto finish = [process, done = std::move(done), answered = false](Result<void> result) mutable {
+        if (answered)
+            return;
+        answered = true;
+        process->deleteLater();
+        done(std::move(result));
+    };
+    auto answer = std::make_shared<decltype(finish)>(std::move(finish));
+    QObject::connect(
+        process, &QProcess::errorOccurred, process, [answer, program](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                (*answer)(
+                    Error{ErrorKind::Io,
+                          QStringLiteral("无法运行关机命令%1，请检查关机命令的设置。").arg(quoted(program))});
+        });
+    QObject::connect(
+        process, &QProcess::finished, process, [answer, program](int exitCode, QProcess::ExitStatus status) {
+            if (status != QProcess::NormalExit)
+                (*answer)(Error{ErrorKind::Io, QStringLiteral("关机命令%1意外中止。").arg(quoted(program))});
+            else if (exitCode != 0)
+                (*answer)(Error{ErrorKind::Io, QStringLiteral("关机命令%1出错（退出码 %2），电脑没有关机。")
+                                                   .arg(quoted(program))
+                                                   .arg(exitCode)});
+            else
+                (*answer)({});
+        });
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, process, [answer, process, program] {
+        (*answer)(
+            Error{ErrorKind::Io, QStringLiteral("关机命令%1没有按时结束，已被停止。").arg(quoted(program))});
+        process->kill();
+    });
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    deadline->start(kShutdownTimeoutMs);
+    process->start(program, command.mid(1));
 }
 
 bool LinuxDesktop::hasAudioOutput() {

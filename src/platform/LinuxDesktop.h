@@ -4,6 +4,8 @@
 
 #include "Desktop.h"
 
+#include <QObject>
+
 namespace lyalbum::platform {
 
 class LinuxDesktop final : public Desktop {
@@ -12,8 +14,11 @@ public:
     bool openUrl(const QUrl& url) override;
     QString lastFixedDrive() override;
     Result<shell::AssociationFiles> registerAlbumType(const QString& executablePath) override;
-    Result<void> runShutdownCommand(const QStringList& command) override;
+    void runShutdownCommand(const QStringList& command, ShutdownDone done) override;
     bool hasAudioOutput() override;
+
+private:
+    QObject commands_; // the shutdown commands running
 };
 
 // Runs one external program found on the PATH with an argument list (never through a shell) and

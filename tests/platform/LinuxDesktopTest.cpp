@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,17 @@ private:
     std::optional<QByteArray> old_;
 };
 
+// Runs the command and waits for its answer, the event loop turning meanwhile.
+Result<void> runAndWait(LinuxDesktop& desktop, const QStringList& command) {
+    std::optional<Result<void>> answer;
+    desktop.runShutdownCommand(command, [&answer](Result<void> result) {
+        EXPECT_FALSE(answer.has_value()) << "answered twice";
+        answer = std::move(result);
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 20000));
+    return answer.value_or(Result<void>(Error{ErrorKind::Io, QStringLiteral("no answer")}));
+}
+
 TEST(ShutdownCommand, RunsTheProgramWithItsArgumentsAndReportsFailure) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -63,7 +75,7 @@ TEST(ShutdownCommand, RunsTheProgramWithItsArgumentsAndReportsFailure) {
     LinuxDesktop desktop;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.join(u' ').toStdString());
-        const Result<void> result = desktop.runShutdownCommand(c.command);
+        const Result<void> result = runAndWait(desktop, c.command);
         if (c.error.isEmpty()) {
             EXPECT_TRUE(result.ok()) << result.error().message.toStdString();
             continue;
@@ -79,11 +91,22 @@ TEST(ShutdownCommand, RunsTheProgramWithItsArgumentsAndReportsFailure) {
 TEST(ShutdownCommand, AnEmptyCommandIsRefusedWithoutRunningAnything) {
     LinuxDesktop desktop;
     for (const QStringList& command : {QStringList{}, QStringList{""}, QStringList{"", "poweroff"}}) {
-        const Result<void> result = desktop.runShutdownCommand(command);
+        const Result<void> result = runAndWait(desktop, command);
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error().kind, ErrorKind::InvalidInput);
         EXPECT_EQ(result.error().message, "没有设定关机命令，无法自动关机。");
     }
+}
+
+TEST(ShutdownCommand, ASlowCommandDoesNotHoldTheCaller) {
+    LinuxDesktop desktop;
+    std::optional<Result<void>> answer;
+    desktop.runShutdownCommand({"/bin/sleep", "1"},
+                               [&answer](Result<void> result) { answer = std::move(result); });
+    EXPECT_FALSE(answer.has_value()); // back before the command ends: the window goes on
+
+    ASSERT_TRUE(QTest::qWaitFor([&answer] { return answer.has_value(); }, 20000));
+    EXPECT_TRUE(answer->ok());
 }
 
 TEST(DesktopTools, OnlyAProgramThatIsNotInstalledCountsAsNotRun) {

@@ -39,13 +39,14 @@ Result<shell::AssociationFiles> FakeDesktop::registerAlbumType(const QString& ex
                                            });
 }
 
-Result<void> FakeDesktop::runShutdownCommand(const QStringList& command) {
+void FakeDesktop::runShutdownCommand(const QStringList& command, ShutdownDone done) {
     shutdownCommands.append(command);
     if (!allowShutdown) {
         ADD_FAILURE() << "the shutdown command ran: " << command.join(u' ').toStdString();
-        return Error{ErrorKind::Io, QStringLiteral("测试不允许关机。")};
+        done(Error{ErrorKind::Io, QStringLiteral("测试不允许关机。")});
+        return;
     }
-    return shutdownAnswer;
+    done(shutdownAnswer);
 }
 
 } // namespace lyalbum::test

@@ -53,7 +53,8 @@ public:
     bool openUrl(const QUrl& url) override;
     QString lastFixedDrive() override { return fixedDrive; }
     Result<shell::AssociationFiles> registerAlbumType(const QString& executablePath) override;
-    Result<void> runShutdownCommand(const QStringList& command) override;
+    // Answers at once, as a command that ends before the caller looks again.
+    void runShutdownCommand(const QStringList& command, ShutdownDone done) override;
     bool hasAudioOutput() override { return audioOutput; }
 };
 

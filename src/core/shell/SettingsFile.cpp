@@ -141,6 +141,12 @@ QString SettingsFile::read(QStringView section, QStringView key) const {
     return value ? QString::fromUtf8(limitValue(*value)) : QString();
 }
 
+bool SettingsFile::valueTooLong(QStringView section, QStringView key) const {
+    refresh();
+    const std::optional<QByteArray> value = document_.value(section, key);
+    return value && value->size() > MaxValueBytes;
+}
+
 bool SettingsFile::write(QStringView section, QStringView key, QStringView value) {
     if (!IniDocument::isStorableSectionName(section) || !IniDocument::isStorableKeyName(key))
         return false;

@@ -27,6 +27,8 @@ public:
     const QString& path() const { return path_; }
 
     QString read(QStringView section, QStringView key) const;
+    // The stored value is longer than a read gives (MaxValueBytes): what read gives is cut short.
+    bool valueTooLong(QStringView section, QStringView key) const;
 
     // CR, LF and NUL inside the value become blanks (a line break would end the value early and
     // turn the rest into a line of its own). False when the file could not be written, or when the

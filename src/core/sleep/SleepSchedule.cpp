@@ -65,7 +65,12 @@ bool rememberChoice(shell::SettingsFile& settings, int durationIndex, int volume
     return batch.commit();
 }
 
-QStringList shutdownCommand(const shell::SettingsFile& settings) {
+Result<QStringList> shutdownCommand(const shell::SettingsFile& settings) {
+    if (settings.valueTooLong(kSystemSection, kShutdownCommandKey))
+        return Error{
+            ErrorKind::InvalidInput,
+            QStringLiteral("设置文件中的关机命令太长（超过%1字节），没有运行。请改短后再设定睡眠模式。")
+                .arg(shell::SettingsFile::MaxValueBytes)};
     QString text = settings.read(kSystemSection, kShutdownCommandKey).trimmed();
     if (text.isEmpty())
         text = QString::fromUtf16(kDefaultShutdownCommand);

@@ -3,6 +3,7 @@
 // from, the shutdown time they give, what is remembered between runs (section "系统设置") and the
 // command that switches the machine off.
 
+#include "core/common/Result.h"
 #include "core/shell/SettingsFile.h"
 
 #include <QDateTime>
@@ -43,8 +44,9 @@ std::optional<int> storedVolume(const shell::SettingsFile& settings);
 bool rememberChoice(shell::SettingsFile& settings, int durationIndex, int volume);
 
 // The program and its arguments, as the settings file keeps them ("systemctl poweroff" unless
-// the user wrote another). Split like a command line, quotes respected, never run by a shell.
-QStringList shutdownCommand(const shell::SettingsFile& settings);
+// the user wrote another). Split like a command line, quotes respected, never run by a shell. A
+// command longer than a settings value reads is refused: it is never run cut short.
+Result<QStringList> shutdownCommand(const shell::SettingsFile& settings);
 
 // Whole seconds from now to the shutdown time (negative once it has passed).
 qint64 secondsLeft(const QDateTime& now, const QDateTime& shutdown);

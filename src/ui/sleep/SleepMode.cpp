@@ -8,6 +8,7 @@
 #include "ui/common/Prompts.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 
 namespace lyalbum::ui {
@@ -110,14 +111,25 @@ void SleepMode::showAlert() {
 void SleepMode::shutDown() {
     if (!set_)
         return;
-    const Result<void> result = parts_.desktop.runShutdownCommand(sleep::shutdownCommand(parts_.settings));
-    if (result.ok())
+    const Result<QStringList> command = sleep::shutdownCommand(parts_.settings);
+    if (!command) {
+        shutdownFailed(command.error().message);
         return;
+    }
+    // The command may take its time (a slow system, a password prompt): the window goes on.
+    parts_.desktop.runShutdownCommand(command.value(),
+                                      [self = QPointer<SleepMode>(this)](Result<void> result) {
+                                          if (self && !result.ok())
+                                              self->shutdownFailed(result.error().message);
+                                      });
+}
+
+void SleepMode::shutdownFailed(const QString& message) {
     // The music goes on at the sleep volume; sleep mode is over.
     set_ = false;
     cancelledOnce_ = true;
     announceLabel();
-    parts_.prompts.message(PromptIcon::Critical, QStringLiteral("电脑没有关机：") + result.error().message);
+    parts_.prompts.message(PromptIcon::Critical, QStringLiteral("电脑没有关机：") + message);
 }
 
 void SleepMode::cancel() {

@@ -81,6 +81,7 @@ private:
     void watchTheTime();
     void showAlert();
     void shutDown();
+    void shutdownFailed(const QString& message);
     void announceLabel();
 
     SleepModeParts parts_;

@@ -62,7 +62,7 @@ TEST(SleepSchedule, TheStoredChoiceIsReadBackOrTheDefault) {
 TEST(SleepSchedule, TheShutdownCommandIsAnArgumentListNeverAShellLine) {
     QTemporaryDir dir;
     shell::SettingsFile settings(dir.filePath("LYalbum.ini"));
-    EXPECT_EQ(shutdownCommand(settings), (QStringList{"systemctl", "poweroff"}));
+    EXPECT_EQ(shutdownCommand(settings).value(), (QStringList{"systemctl", "poweroff"}));
     const struct {
         const char* stored;
         QStringList command;
@@ -74,8 +74,18 @@ TEST(SleepSchedule, TheShutdownCommandIsAnArgumentListNeverAShellLine) {
     };
     for (const auto& c : cases) {
         settings.write(kSystemSection, kShutdownCommandKey, QString::fromUtf8(c.stored));
-        EXPECT_EQ(shutdownCommand(settings), c.command) << c.stored;
+        EXPECT_EQ(shutdownCommand(settings).value(), c.command) << c.stored;
     }
+    // A command longer than a value reads is refused, never run cut short (here its last argument
+    // would lose its end).
+    const QString longest = u"/opt/off " + QString(254 - 9, u'a');
+    settings.write(kSystemSection, kShutdownCommandKey, longest);
+    EXPECT_EQ(shutdownCommand(settings).value(), (QStringList{"/opt/off", QString(245, u'a')}));
+    settings.write(kSystemSection, kShutdownCommandKey, QString(longest + u'b'));
+    const Result<QStringList> refused = shutdownCommand(settings);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, ErrorKind::InvalidInput);
+    EXPECT_TRUE(refused.error().message.contains(u"关机命令太长")) << refused.error().message.toStdString();
 }
 
 TEST(SleepSchedule, TheAlertStartsWhenFewerThanTwentySecondsAreLeft) {

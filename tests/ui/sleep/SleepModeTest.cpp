@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,8 @@ TEST(SleepModeCommand, TheCountdownRunsTheCommandOfTheSettingsFileWithItsArgumen
         manual(sleepMode.alert()->countdownTicker()).tick();
     EXPECT_FALSE(QFileInfo::exists(record));
     manual(sleepMode.alert()->countdownTicker()).tick();
+    // The command runs beside the window; its record comes when it is done.
+    EXPECT_TRUE(QTest::qWaitFor([&record] { return test::readAll(record).endsWith(";reboot\n"); }, 20000));
     EXPECT_EQ(test::readAll(record), QByteArray("now\na b\n;reboot\n"));
     EXPECT_TRUE(prompts.messages().empty());
 }
