@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -168,9 +169,10 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
         albumParts, *openExtractCommands_, *TxtMemo, [this] { return viewer_->albumNameProposal(); }, this);
     nowPlaying_ = new player::NowPlaying(this);
     playerPanel_->follow(*nowPlaying_);
-    player_ = new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
-                                     context_, prompts_, desktop, songPlayer, *nowPlaying_, *this, *this, busy_},
-                         makeTicker, this);
+    player_ =
+        new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
+                               context_, prompts_, desktop, songPlayer, *nowPlaying_, *this, *this, busy_},
+                   makeTicker, this);
     playerForSleep_ = std::make_unique<PlayerForSleep>(*player_);
     sleepMode_ = new SleepMode(SleepModeParts{context_.settings(), desktop, prompts_, *playerForSleep_,
                                               makeTicker, [] { return QDateTime::currentDateTime(); }, this},
@@ -285,6 +287,9 @@ void FrmMain::followCommandLine(const QStringList& arguments) {
     }
     if (paths == QStringList{QStringLiteral("0")})
         paths.clear();
+    // A name without its folder is taken against the current folder, as every program does.
+    for (QString& path : paths)
+        path = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     commandLine_ = paths;
     openExtractCommands_->setCommandLine(paths);
     for (const QString& path : paths) {

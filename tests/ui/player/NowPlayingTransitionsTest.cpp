@@ -124,3 +124,20 @@ TEST_F(CommandLineSong, TheFirstSongNamedOnTheCommandLinePlaysBesideAPhoto) {
     EXPECT_EQ(state().row(), 1);
     EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1); // the photo is shown
 }
+
+TEST_F(CommandLineSong, ANameWithoutItsFolderIsTakenAgainstTheCurrentFolder) {
+    const QString photo = writePhoto(QStringLiteral("p.jpg"), QSize(20, 10));
+    const QString music = song(QStringLiteral("夜曲.mp3"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder()));
+    settings().write(u"Default", u"上次窗口", u"B");
+    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_, ui::manualTickers());
+    window_->load({QStringLiteral("夜曲.mp3"), QStringLiteral("./p.jpg")});
+    QDir::setCurrent(before);
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_EQ(set().count(), 2);
+    EXPECT_EQ(set().filePath(2), photo);
+    EXPECT_EQ(songPlayer_.playedFiles, QStringList{music});
+    EXPECT_EQ(window_->commandLine(), (QStringList{music, photo}));
+}
