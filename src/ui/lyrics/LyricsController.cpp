@@ -160,6 +160,10 @@ SwitchFace LyricsController::panelLyricsSwitch() const {
                                             : SwitchFace{QStringLiteral("-"), QStringLiteral("隐藏歌词")};
 }
 
+bool LyricsController::panelLyricsShown() const {
+    return !page_.folded() && !foldedForSong_;
+}
+
 SwitchFace LyricsController::togglePanelLyrics() {
     const bool fold = !(page_.folded() || foldedForSong_);
     foldedForSong_ = false;

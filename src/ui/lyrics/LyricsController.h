@@ -85,6 +85,7 @@ public:
     // The panel-lyrics switch (lblCmd(6)), as it stands and after a click; the click stores
     // its caption as "Dis".
     SwitchFace panelLyricsSwitch() const;
+    bool panelLyricsShown() const;
     SwitchFace togglePanelLyrics();
 
     // Copies the lyrics to the clipboard, with their time tags when withTimes (Ctrl held).

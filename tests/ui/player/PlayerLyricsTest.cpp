@@ -146,6 +146,24 @@ TEST_F(SongLyrics, TheDesktopWindowShowsTheHeardLineAfterAResumeNotTheSongsName)
     EXPECT_EQ(floatingLine()->text(), u"晴天.mp3");
 }
 
+TEST_F(SongLyrics, ASlideshowSwitchesThePanelLyricsOff) {
+    writeFile(QStringLiteral("晴天.lrc"), kLrc);
+    add({song(QStringLiteral("晴天.mp3")), writePhoto(QStringLiteral("a.jpg"), QSize(40, 30)),
+         writePhoto(QStringLiteral("b.jpg"), QSize(40, 30))});
+    doubleClick(1);
+    ASSERT_TRUE(page()->isVisible());
+    viewer().toggleSlideshow();
+    EXPECT_FALSE(page()->isVisible());
+    EXPECT_EQ(command(6)->text(), u"+");
+    EXPECT_EQ(settings().read(u"歌词窗口", u"Dis"), u"+");
+    // The photos turn; the lyrics page does not come back over them.
+    for (int i = 0; i < 3; ++i) {
+        timer1().tick();
+        EXPECT_FALSE(page()->isVisible()) << i;
+    }
+    EXPECT_TRUE(lyrics().following()); // the lines are still followed, for the badge and the window
+}
+
 TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageForItselfOnly) {
     writeFile(QStringLiteral("有词.lrc"), kLrc);
     add({song(QStringLiteral("无词.mp3")), song(QStringLiteral("有词.mp3"))});
