@@ -168,9 +168,10 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
         albumParts, *openExtractCommands_, *TxtMemo, [this] { return viewer_->albumNameProposal(); }, this);
     nowPlaying_ = new player::NowPlaying(this);
     playerPanel_->follow(*nowPlaying_);
-    player_ = new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
-                                     context_, prompts_, desktop, songPlayer, *nowPlaying_, *this, *this, busy_},
-                         makeTicker, this);
+    player_ =
+        new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
+                               context_, prompts_, desktop, songPlayer, *nowPlaying_, *this, *this, busy_},
+                   makeTicker, this);
     playerForSleep_ = std::make_unique<PlayerForSleep>(*player_);
     sleepMode_ = new SleepMode(SleepModeParts{context_.settings(), desktop, prompts_, *playerForSleep_,
                                               makeTicker, [] { return QDateTime::currentDateTime(); }, this},
@@ -289,14 +290,25 @@ void FrmMain::followCommandLine(const QStringList& arguments) {
         paths.clear();
     commandLine_ = paths;
     openExtractCommands_->setCommandLine(paths);
-    for (const QString& path : paths) {
+    followArguments(paths);
+}
+
+void FrmMain::followArguments(QStringList rest) {
+    while (!rest.isEmpty()) {
+        const QString path = rest.takeFirst();
         if (shell::isAlbumPath(path)) {
-            openAlbum(path);
-        } else {
-            workingSet_.setListClickSuppressed(false);
-            addPath(path);
-            workingSet_.setListClickSuppressed(false);
+            // Its members arrive while the window runs; the paths after it follow them.
+            openExtractCommands_->openAlbum(path, [this, rest](int) { followArguments(rest); });
+            return;
         }
+        workingSet_.setListClickSuppressed(false);
+        addPath(path);
+        workingSet_.setListClickSuppressed(false);
+    }
+    commandLineFollowed_ = true;
+    if (commandLineStartWaiting_) {
+        commandLineStartWaiting_ = false;
+        startWithCommandLine();
     }
 }
 
@@ -337,6 +349,14 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void FrmMain::firstResize() {
+    if (commandLineFollowed_)
+        startWithCommandLine();
+    else
+        commandLineStartWaiting_ = true;
+    lyricsPage_->drawImage(backgroundPicture());
+}
+
+void FrmMain::startWithCommandLine() {
     // An album named on the command line starts its first song and shows its first photo.
     if (!commandLine_.isEmpty() && !musicPlaying()) {
         for (int row = 0; row < listPanel_->rowCount(); ++row) {
@@ -352,7 +372,6 @@ void FrmMain::firstResize() {
             }
         }
     }
-    lyricsPage_->drawImage(backgroundPicture());
 }
 
 void FrmMain::paintEvent(QPaintEvent*) {
