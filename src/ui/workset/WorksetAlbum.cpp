@@ -20,6 +20,10 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 
 namespace lyalbum::ui {
 
@@ -114,12 +118,29 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
             QList<MemberRead> batch;
             QElapsedTimer sinceBatch;
             sinceBatch.start();
+            // The window takes everything posted before its timers get a turn, and a row costs it
+            // more as the set grows: the worker waits for each batch to be in and makes the next
+            // one as large as the window appends in a turn.
+            struct Pace {
+                std::atomic<bool> appending{false};
+                std::atomic<int> rowsPerTurn{kMostMembersInBatch};
+            };
+            auto pace = std::make_shared<Pace>();
             const auto send = [&] {
                 if (batch.isEmpty())
                     return;
-                control.post([this, albumPath, base, rows = std::move(batch)] {
+                while (pace->appending && !control.stopRequested())
+                    QThread::msleep(1);
+                pace->appending = true;
+                control.post([this, albumPath, base, pace, rows = std::move(batch)] {
+                    QElapsedTimer turn;
+                    turn.start();
                     for (const MemberRead& row : rows)
                         appendAlbumMember(albumPath, base, row);
+                    const qint64 perRow = std::max<qint64>(turn.nsecsElapsed() / rows.size(), 1);
+                    pace->rowsPerTurn =
+                        int(std::clamp<qint64>(kBatchEveryMs * 1000000 / perRow, 1, kMostMembersInBatch));
+                    pace->appending = false;
                 });
                 batch.clear();
                 sinceBatch.restart();
@@ -141,7 +162,7 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
                     }
                 }
                 batch.append(std::move(row));
-                if (batch.size() >= kMostMembersInBatch || sinceBatch.elapsed() >= kBatchEveryMs)
+                if (batch.size() >= pace->rowsPerTurn || sinceBatch.elapsed() >= kBatchEveryMs)
                     send();
             }
             send();
