@@ -165,10 +165,14 @@ int measure(const QString& what, const QString& source, int count) {
         prompts.chosen = chosenPhotos(source, count); // each choice is a new item
     QElapsedTimer timer;
     timer.start();
-    if (what == u"add")
-        (*window.findChild<ui::WorksetView*>()).addThroughDialog();
-    else
-        (*window.findChild<ui::WorksetView*>()).loadAlbum(source, nullptr);
+    ui::WorksetView& view = *window.findChild<ui::WorksetView*>();
+    if (what == u"add") {
+        view.addThroughDialog();
+        view.settleAdding();
+    } else {
+        view.loadAlbum(source, nullptr);
+        view.settleAlbum();
+    }
     QCoreApplication::processEvents();
     const qint64 elapsed = timer.elapsed();
     std::printf("%s %d items: %lld ms\n", qPrintable(what), window.workingSet().count(),

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -28,8 +29,8 @@ QString absolutePath(const QString& path) {
 
 } // namespace
 
-int firstMusicRow(const workset::WorkingSet& set) {
-    for (int n = 1; n <= set.count(); ++n) {
+int firstMusicRow(const workset::WorkingSet& set, int fromRow) {
+    for (int n = std::max(fromRow, 0) + 1; n <= set.count(); ++n) {
         if (set.item(n).rowText.toLower().endsWith(u".mp3"))
             return n - 1;
     }
@@ -60,43 +61,64 @@ QString OpenExtractCommands::chooseFile(const QString& startFolder, const QStrin
     return chosen.isEmpty() ? QString() : chosen.constFirst();
 }
 
-void OpenExtractCommands::openAlbum(const QString& path) {
-    // Not while an album is written.
+void OpenExtractCommands::openAlbum(const QString& path, std::function<void(int added)> opened) {
+    const auto nothingOpened = [&opened] {
+        if (opened)
+            opened(0);
+    };
+    // Not while an album is written or another one opens.
     if (parts_.busy.isBusy())
-        return;
+        return nothingOpened();
     const QString start = albumStartFolder();
     QString albumPath = path;
     if (albumPath.isEmpty()) {
         albumPath = chooseFile(start, QStringLiteral("alb"));
         if (albumPath.isEmpty())
-            return;
+            return nothingOpened();
     }
     albumPath = absolutePath(albumPath);
     lblFJ_ = albumPath;
     if (!QFileInfo(albumPath).isFile())
-        return;
+        return nothingOpened();
 
     // Only the prompt of an album named alone on the command line, while starting, may end the
     // program: the user declined the one thing the program was started for.
     const QStringList& commandLine = commandLine_;
     const bool commandLineAlbum = !parts_.state.startupComplete() && commandLine.size() == 1 &&
                                   absolutePath(commandLine.constFirst()) == albumPath;
-    const LoadResult loaded = loadWithPassword(albumPath, commandLineAlbum);
-    if (programEnded_)
-        return;
-    startFirstSong();
-    // A file that turned out not to be an album was never opened: the make dialog must not offer
-    // its name, or making an album could replace it.
-    if (loaded != LoadResult::Unreadable)
-        rememberOpened(albumPath);
+    const int before = parts_.set.count();
+    loadWithPassword(albumPath, commandLineAlbum,
+                     [this, albumPath, before, opened = std::move(opened)](LoadResult loaded, int added) {
+                         if (programEnded_)
+                             return;
+                         // A song starts only from the rows this album added.
+                         if (added > 0)
+                             startFirstSong(before);
+                         // A file that turned out not to be an album was never opened: the make
+                         // dialog must not offer its name, or making an album could replace it.
+                         if (loaded != LoadResult::Unreadable)
+                             rememberOpened(albumPath);
+                         if (opened)
+                             opened(added);
+                     });
 }
 
-OpenExtractCommands::LoadResult OpenExtractCommands::loadWithPassword(const QString& albumPath,
-                                                                      bool commandLineAlbum) {
+bool OpenExtractCommands::opening() const {
+    return parts_.worksetView.openingAlbum();
+}
+
+void OpenExtractCommands::settleOpening() {
+    // The end of one open may start the next (a drop or a command line of several albums).
+    while (parts_.worksetView.openingAlbum())
+        parts_.worksetView.settleAlbum();
+}
+
+void OpenExtractCommands::loadWithPassword(const QString& albumPath, bool commandLineAlbum,
+                                           const std::function<void(LoadResult, int added)>& finish) {
     auto index = album::readAlbumIndex(albumPath);
     if (!index) {
         showOpenError(index.error());
-        return LoadResult::Unreadable;
+        return finish(LoadResult::Unreadable, 0);
     }
     const album::AlbumKey* key = nullptr;
     if (index->hasPassword()) {
@@ -106,10 +128,10 @@ OpenExtractCommands::LoadResult OpenExtractCommands::loadWithPassword(const QStr
             const PromptOutcome outcome = askPassword(albumPath, index.value(), commandLineAlbum, refusal);
             if (outcome == PromptOutcome::Refused) {
                 showOpenError(refusal);
-                return LoadResult::Unreadable;
+                return finish(LoadResult::Unreadable, 0);
             }
             if (outcome == PromptOutcome::Closed)
-                return LoadResult::Cancelled;
+                return finish(LoadResult::Cancelled, 0);
             key = parts_.context.keyring().key(albumPath);
         }
         // Every name and note must authenticate before a single member is appended: a damaged
@@ -117,12 +139,11 @@ OpenExtractCommands::LoadResult OpenExtractCommands::loadWithPassword(const QStr
         const auto unlocked = album::unlockIndex(std::move(index).value(), *key);
         if (!unlocked) {
             showOpenError(unlocked.error());
-            return LoadResult::Unreadable;
+            return finish(LoadResult::Unreadable, 0);
         }
     }
     parts_.title.showTitle(kProgramTitle + QStringLiteral(" - ") + QFileInfo(albumPath).fileName());
-    parts_.worksetView.loadAlbum(albumPath, key);
-    return LoadResult::Loaded;
+    parts_.worksetView.loadAlbum(albumPath, key, [finish](int added) { finish(LoadResult::Loaded, added); });
 }
 
 void OpenExtractCommands::showOpenError(const Error& error) {
@@ -145,8 +166,8 @@ void OpenExtractCommands::rememberOpened(const QString& albumPath) {
     currentOpenedAlbum_ = static_cast<int>(openedAlbums_.size()) - 1;
 }
 
-void OpenExtractCommands::startFirstSong() {
-    const int row = firstMusicRow(parts_.set);
+void OpenExtractCommands::startFirstSong(int fromRow) {
+    const int row = firstMusicRow(parts_.set, fromRow);
     if (row >= 0)
         startSongOncePlayerExists(row);
 }

@@ -53,8 +53,15 @@ public:
     // --- Opening ----------------------------------------------------------------------------
 
     // The open command. An empty path asks for the album with the open-file dialog. The album's
-    // members are appended to the working set (a password album only after its password).
-    void openAlbum(const QString& path);
+    // members are appended to the working set (a password album only after its password), off
+    // the window's thread; once the last row is in, the first song among them starts. opened
+    // then gets the number of rows appended (0 when nothing was: cancelled, refused, unreadable,
+    // busy). It is not called when the program ends meanwhile.
+    void openAlbum(const QString& path, std::function<void(int added)> opened = {});
+    // An album's members are being appended.
+    bool opening() const;
+    // Waits until the album being opened is in (tests, benchmarks).
+    void settleOpening();
     // The open-file dialog of kind "alb" or "lylst" (any case), starting in startFolder, else in
     // Default / 上次目录. The busy flag is set while it is open. The chosen path, or empty.
     QString chooseFile(const QString& startFolder, const QString& kind);
@@ -115,13 +122,15 @@ private:
     // The key the keyring holds for this album, when it still fits the album's key record.
     const album::AlbumKey* rememberedKey(const QString& albumPath, const album::AlbumIndex& index);
 
-    // Open, step 4: reads the album, asks for the password, appends the members.
-    LoadResult loadWithPassword(const QString& albumPath, bool commandLineAlbum);
+    // Open, step 4: reads the album, asks for the password, appends the members; finish gets the
+    // outcome and the rows appended, once they are in.
+    void loadWithPassword(const QString& albumPath, bool commandLineAlbum,
+                          const std::function<void(LoadResult, int added)>& finish);
     void showOpenError(const Error& error);
     void showExtractError(const Error& error);
     void rememberOpened(const QString& albumPath);
-    // Open, step 5: the player starts the first song of the list.
-    void startFirstSong();
+    // Open, step 5: the player starts the first song from row fromRow (0-based) on.
+    void startFirstSong(int fromRow);
     // Asks the player to start the song of a row.
     void startSongOncePlayerExists(int row);
 
@@ -139,7 +148,7 @@ private:
     BackgroundTask work_;
 };
 
-// The first row of the list whose text ends in ".mp3" (any case), −1 when none does.
-int firstMusicRow(const workset::WorkingSet& set);
+// The first row from fromRow (0-based) on whose text ends in ".mp3" (any case), −1 when none does.
+int firstMusicRow(const workset::WorkingSet& set, int fromRow = 0);
 
 } // namespace lyalbum::ui

@@ -292,14 +292,25 @@ void FrmMain::followCommandLine(const QStringList& arguments) {
         path = QDir::cleanPath(QDir::current().absoluteFilePath(path));
     commandLine_ = paths;
     openExtractCommands_->setCommandLine(paths);
-    for (const QString& path : paths) {
+    followArguments(paths);
+}
+
+void FrmMain::followArguments(QStringList rest) {
+    while (!rest.isEmpty()) {
+        const QString path = rest.takeFirst();
         if (shell::isAlbumPath(path)) {
-            openAlbum(path);
-        } else {
-            workingSet_.setListClickSuppressed(false);
-            addPath(path);
-            workingSet_.setListClickSuppressed(false);
+            // Its members arrive while the window runs; the paths after it follow them.
+            openExtractCommands_->openAlbum(path, [this, rest](int) { followArguments(rest); });
+            return;
         }
+        workingSet_.setListClickSuppressed(false);
+        addPath(path);
+        workingSet_.setListClickSuppressed(false);
+    }
+    commandLineFollowed_ = true;
+    if (commandLineStartWaiting_) {
+        commandLineStartWaiting_ = false;
+        startWithCommandLine();
     }
 }
 
@@ -340,6 +351,14 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void FrmMain::firstResize() {
+    if (commandLineFollowed_)
+        startWithCommandLine();
+    else
+        commandLineStartWaiting_ = true;
+    lyricsPage_->drawImage(backgroundPicture());
+}
+
+void FrmMain::startWithCommandLine() {
     // An album named on the command line starts its first song and shows its first photo.
     if (!commandLine_.isEmpty() && !musicPlaying()) {
         for (int row = 0; row < listPanel_->rowCount(); ++row) {
@@ -355,7 +374,6 @@ void FrmMain::firstResize() {
             }
         }
     }
-    lyricsPage_->drawImage(backgroundPicture());
 }
 
 void FrmMain::paintEvent(QPaintEvent*) {

@@ -175,7 +175,11 @@ private:
     // The player, the lyrics and the panels that draw them meet here (FrmMainMusic.cpp).
     void connectPlayerAndLyrics();
     void followCommandLine(const QStringList& arguments);
+    // The paths still to follow; an album's rows are in before the next path is taken.
+    void followArguments(QStringList rest);
     void firstResize();
+    // The command line's first song and photo, once its albums are in.
+    void startWithCommandLine();
     void pressGrip(QMouseEvent* event);
     void dragGrip(QMouseEvent* event);
     void releaseGrip(QMouseEvent* event);
@@ -287,6 +291,8 @@ private:
 
     bool startupComplete_ = false;
     bool firstResizeDone_ = false;
+    bool commandLineFollowed_ = false;
+    bool commandLineStartWaiting_ = false;
     bool firstPaintDone_ = false;
     bool exiting_ = false;
 

@@ -42,13 +42,13 @@ void FrmMain::makeAlbum() {
 void FrmMain::openAlbumThroughDialog() {
     if (busy_.isBusy())
         return;
-    const int before = workingSet_.count();
-    openExtractCommands_->openAlbum(QString());
-    if (workingSet_.count() == before)
-        return;
-    player_->refreshSongCount();
-    if (musicPlaying())
-        showMusicPanel(70);
+    openExtractCommands_->openAlbum(QString(), [this](int added) {
+        if (added == 0)
+            return;
+        player_->refreshSongCount();
+        if (musicPlaying())
+            showMusicPanel(70);
+    });
 }
 
 // An album named on the command line.

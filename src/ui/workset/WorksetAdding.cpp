@@ -76,7 +76,7 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
 }
 
 QString WorksetView::addChosenFiles(const QStringList& paths, std::function<void()> added) {
-    if (paths.isEmpty() || adding_.busy())
+    if (paths.isEmpty() || adding_.busy() || opening_.busy())
         return {};
     WorkingSet& set = set_;
     if (paths.size() == 1) {
@@ -159,6 +159,7 @@ QString WorksetView::addChosenFiles(const QStringList& paths, std::function<void
         [this, state, before, added = std::move(added)] {
             state->reset();
             finishAdding(before, added);
+            followDrops();
         });
     return folder;
 }
@@ -249,10 +250,16 @@ void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
 }
 
 void WorksetView::dropOnList(const QStringList& paths) {
+    waitingDrops_.append(paths);
+    followDrops();
+}
+
+void WorksetView::followDrops() {
     WorkingSet& set = set_;
     // Files dropped together write the settings file once; an album's opener gets it as it is.
     std::optional<shell::SettingsFile::Batch> batch;
-    for (const QString& path : paths) {
+    while (!waitingDrops_.isEmpty() && !opening_.busy() && !adding_.busy()) {
+        const QString path = waitingDrops_.takeFirst();
         if (path.right(4).toLower() == u".alb") {
             batch.reset();
             Q_EMIT openAlbumRequested(path);

@@ -6,6 +6,7 @@
 
 #include "ListPanel.h"
 #include "core/album/AlbumReader.h"
+#include "core/album/Keyring.h"
 #include "core/imaging/PictureDecode.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/AlbumShelf.h"
@@ -18,6 +19,11 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPointer>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 
 namespace lyalbum::ui {
 
@@ -29,8 +35,9 @@ namespace {
 
 // Enough of a JPEG or BMP to find its size: the headers, EXIF and colour profiles included.
 constexpr qint64 kPictureHeadBytes = 256 * 1024;
-// The progress window repaints at most this often, so a large album is not slowed by painting.
-constexpr qint64 kRepaintEveryMs = 16;
+// Rows go in a batch at a time, each batch a short turn of the window's thread.
+constexpr qint64 kBatchEveryMs = 10;
+constexpr int kMostMembersInBatch = 64;
 
 // The caption under an album member's thumbnail: its first six characters and "…" when longer.
 QString shortCaption(const QString& name) {
@@ -55,84 +62,165 @@ std::optional<QSize> memberPictureSize(workset::AlbumShelf& albums, const QStrin
 
 } // namespace
 
-void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key) {
+void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key,
+                            std::function<void(int added)> opened) {
     WorkingSet& set = set_;
-    const auto opened = album::openAlbum(albumPath, key);
-    if (!opened) {
-        const Error& error = opened.error();
+    if (opening_.busy())
+        return;
+    auto index = album::openAlbum(albumPath, key);
+    if (!index) {
+        const Error& error = index.error();
         if (error.kind == ErrorKind::Damaged)
             prompts_.message(PromptIcon::Exclamation, album::damagedMessage(), QStringLiteral("错误"));
         else if (error.kind == ErrorKind::NotRecognised)
             prompts_.message(PromptIcon::Exclamation, album::notRecognisedMessage());
         else
             prompts_.message(PromptIcon::Exclamation, error.message);
+        if (opened)
+            opened(0);
         return;
     }
-    const album::AlbumIndex& index = opened.value();
     const QString fileName = QFileInfo(albumPath).fileName();
     title_.showTitle(kProgramTitle + u" - " + fileName);
 
-    const int base = set.count();
-    FrmJD progress(list_.window());
-    progress.setCaption(QStringLiteral("正在准备装入照片(音乐)..."));
-    progress.setJobName(fileName);
-    progress.showCentred();
-    QElapsedTimer sincePaint;
-    sincePaint.start();
-
+    // The members are read off the window's thread (a password album's decrypted there too) while
+    // the window keeps painting; their rows go in in order. The toolbar, moves, list clicks and
+    // drops wait until the last one.
+    struct Opening {
+        Opening(BusyState& state, WorkingSet& items) : guard(state), quiet(items), batch(items.settings()) {}
+        const BusyGuard guard;
+        const workset::ListClickSuppression quiet;
+        const shell::SettingsFile::Batch batch;
+    };
+    auto state = std::make_shared<std::optional<Opening>>();
+    state->emplace(busy_, set);
     loading_ = true;
-    workset::AlbumShelf albums(context_.keyring());
-    const shell::SettingsFile::Batch batch(set.settings());
-    const int members = int(index.members.size());
-    for (int b = 1; b <= members; ++b) {
-        const album::Member& member = index.members[b - 1];
-        const QString caption = QStringLiteral("正打开照片(音乐) ") + member.name + u"..." +
-                                QString::number(double(b) / members * 100, 'f', 1) + u'%';
-        // The event loop runs between members, but painting the progress of every one of a
-        // thousand members would cost more than reading them.
-        if (sincePaint.elapsed() >= kRepaintEveryMs || b == members) {
-            progress.step(caption, double(b) / members);
-            sincePaint.restart();
-        } else {
-            progress.setCaption(caption);
-            progress.setFraction(double(b) / members);
-        }
 
-        const workset::ListClickSuppression quiet(set);
-        const int origin = set.count();
-        set.append({member.name, true, workset::albumSource(base, albumPath), origin});
-        // Moves while the event loop ran cannot have moved it, but its number is the one that holds it.
-        const int k = set.itemWithOrigin(origin);
-        Canvas* box = thumbnail(k);
-        set.setRecord(k, Record::Note, member.note);
-        const ItemKind kind = workset::kindOf(member.name);
-        const qsizetype close = member.name.indexOf(u')');
-        box->setToolTip(close < 0 ? member.name : member.name.mid(close + 1));
-        const QString shown = shortCaption(box->toolTip());
-        if (kind == ItemKind::Photo) {
-            if (k < 10 && set.record(k, Record::Thumbnail) != u"Y") {
-                if (const auto bytes = albums.read(albumPath, b)) {
-                    if (const QSize size = startMemberThumbnail(k, bytes.value(),
-                                                                workset::albumMemberKey(albumPath, b), shown);
-                        !size.isEmpty())
-                        set.setLastPictureSize(size);
+    auto* progress = new FrmJD(list_.window());
+    progress->setAttribute(Qt::WA_DeleteOnClose);
+    progress->setCaption(QStringLiteral("正在准备装入照片(音乐)..."));
+    progress->setJobName(fileName);
+    progress->showCentred();
+    const QPointer<FrmJD> shownProgress(progress);
+    connect(&opening_, &BackgroundTask::progressed, progress, &FrmJD::step);
+
+    const int base = set.count();
+    auto members = std::make_shared<const album::MemberTable>(std::move(index).value().members);
+    // The worker reads with its own copy of the key: the keyring may be cleared meanwhile.
+    auto ownKey = key ? std::make_shared<const album::AlbumKey>(key->clone()) : nullptr;
+    opening_.run<bool>(
+        [this, albumPath, base, members, ownKey](TaskControl& control) {
+            album::Keyring keyring;
+            if (ownKey)
+                keyring.remember(albumPath, ownKey->clone(), album::SecureBytes());
+            workset::AlbumShelf albums(keyring);
+            const int count = int(members->size());
+            QList<MemberRead> batch;
+            QElapsedTimer sinceBatch;
+            sinceBatch.start();
+            // The window takes everything posted before its timers get a turn, and a row costs it
+            // more as the set grows: the worker waits for each batch to be in and makes the next
+            // one as large as the window appends in a turn.
+            struct Pace {
+                std::atomic<bool> appending{false};
+                std::atomic<int> rowsPerTurn{kMostMembersInBatch};
+            };
+            auto pace = std::make_shared<Pace>();
+            const auto send = [&] {
+                if (batch.isEmpty())
+                    return;
+                while (pace->appending && !control.stopRequested())
+                    QThread::msleep(1);
+                pace->appending = true;
+                control.post([this, albumPath, base, pace, rows = std::move(batch)] {
+                    QElapsedTimer turn;
+                    turn.start();
+                    for (const MemberRead& row : rows)
+                        appendAlbumMember(albumPath, base, row);
+                    const qint64 perRow = std::max<qint64>(turn.nsecsElapsed() / rows.size(), 1);
+                    pace->rowsPerTurn =
+                        int(std::clamp<qint64>(kBatchEveryMs * 1000000 / perRow, 1, kMostMembersInBatch));
+                    pace->appending = false;
+                });
+                batch.clear();
+                sinceBatch.restart();
+            };
+            for (int b = 1; b <= count; ++b) {
+                if (control.stopRequested())
+                    return false;
+                MemberRead row{b, (*members)[b - 1], std::nullopt, std::nullopt};
+                control.progress(QStringLiteral("正打开照片(音乐) ") + row.member.name + u"..." +
+                                     QString::number(double(b) / count * 100, 'f', 1) + u'%',
+                                 double(b) / count);
+                if (workset::kindOf(row.member.name) == ItemKind::Photo) {
+                    // One of the first nine items gets its thumbnail decoded from the whole member.
+                    if (base + b < 10) {
+                        if (auto bytes = albums.read(albumPath, b))
+                            row.bytes = std::move(bytes).value();
+                    } else {
+                        row.size = memberPictureSize(albums, albumPath, b);
+                    }
                 }
-            } else if (const auto size = memberPictureSize(albums, albumPath, b)) {
-                set.setLastPictureSize(*size);
+                batch.append(std::move(row));
+                if (batch.size() >= pace->rowsPerTurn || sinceBatch.elapsed() >= kBatchEveryMs)
+                    send();
             }
-            if (k < 10)
-                set.setRecord(k, Record::Thumbnail, QStringLiteral("Y"));
-        } else {
-            set.setRecord(k, Record::Thumbnail, QStringLiteral("Y"));
-            paintKindIcon(*box, kind);
+            send();
+            return true;
+        },
+        [this, state, base, shownProgress, opened = std::move(opened)](bool whole) {
+            loading_ = false;
+            if (shownProgress)
+                shownProgress->close();
+            state->reset();
+            // Stopped by the end of the program: nothing is shown or started.
+            if (!whole)
+                return;
+            const int added = set_.count() - base;
+            if (added > 0)
+                showItem(base + 1);
+            if (opened)
+                opened(added);
+            followDrops();
+        });
+}
+
+void WorksetView::appendAlbumMember(const QString& albumPath, int base, const MemberRead& read) {
+    WorkingSet& set = set_;
+    const album::Member& member = read.member;
+    const int b = read.ordinal;
+    const int origin = set.count();
+    set.append({member.name, true, workset::albumSource(base, albumPath), origin});
+    // Nothing moves items while an album opens, but its number is the one that holds it.
+    const int k = set.itemWithOrigin(origin);
+    Canvas* box = thumbnail(k);
+    set.setRecord(k, Record::Note, member.note);
+    const ItemKind kind = workset::kindOf(member.name);
+    const qsizetype close = member.name.indexOf(u')');
+    box->setToolTip(close < 0 ? member.name : member.name.mid(close + 1));
+    const QString shown = shortCaption(box->toolTip());
+    if (kind == ItemKind::Photo) {
+        if (k < 10 && set.record(k, Record::Thumbnail) != u"Y") {
+            if (read.bytes) {
+                if (const QSize size =
+                        startMemberThumbnail(k, *read.bytes, workset::albumMemberKey(albumPath, b), shown);
+                    !size.isEmpty())
+                    set.setLastPictureSize(size);
+            }
+        } else if (read.size) {
+            set.setLastPictureSize(*read.size);
+        } else if (read.bytes) {
+            if (const auto size = imaging::readPictureSize(*read.bytes))
+                set.setLastPictureSize(size.value());
         }
-        set.setRowText(k, workset::rowTextFor(member.name, set.lastPictureSize()));
-        printCentred(*box, shown, box->height() - 20);
+        if (k < 10)
+            set.setRecord(k, Record::Thumbnail, QStringLiteral("Y"));
+    } else {
+        set.setRecord(k, Record::Thumbnail, QStringLiteral("Y"));
+        paintKindIcon(*box, kind);
     }
-    loading_ = false;
-    progress.hide();
-    if (members > 0)
-        showItem(base + 1);
+    set.setRowText(k, workset::rowTextFor(member.name, set.lastPictureSize()));
+    printCentred(*box, shown, box->height() - 20);
 }
 
 } // namespace lyalbum::ui

@@ -22,7 +22,7 @@ WorksetView::WorksetView(ListPanel& list, ThumbnailStrip& strip, ReorderButtons&
                          shell::AppContext& context, Prompts& prompts, BusyState& busy, WindowTitle& title,
                          const ProgramState& state, QObject* parent)
     : QObject(parent), list_(list), strip_(strip), set_(set), context_(context), prompts_(prompts),
-      busy_(busy), title_(title), state_(state), adding_(this) {
+      busy_(busy), title_(title), state_(state), opening_(this), adding_(this) {
     connect(&set_, &WorkingSet::itemAppended, this, &WorksetView::itemAppended);
     connect(&set_, &WorkingSet::itemChanged, this, &WorksetView::itemChanged);
     connect(&set_, &WorkingSet::itemMoved, this, &WorksetView::itemMoved);

@@ -9,6 +9,7 @@
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/PictureJobs.h"
 
+#include "core/album/IndexTables.h"
 #include "core/imaging/PictureDecode.h"
 
 #include <QObject>
@@ -75,6 +76,7 @@ public:
     // its thumbnail deferred from item 10 on as the dialog does.
     void addPlaylistLine(const QString& folder, const QString& name);
     // Files dropped on the list, in order: ".alb" files go to the album opener, others are added.
+    // While an album opens or files are added, a drop waits for it to end, so that rows never mix.
     void dropOnList(const QStringList& paths);
 
     // --- Loading an album -------------------------------------------------------------------------
@@ -85,7 +87,16 @@ public:
     // while it reads, the album's name in the title band, and at the end selects and shows the
     // first member, whatever rows came before it. A file
     // that is not an album is reported ("不认识的…"), and nothing is appended.
-    void loadAlbum(const QString& albumPath, const album::AlbumKey* key);
+    // The members are read off the window's thread (with a copy of key) and their rows appended
+    // in order as they come, the window busy meanwhile; opened gets the number of rows appended
+    // once the last one is in (at once, with 0, for a file that is no album). An open stopped by
+    // the end of the program ends without it.
+    void loadAlbum(const QString& albumPath, const album::AlbumKey* key,
+                   std::function<void(int added)> opened = {});
+    // An album's members are being read.
+    bool openingAlbum() const { return opening_.busy(); }
+    // Waits until its last row is in (tests, benchmarks).
+    void settleAlbum() { opening_.wait(); }
 
     // --- Selection --------------------------------------------------------------------------------
 
@@ -164,6 +175,18 @@ private:
     void addDialogFile(const QString& folder, const QString& name, std::optional<QSize> measured = {});
     // The end of adding files: the window is free again and the first new row is shown.
     void finishAdding(int before, const std::function<void()>& added);
+    // Drops that waited for an add or an open, one after the other.
+    void followDrops();
+
+    // Opening an album: what the worker read of member ordinal (the whole bytes of one of the
+    // first nine items, else a photo's size), appended as an item.
+    struct MemberRead {
+        int ordinal = 0;
+        album::Member member;
+        std::optional<QSize> size;
+        std::optional<QByteArray> bytes;
+    };
+    void appendAlbumMember(const QString& albumPath, int base, const MemberRead& read);
 
     // The strip.
     bool drawThumbnailWith(int n, workset::AlbumShelf& albums);
@@ -214,7 +237,9 @@ private:
     std::vector<AwaitedThumbnail> awaited_{1};
     quint64 lastTicket_ = 0;
     PictureJobs jobs_;
-    // Last: it goes first, waiting for its job.
+    QStringList waitingDrops_;
+    // Last: they go first, waiting for their jobs.
+    BackgroundTask opening_;
     BackgroundTask adding_;
 };
 

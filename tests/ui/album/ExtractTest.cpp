@@ -230,8 +230,10 @@ TEST_F(Extracting, CopySelectedWritesTheItemsBytesIntoTheExtractionFolder) {
     writeAll(disk, patternBytes(4000, 11));
 
     commands().openAlbum(plain);
+    commands().settleOpening();
     actions_.push_back(type(kPassword));
     commands().openAlbum(locked);
+    commands().settleOpening();
     controller<ui::WorksetView>(window()).addPath(disk);
     ASSERT_EQ(set().count(), 11);
     EXPECT_EQ(prompts_shown_, 1);
@@ -275,6 +277,7 @@ TEST_F(Extracting, CopyFromAPasswordAlbumNeedsItsPasswordOnceTheKeysAreGone) {
     const QString locked = makeAlbumOfBytes(albums(), QStringLiteral("秘密.alb"), members(), kPassword);
     actions_.push_back(type(kPassword));
     commands().openAlbum(locked);
+    commands().settleOpening();
     ASSERT_EQ(set().count(), 5);
     context_->keyring().clear();
 
@@ -300,6 +303,7 @@ TEST_F(Extracting, ACopyThatCannotBeWrittenIsReportedNotAnnounced) {
     const QString plain = makeAlbumOfBytes(albums(), QStringLiteral("旅行.alb"), members());
     controller<ui::WorksetView>(window()).addPath(disk);
     commands().openAlbum(plain);
+    commands().settleOpening();
     // A file where the extraction folder should be: nothing can go into it.
     QDir(extraction()).removeRecursively();
     writeAll(extraction().chopped(1), "not a folder");

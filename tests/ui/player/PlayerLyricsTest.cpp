@@ -270,6 +270,7 @@ TEST_F(SongLyrics, AnAlbumSongTakesItsLyricsFromTheAlbumInMemory) {
         QFile::remove(mp3);
         QFile::remove(context_->folders().lyricsLibrary() + u"专辑歌.lrc");
         controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+        controller<ui::WorksetView>(*window_).settleAlbum();
         ASSERT_EQ(set().count(), 2);
         doubleClick(1);
         ASSERT_EQ(songPlayer_.playedBytes.size(), password.isEmpty() ? 1u : 2u);

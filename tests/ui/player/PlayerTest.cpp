@@ -605,6 +605,7 @@ TEST_F(Transport, AnAlbumSongPlaysFromMemoryUnderItsOwnName) {
             {writePhoto(QStringLiteral("p.jpg"), {20, 20}), song(QStringLiteral("歌 曲.mp3"), bytes)},
             password);
         controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+        controller<ui::WorksetView>(*window_).settleAlbum();
         ASSERT_EQ(set().count(), 2);
         doubleClick(2);
         ASSERT_EQ(songPlayer_.playedBytes.size(), 1u);

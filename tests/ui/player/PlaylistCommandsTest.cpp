@@ -39,6 +39,7 @@ TEST_F(PlaylistCommands, TheSaveDialogWritesTheSongsOnDiskOnce) {
     add({song(QStringLiteral("一.mp3")), writePhoto(QStringLiteral("p.jpg"), {20, 20}),
          song(QStringLiteral("二.MP3"))});
     controller<ui::WorksetView>(*window_).loadAlbum(album, nullptr);
+    controller<ui::WorksetView>(*window_).settleAlbum();
     ASSERT_EQ(set().count(), 4);
 
     struct Case {

@@ -44,6 +44,7 @@ TEST_F(RealPlayback, AnAlbumsSongsPlayFromMemoryOneAfterTheOther) {
                                     {mp3(QStringLiteral("一.mp3"), 1.0), mp3(QStringLiteral("二.mp3"), 1.0)},
                                     QStringLiteral("secret"));
     controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+    controller<ui::WorksetView>(*window_).settleAlbum();
     ASSERT_EQ(set().count(), 2);
     doubleClick(1);
     ASSERT_TRUE(window_->musicPlaying());

@@ -128,6 +128,7 @@ TEST_F(ViewerTest, AlbumPhotosGoFullScreenToo) {
         makeAlbum(QStringLiteral("册.alb"), {writePhoto(QStringLiteral("甲.jpg"), QSize(64, 48)),
                                              writePhoto(QStringLiteral("乙.jpg"), QSize(64, 48))});
     controller<ui::WorksetView>(*window_).loadAlbum(album, nullptr);
+    controller<ui::WorksetView>(*window_).settleAlbum();
     select(1);
     viewer().showFullScreen();
     ui::FrmQuanPin* full = viewer().fullScreenWindow();

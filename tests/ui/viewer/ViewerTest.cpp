@@ -195,6 +195,7 @@ TEST_F(ViewerTest, MissingFilesAndAlbumsAreReported) {
     const QString album = makeAlbum(QStringLiteral("旅行.alb"), {kept});
     add({photo});
     controller<ui::WorksetView>(*window_).loadAlbum(album, nullptr);
+    controller<ui::WorksetView>(*window_).settleAlbum();
     ASSERT_EQ(set().count(), 2);
     QFile::remove(photo);
     QFile::remove(album);
@@ -223,6 +224,7 @@ TEST_F(ViewerTest, AlbumMembersAreShownFromTheAlbum) {
                                                writeFile(QStringLiteral("夜曲.mp3"), "ID3"),
                                                writeFile(QStringLiteral("合同.doc"), "doc")});
     controller<ui::WorksetView>(*window_).loadAlbum(album, nullptr);
+    controller<ui::WorksetView>(*window_).settleAlbum();
     ASSERT_EQ(set().count(), 3);
     prompts_.clear();
 
@@ -252,6 +254,7 @@ TEST_F(ViewerTest, PasswordAlbumPhotoIsShownWithoutWritingAnything) {
                   QByteArray("口令123"));
     QFile::remove(folder() + QStringLiteral("秘密.jpg"));
     controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+    controller<ui::WorksetView>(*window_).settleAlbum();
     ASSERT_EQ(set().count(), 1);
     const auto everyFile = [this] { return filesOf({documents_.path(), files_.path(), QDir::homePath()}); };
     const QStringList before = everyFile();
@@ -291,6 +294,7 @@ TEST_F(ViewerTest, APhotoThatCannotBeShownSaysSoInTheFilePanel) {
          writeFile(QStringLiteral("文本.png"), "not a picture"),
          writePhoto(QStringLiteral("好.jpg"), QSize(64, 48))});
     controller<ui::WorksetView>(window).loadAlbum(album, nullptr);
+    controller<ui::WorksetView>(window).settleAlbum();
     for (const int n : {1, 2, 4}) {
         SCOPED_TRACE(n);
         select(n);
@@ -450,6 +454,7 @@ TEST_F(ViewerTest, OpeningHandsOtherFilesToTheDesktop) {
     add({doc, writePhoto(QStringLiteral("a.jpg"), QSize(20, 10)),
          writeFile(QStringLiteral("a.lrc"), "[00:01]x")});
     controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+    controller<ui::WorksetView>(*window_).settleAlbum();
     ASSERT_EQ(set().count(), 4);
 
     // The double-click opens; the tick stays as the user set it, both ways.
@@ -619,6 +624,7 @@ TEST_F(ViewerTest, APasswordAlbumsPhotosArriveAndTheNextIsDecodedAheadInMemory) 
                                     QStringLiteral("芝麻开门"));
     const QStringList before = QDir(files_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+    controller<ui::WorksetView>(*window_).settleAlbum();
     ASSERT_EQ(set().count(), 3);
     viewer().settlePictures();
 

@@ -39,6 +39,7 @@ TEST_F(AlbumLoad, MembersBecomeItemsWithNotesAndNineDrawnThumbnails) {
         // What the loader draws, without the display of the first member that follows it.
         const QSignalBlocker noDisplay(control<QListWidget>(*window_, "List_LST"));
         view().loadAlbum(path, nullptr);
+        view().settleAlbum();
     }
     EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
 
@@ -84,9 +85,11 @@ TEST_F(AlbumLoad, ASecondAlbumCountsFromTheRowsBeforeIt) {
     const QString first = makeAlbum(QStringLiteral("一.alb"), photos(3, QStringLiteral("a")));
     const QString second = makeAlbum(QStringLiteral("二.alb"), photos(2, QStringLiteral("b")));
     view().loadAlbum(first, nullptr);
+    view().settleAlbum();
     EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(),
               0); // the first member is selected, and shown
     view().loadAlbum(second, nullptr);
+    view().settleAlbum();
     const struct {
         int item;
         const char* base;
@@ -113,6 +116,7 @@ TEST_F(AlbumLoad, MovedMembersGetTheirOwnThumbnails) {
     {
         const QSignalBlocker noDisplay(control<QListWidget>(*window_, "List_LST"));
         view().loadAlbum(path, nullptr); // items 2 to 13; 2 to 9 drawn, members 9 to 12 pending
+        view().settleAlbum();
     }
     // Member 12 (item 13) to the top, member 10 (item 11) up one.
     view().selectItemQuietly(13);
@@ -144,6 +148,7 @@ TEST_F(AlbumLoad, TheFirstMemberIsSelectedAndShownWhateverWasSelectedBefore) {
         const int base = set().count();
         const QString path = makeAlbum(QString::fromUtf8(name), photos(2, QString::fromUtf8(name).left(1)));
         view().loadAlbum(path, nullptr);
+        view().settleAlbum();
         EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), base);
         EXPECT_TRUE(near(centre(), colour(1)));
         view().selectItem(1); // row 0 selected before the next album
@@ -157,6 +162,7 @@ TEST_F(AlbumLoad, APasswordAlbumOpensWithItsKeyFromTheKeyring) {
     context_->keyring().remember(path, key.clone(), album::SecureBytes::fromText(QStringLiteral("芝麻开门")));
 
     view().loadAlbum(path, context_->keyring().key(path));
+    view().settleAlbum();
     EXPECT_EQ(rowTexts(), (QStringList{QStringLiteral("(64*48)p1.jpg"), QStringLiteral("(64*48)p2.jpg")}));
     EXPECT_TRUE(near(pixel(2, {48, 48}), colour(2)));
     EXPECT_EQ(record(2, Record::Note), QStringLiteral("说明 p2.jpg"));
@@ -178,6 +184,7 @@ TEST_F(AlbumLoad, FilesThatAreNoAlbumsAreReportedAndAddNothing) {
     for (const auto& c : cases) {
         prompts_.clear();
         view().loadAlbum(file(QStringLiteral("坏.alb"), c.bytes), nullptr);
+        view().settleAlbum();
         EXPECT_EQ(prompts_.messages(), std::vector<FakePrompts::Entry>{c.message});
         EXPECT_EQ(set().count(), 0);
     }

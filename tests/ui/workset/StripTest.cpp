@@ -181,6 +181,7 @@ TEST_F(Strip, AFileDroppedOnAThumbnailReplacesItsItem) {
     view().addPath(file(QStringLiteral("一.doc")));
     view().addPath(file(QStringLiteral("二.doc")));
     view().loadAlbum(albumPath, nullptr);
+    view().settleAlbum();
     ASSERT_EQ(set().count(), 4);
     set().setTicked(4, false);
     QSignalSpy opened(&view(), &ui::WorksetView::openItemRequested);

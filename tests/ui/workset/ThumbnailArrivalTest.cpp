@@ -84,6 +84,7 @@ TEST_F(ThumbnailArrival, AnAlbumsPhotosArriveDecodedInMemory) {
                   QStringLiteral("密码"), &key);
     context_->keyring().remember(album, key.clone(), album::SecureBytes::fromText(QStringLiteral("密码")));
     view().loadAlbum(album, context_->keyring().key(album));
+    view().settleAlbum();
     view().settleThumbnails();
     ASSERT_EQ(set().count(), 1);
     EXPECT_TRUE(showsPicture(1, Qt::blue));
