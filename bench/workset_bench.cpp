@@ -135,8 +135,9 @@ int measureStall(const QString& source, int count) {
         if (const QString grabs = qEnvironmentVariable("GRAB_DIR"); !grabs.isEmpty())
             window.grab().save(grabs + QStringLiteral("/added.png"));
     });
-    // Until the add is back and the thumbnails drawn at once have arrived (or 60 s).
-    while (clock.elapsed() < 60000 && (!added || view.thumbnailsInFlight() > 0))
+    // Until the add is done (its rows go in from a worker) and the thumbnails drawn at once have
+    // arrived (or 60 s).
+    while (clock.elapsed() < 60000 && (!added || view.adding() || view.thumbnailsInFlight() > 0))
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     const qint64 done = clock.elapsed();
     if (const QString grabs = qEnvironmentVariable("GRAB_DIR"); !grabs.isEmpty()) {

@@ -15,7 +15,11 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 namespace lyalbum::ui {
@@ -129,12 +133,28 @@ QString WorksetView::addChosenFiles(const QStringList& paths, std::function<void
             QList<Measured> batch;
             QElapsedTimer sinceBatch;
             sinceBatch.start();
+            // The window takes everything posted before its timers get a turn: the worker waits for
+            // each batch to be in and makes the next one as large as the window adds in a turn.
+            struct Pace {
+                std::atomic<bool> adding{false};
+                std::atomic<int> rowsPerTurn{kMostFilesInBatch};
+            };
+            auto pace = std::make_shared<Pace>();
             const auto send = [&] {
                 if (batch.isEmpty())
                     return;
-                control.post([this, rows = std::move(batch)] {
+                while (pace->adding && !control.stopRequested())
+                    QThread::msleep(1);
+                pace->adding = true;
+                control.post([this, pace, rows = std::move(batch)] {
+                    QElapsedTimer turn;
+                    turn.start();
                     for (const Measured& row : rows)
                         addDialogFile(row.folder, row.name, row.size);
+                    const qint64 perRow = std::max<qint64>(turn.nsecsElapsed() / rows.size(), 1);
+                    pace->rowsPerTurn =
+                        int(std::clamp<qint64>(kBatchEveryMs * 1000000 / perRow, 1, kMostFilesInBatch));
+                    pace->adding = false;
                 });
                 batch.clear();
                 sinceBatch.restart();
@@ -151,7 +171,7 @@ QString WorksetView::addChosenFiles(const QStringList& paths, std::function<void
                     row.size = size ? size.value() : QSize(0, 0);
                 }
                 batch.append(std::move(row));
-                if (batch.size() >= kMostFilesInBatch || sinceBatch.elapsed() >= kBatchEveryMs)
+                if (batch.size() >= pace->rowsPerTurn || sinceBatch.elapsed() >= kBatchEveryMs)
                     send();
             }
             send();
