@@ -88,6 +88,11 @@ void FrmMain::connectPlayerAndLyrics() {
     });
     connect(nowPlaying_, &player::NowPlaying::lyricsSearchChanged, pictureArea_,
             &PictureArea::setPlayLineToolTip);
+    // Over the play line, once the watcher has named the song, it says what plays.
+    connect(pictureArea_, &PictureArea::playLineHovered, this, [this] {
+        if (!nowPlaying_->lyricsSearch().isEmpty())
+            pictureArea_->showPlayLineHover(u"正在播放..." + nowPlaying_->songName());
+    });
     connect(playerLyrics_, &PlayerLyrics::watched, this, [this] {
         playerPanel_->setSongNameToolTip(lyrics::songNameTooltip(nowPlaying_->songName()));
         playerPanel_->setLyricsBadgeToolTip(lyrics::lyricsBadgeTooltip());

@@ -5,6 +5,8 @@
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/PanelLook.h"
 
+#include <QMouseEvent>
+
 namespace lyalbum::ui {
 
 PictureArea::PictureArea(QWidget* parent) : Canvas(parent) {
@@ -22,6 +24,8 @@ PictureArea::PictureArea(QWidget* parent) : Canvas(parent) {
     lbl_playMp3->hide();
     connect(lbl_playMp3, &ClickableLabel::clicked, this, &PictureArea::playLineClicked);
     connect(lbl_playMp3, &ClickableLabel::doubleClicked, this, &PictureArea::playLineDoubleClicked);
+    lbl_playMp3->setMouseTracking(true);
+    lbl_playMp3->installEventFilter(this);
 
     PicShowMe2 = new Canvas(this);
     PicShowMe2->setObjectName(QStringLiteral("PicShowMe2"));
@@ -70,6 +74,25 @@ void PictureArea::setPlayLineToolTip(const QString& tooltip) {
 
 QString PictureArea::playLineToolTip() const {
     return lbl_playMp3->toolTip();
+}
+
+void PictureArea::showPlayLineHover(const QString& caption) {
+    lbl_playMp3->setText(caption);
+    setPlayLineColour(QColor(250, 50, 72));
+    lbl_playMp3->setCursor(Qt::PointingHandCursor);
+}
+
+QString PictureArea::playLineText() const {
+    return lbl_playMp3->text();
+}
+
+bool PictureArea::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lbl_playMp3 && event->type() == QEvent::MouseMove &&
+        static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) {
+        Q_EMIT playLineHovered();
+        return true; // the picture under it would turn the line back to its own red
+    }
+    return Canvas::eventFilter(watched, event);
 }
 
 } // namespace lyalbum::ui

@@ -35,10 +35,18 @@ public:
     bool playLineShown() const;
     void setPlayLineToolTip(const QString& tooltip);
     QString playLineToolTip() const;
+    // The caption the play line shows while the pointer is over it (red, with the hand cursor).
+    void showPlayLineHover(const QString& caption);
+    QString playLineText() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     void playLineClicked();
     void playLineDoubleClicked();
+    // The pointer moved over the play line with no button down.
+    void playLineHovered();
 
 private:
     Canvas* PicShowMe = nullptr;

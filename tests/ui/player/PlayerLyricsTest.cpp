@@ -146,6 +146,28 @@ TEST_F(SongLyrics, TheDesktopWindowShowsTheHeardLineAfterAResumeNotTheSongsName)
     EXPECT_EQ(floatingLine()->text(), u"晴天.mp3");
 }
 
+TEST_F(SongLyrics, ThePlayLineSaysWhatPlaysUnderThePointer) {
+    add({song(QStringLiteral("夜曲.mp3"))});
+    doubleClick(1);
+    auto* playLine = control<QLabel>(*window_, "lbl_playMp3");
+    ASSERT_TRUE(playLine->isVisible());
+    const auto hover = [playLine] {
+        const QPointF at = playLine->rect().center();
+        QMouseEvent move(QEvent::MouseMove, at, playLine->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(playLine, &move);
+    };
+    const QString before = playLine->text();
+    // Before the watcher has named the song the pointer changes nothing.
+    hover();
+    EXPECT_EQ(playLine->text(), before);
+    timer4().tick();
+    hover();
+    EXPECT_EQ(playLine->text(), u"正在播放..." + panel().songName());
+    EXPECT_EQ(playLine->palette().color(QPalette::WindowText), QColor(250, 50, 72));
+    EXPECT_EQ(playLine->cursor().shape(), Qt::PointingHandCursor);
+}
+
 TEST_F(SongLyrics, ASlideshowSwitchesThePanelLyricsOff) {
     writeFile(QStringLiteral("晴天.lrc"), kLrc);
     add({song(QStringLiteral("晴天.mp3")), writePhoto(QStringLiteral("a.jpg"), QSize(40, 30)),
