@@ -26,6 +26,18 @@ std::optional<int> lyricsMemberOf(const album::AlbumIndex& index, QStringView so
     return std::nullopt;
 }
 
+Result<AlbumLyricsPlace> albumLyricsPlace(const QString& albumPath, int songOrdinal,
+                                          const album::AlbumKey* key, const QString& libraryFolder) {
+    Result<album::AlbumIndex> index = album::openAlbum(albumPath, key);
+    if (!index)
+        return index.error();
+    if (songOrdinal < 1 || songOrdinal > index->members.size())
+        return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有这首歌。")};
+    const QString songName = index->members[songOrdinal - 1].name;
+    return AlbumLyricsPlace{libraryFolder + songNameKey(songName) + QStringLiteral(".lrc"),
+                            lyricsMemberOf(index.value(), songName).has_value()};
+}
+
 Result<std::optional<AlbumSongLyrics>> albumSongLyrics(const QString& albumPath, int songOrdinal,
                                                        const album::AlbumKey* key,
                                                        const QString& libraryFolder) {

@@ -32,4 +32,14 @@ Result<std::optional<AlbumSongLyrics>> albumSongLyrics(const QString& albumPath,
                                                        const album::AlbumKey* key,
                                                        const QString& libraryFolder);
 
+// Where the lyrics of member songOrdinal are looked for: the library file under the song's name,
+// and whether the album holds a lyrics member for it. Without one, only the library needs
+// looking at again while the song plays.
+struct AlbumLyricsPlace {
+    QString libraryFile;
+    bool inAlbum = false;
+};
+Result<AlbumLyricsPlace> albumLyricsPlace(const QString& albumPath, int songOrdinal,
+                                          const album::AlbumKey* key, const QString& libraryFolder);
+
 } // namespace lyalbum::lyrics

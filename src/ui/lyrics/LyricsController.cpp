@@ -67,11 +67,28 @@ bool LyricsController::lookUpLyrics(const QString& songPath, const QString& titl
 
 bool LyricsController::lookUpAlbumLyrics(const QString& albumPath, int songOrdinal, const QString& title,
                                          bool fromPlay) {
+    if (!fromPlay && albumSongPlace_ && albumSongPlace_->albumPath == albumPath &&
+        albumSongPlace_->ordinal == songOrdinal && !albumSongPlace_->place.inAlbum) {
+        const QString& file = albumSongPlace_->place.libraryFile;
+        if (!QFileInfo(file).isFile())
+            return false;
+        loadLyrics(lyrics::loadLrcFile(file), title);
+        return true;
+    }
     const Result<std::optional<lyrics::AlbumSongLyrics>> found = lyrics::albumSongLyrics(
         albumPath, songOrdinal, context_.keyring().key(albumPath), context_.folders().lyricsLibrary());
     if (found && found->has_value()) {
         loadLyrics(found.value()->list, title);
         return true;
+    }
+    const bool known =
+        albumSongPlace_ && albumSongPlace_->albumPath == albumPath && albumSongPlace_->ordinal == songOrdinal;
+    if (fromPlay || !known) {
+        albumSongPlace_.reset();
+        if (const Result<lyrics::AlbumLyricsPlace> place =
+                lyrics::albumLyricsPlace(albumPath, songOrdinal, context_.keyring().key(albumPath),
+                                         context_.folders().lyricsLibrary()))
+            albumSongPlace_ = AlbumSongPlace{albumPath, songOrdinal, place.value()};
     }
     if (fromPlay)
         showNoLyrics();

@@ -7,6 +7,7 @@
 #include "FloatingMode.h"
 #include "core/lyrics/LrcList.h"
 
+#include "core/lyrics/AlbumLyrics.h"
 #include "core/lyrics/LyricsLookup.h"
 #include "ui/common/Ticker.h"
 
@@ -116,6 +117,14 @@ private:
     lyrics::LrcList list_;
     // The song playing has no lyrics: its page is folded away whatever the user's switch says.
     bool foldedForSong_ = false;
+    // Where the album song last looked up keeps its lyrics: without a lyrics member, the repeated
+    // lookup looks only in the library instead of opening the album every time.
+    struct AlbumSongPlace {
+        QString albumPath;
+        int ordinal = 0;
+        lyrics::AlbumLyricsPlace place;
+    };
+    std::optional<AlbumSongPlace> albumSongPlace_;
 };
 
 } // namespace lyalbum::ui

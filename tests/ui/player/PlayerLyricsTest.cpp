@@ -308,3 +308,20 @@ TEST_F(SongLyrics, AnAlbumSongTakesItsLyricsFromTheAlbumInMemory) {
         click(command(1));
     }
 }
+
+TEST_F(SongLyrics, AnAlbumSongWithoutLyricsLooksOnlyInTheLibraryAgain) {
+    const QString mp3 = song(QStringLiteral("无词歌.mp3"));
+    const QString album = makeAlbum(QStringLiteral("songs.alb"), {mp3});
+    QFile::remove(mp3);
+    controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+    controller<ui::WorksetView>(*window_).settleAlbum();
+    doubleClick(1);
+    ASSERT_TRUE(lyrics().lyrics().isEmpty());
+    // The album holds no lyrics for the song: the repeat of each tick needs only the library, not
+    // the album (here it has even gone).
+    ASSERT_TRUE(QFile::rename(album, album + u".gone"));
+    QDir().mkpath(context_->folders().lyricsLibrary());
+    writeAll(context_->folders().lyricsLibrary() + u"无词歌.lrc", kLrc);
+    timer2().tick();
+    EXPECT_EQ(lyrics().lyrics().size(), 4);
+}
