@@ -64,8 +64,7 @@ void LyricsPage::placeLines(int lineWidth) {
 }
 
 void LyricsPage::showText(const QStringList& lines, const QImage& background) {
-    for (std::size_t i = lblShowLrc.size(); i > 1; --i)
-        lblShowLrc[i - 1]->deleteLater();
+    dropLineLabels();
     lblShowLrc.resize(std::min<std::size_t>(lblShowLrc.size(), 1));
     markPlaced_ = false;
     setPicture(QImage());
@@ -99,12 +98,20 @@ void LyricsPage::setSong(lyrics::LrcList list, QString title, QImage background)
 }
 
 void LyricsPage::clearSong() {
-    for (std::size_t i = lblShowLrc.size(); i > 1; --i)
-        lblShowLrc[i - 1]->deleteLater();
+    dropLineLabels();
     lblShowLrc.resize(1);
     setSong({}, {}, {});
     hideMark();
     hide();
+}
+
+void LyricsPage::dropLineLabels() {
+    // Hidden at once: a message box open meanwhile runs an event loop that does not delete them,
+    // and a new song's lines would be drawn over the old ones.
+    for (std::size_t i = lblShowLrc.size(); i > 1; --i) {
+        lblShowLrc[i - 1]->hide();
+        lblShowLrc[i - 1]->deleteLater();
+    }
 }
 
 void LyricsPage::showNoLyrics() {

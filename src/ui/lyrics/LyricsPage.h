@@ -52,6 +52,7 @@ public:
 private:
     int lineHeight() const;
     void hideMark();
+    void dropLineLabels();
 
     QLabel* lblShowLrc_Top = nullptr;
     std::vector<QLabel*> lblShowLrc;

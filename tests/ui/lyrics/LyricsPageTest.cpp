@@ -94,6 +94,16 @@ TEST_F(LyricsTest, ALineIsSignalledOnceAndTicksBetweenChangesDoNothing) {
     EXPECT_EQ(lines_->last().at(1).toString(), QString());
 }
 
+TEST_F(LyricsTest, ANewSongsLinesAreNeverDrawnOverTheOldOnes) {
+    // No event loop runs in between, as while a message box is open.
+    makeController(8);
+    controller_->loadLyrics(numberedLyrics(8), QStringLiteral("old.mp3"));
+    controller_->stop();
+    controller_->loadLyrics(lyrics::LrcList::fromText(u"[00:01.00]new0\r\n[00:02.00]new1\r\n"),
+                            QStringLiteral("new.mp3"));
+    EXPECT_EQ(shownLines(), (QStringList{"new0", "new1"}));
+}
+
 TEST_F(LyricsTest, TheDesktopWindowFollowsTheSameLines) {
     makeController(8);
     ui::FrmLrc desktop(context_->settings(), ui::manualTickers(), ui::FrmLrc::Transparency::Translucent);
