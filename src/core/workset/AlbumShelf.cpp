@@ -29,6 +29,25 @@ private:
     qint64 wanted_;
 };
 
+// Keeps only the last bytes of what is decrypted through it.
+class TailSink : public QIODevice {
+public:
+    explicit TailSink(qint64 wanted) : wanted_(wanted) { open(QIODevice::WriteOnly); }
+    QByteArray bytes;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        bytes.append(data, size);
+        if (bytes.size() > wanted_)
+            bytes.remove(0, bytes.size() - wanted_);
+        return size;
+    }
+
+private:
+    qint64 wanted_;
+};
+
 } // namespace
 
 struct AlbumShelf::Shelved {
@@ -90,6 +109,35 @@ Result<QByteArray> AlbumShelf::readHead(const QString& albumPath, int ordinal, q
     if (head.size() != std::min(bytes, member.length))
         return album::damaged();
     return head;
+}
+
+Result<QByteArray> AlbumShelf::readTail(const QString& albumPath, int ordinal, qint64 bytes) {
+    Shelved& entry = shelved(albumPath);
+    if (!entry.index)
+        return entry.index.error();
+    const album::AlbumIndex& index = entry.index.value();
+    if (ordinal < 1 || ordinal > index.members.size())
+        return album::damaged();
+    const album::Member& member = index.members[ordinal - 1];
+    if (!entry.file.isOpen() && !entry.file.open(QIODevice::ReadOnly))
+        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
+    if (index.hasPassword()) {
+        if (!entry.key)
+            return album::lockedAlbum();
+        TailSink tail(bytes);
+        if (const auto done =
+                album::decryptBlock(entry.file, member.offset, member.length, tail, *entry.key, ordinal);
+            !done)
+            return done.error();
+        return tail.bytes;
+    }
+    const qint64 wanted = std::min(bytes, member.length);
+    if (!entry.file.seek(member.offset + member.length - wanted))
+        return album::damaged();
+    const QByteArray tail = entry.file.read(wanted);
+    if (tail.size() != wanted)
+        return album::damaged();
+    return tail;
 }
 
 } // namespace lyalbum::workset

@@ -31,6 +31,9 @@ public:
     // The first bytes of member ordinal (all of it when it is shorter): enough for a picture's
     // header without reading the rest.
     Result<QByteArray> readHead(const QString& albumPath, int ordinal, qint64 bytes);
+    // The last bytes of member ordinal (all of it when it is shorter), as an ID3v1 tag needs: read
+    // alone from a plain album; a password album's member is decrypted through, keeping only them.
+    Result<QByteArray> readTail(const QString& albumPath, int ordinal, qint64 bytes);
 
 private:
     struct Shelved;

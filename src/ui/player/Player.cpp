@@ -12,6 +12,7 @@
 #include "core/player/SongPlayer.h"
 #include "core/player/VolumeSetting.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/AlbumShelf.h"
 #include "core/workset/WorkingSet.h"
 #include "platform/Desktop.h"
 #include "ui/album/OpenFolders.h"
@@ -612,12 +613,10 @@ player::Id3v1Tag Player::tagOfItem(int n) const {
     const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
     if (!reference)
         return {};
-    const Result<QByteArray> bytes = album::readMember(reference->albumPath, reference->ordinal,
-                                                       context_.keyring().key(reference->albumPath));
-    if (!bytes)
-        return {};
-    return player::parseId3v1(
-        QByteArrayView(bytes.value()).last(std::min<qsizetype>(bytes.value().size(), 128)));
+    // The tag is the member's last 128 bytes: a plain album's are read alone.
+    workset::AlbumShelf albums(context_.keyring());
+    const Result<QByteArray> tail = albums.readTail(reference->albumPath, reference->ordinal, 128);
+    return tail ? player::parseId3v1(tail.value()) : player::Id3v1Tag{};
 }
 
 } // namespace lyalbum::ui

@@ -43,7 +43,7 @@ struct ShelfAlbum {
 
 } // namespace
 
-TEST(AlbumShelf, ReadsMembersWholeAndTheirHeadsOnly) {
+TEST(AlbumShelf, ReadsMembersWholeAndTheirHeadsAndTailsOnly) {
     for (const bool withPassword : {false, true}) {
         ShelfAlbum album(withPassword);
         workset::AlbumShelf shelf(album.keyring);
@@ -60,8 +60,15 @@ TEST(AlbumShelf, ReadsMembersWholeAndTheirHeadsOnly) {
             EXPECT_GE(head->size(), std::min<qint64>(4096, content.size()));
             EXPECT_LT(head->size(), content.size() + 1);
             EXPECT_EQ(head.value(), content.left(head->size()));
+            // The tail an ID3v1 tag lives in: exactly the last bytes (or all of a shorter member).
+            for (const qint64 wanted : {qint64(128), qint64(5000)}) {
+                const auto tail = shelf.readTail(album.path, m, wanted);
+                ASSERT_TRUE(tail.ok()) << withPassword << m << wanted;
+                EXPECT_EQ(tail.value(), content.right(wanted)) << withPassword << m << wanted;
+            }
         }
         EXPECT_FALSE(shelf.readHead(album.path, 4, 10).ok());
+        EXPECT_FALSE(shelf.readTail(album.path, 4, 10).ok());
     }
 }
 
@@ -72,5 +79,6 @@ TEST(AlbumShelf, APasswordAlbumWithoutItsKeyGivesNothing) {
     EXPECT_FALSE(shelf.index(album.path).ok());
     EXPECT_FALSE(shelf.read(album.path, 1).ok());
     EXPECT_FALSE(shelf.readHead(album.path, 1, 100).ok());
+    EXPECT_FALSE(shelf.readTail(album.path, 1, 100).ok());
     EXPECT_FALSE(workset::AlbumShelf(empty).index(album.dir.filePath(QStringLiteral("无.alb"))).ok());
 }
