@@ -193,7 +193,9 @@ void Player::showPendingTip() {
     if (pendingTip_.isEmpty())
         return;
     tips_.showFloatTip(QStringLiteral("无法播放"), pendingTip_, QString());
-    pendingTip_.clear();
+    // A window not shown yet (a song of the command line) takes it at the next tick.
+    if (tips_.floatTipShown())
+        pendingTip_.clear();
 }
 
 void Player::showSongOn(bool startedNow) {
