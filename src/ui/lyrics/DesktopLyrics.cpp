@@ -31,11 +31,17 @@ void DesktopLyrics::switchFloating() {
 }
 
 void DesktopLyrics::setWindowShown(bool shown) {
-    const bool appears = shown && !window_->isVisible();
-    window_->setVisible(shown);
+    const bool appears = shown && !shown_;
+    shown_ = shown;
     // A window that appears shows the line heard, not what it held before.
     if (appears && !line_.isEmpty())
         window_->showLine(line_);
+    mapWindow();
+}
+
+void DesktopLyrics::mapWindow() {
+    // An empty line fits the window to a pixel or two that would stay on the desktop as stray dots.
+    window_->setVisible(shown_ && !window_->text().isEmpty());
 }
 
 void DesktopLyrics::openSettings() {
@@ -52,14 +58,17 @@ void DesktopLyrics::prepareForSong(const QString& songName, bool songHasLyrics) 
     window_->prepareForSong(songName);
     applyMode(songHasLyrics);
     // The song's name stands until a line is heard: after a resume the line heard stays.
-    if (!line_.isEmpty() && window_->isVisible())
+    if (!line_.isEmpty() && shown_)
         window_->showLine(line_);
+    mapWindow();
 }
 
 void DesktopLyrics::showLine(const QString& line) {
     line_ = line;
-    if (window_->isVisible())
-        window_->showLine(line);
+    if (!shown_)
+        return;
+    window_->showLine(line);
+    mapWindow();
 }
 
 void DesktopLyrics::lyricsFound() {

@@ -43,6 +43,8 @@ public:
     void switchFloating();
     // The appearance settings (menu "设置桌面歌词..."), modal.
     void openSettings();
+    // Whether the window is to float; it is on the desktop only while it has a text.
+    bool windowShown() const { return shown_; }
     // Shows or hides the window by the mode.
     void applyMode(bool songHasLyrics);
     // A song starts: the window shows its name at the remembered place, then the mode applies.
@@ -58,6 +60,7 @@ Q_SIGNALS:
 
 private:
     void setWindowShown(bool shown);
+    void mapWindow();
     void setSwitch(const SwitchFace& face);
 
     shell::SettingsFile& settings_;
@@ -66,7 +69,8 @@ private:
     RunModal runModal_;
     std::unique_ptr<FrmLrc> window_;
     SwitchFace switch_;
-    QString line_; // the line heard last; empty when none is
+    QString line_;       // the line heard last; empty when none is
+    bool shown_ = false; // what the mode asks; the window is mapped only while it has a text
 };
 
 } // namespace lyalbum::ui

@@ -1,5 +1,7 @@
 #include "FrmLrc.h"
 
+#include "InputBand.h"
+
 #include "core/shell/SettingsFile.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Twips.h"
@@ -92,6 +94,7 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const TickerFactory& tickers, Tran
         palette.setColor(QPalette::Window, kKeyColour);
         setPalette(palette);
         setAutoFillBackground(true);
+        inputBand_ = std::make_unique<InputBand>(*this);
     }
 
     lblLrc = new QLabel(this);
@@ -206,6 +209,7 @@ void FrmLrc::fit() {
         textShape_ = QRegion(QBitmap::fromImage(letters.createAlphaMask(Qt::ThresholdAlphaDither)));
     }
     updateShape();
+    coverLine();
 }
 
 void FrmLrc::updateShape() {
@@ -348,6 +352,31 @@ void FrmLrc::mouseReleaseEvent(QMouseEvent*) {
 void FrmLrc::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Q_EMIT searchRequested();
+}
+
+void FrmLrc::coverLine() {
+    if (inputBand_)
+        inputBand_->cover(isVisible() ? QRect(geometry().topLeft(), lblLrc->size()) : QRect());
+}
+
+void FrmLrc::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    coverLine();
+}
+
+void FrmLrc::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    coverLine();
+}
+
+void FrmLrc::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    coverLine();
+}
+
+void FrmLrc::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    coverLine();
 }
 
 } // namespace lyalbum::ui

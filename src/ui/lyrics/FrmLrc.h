@@ -22,6 +22,8 @@ class SettingsFile;
 
 namespace lyalbum::ui {
 
+class InputBand;
+
 class FrmLrc : public QWidget {
     Q_OBJECT
 public:
@@ -68,6 +70,9 @@ public:
     QRegion shape() const { return shape_; }
     // The dots' places inside the window.
     std::array<QPointF, 3> dotPlaces() const { return dots_; }
+    // Cut to its letters, the window has the band across its line take the mouse, so a drag may
+    // begin between the strokes (none while translucent: the whole window takes it there).
+    InputBand* inputBand() const { return inputBand_.get(); }
 
 Q_SIGNALS:
     void switchRequested(); // a click with any button but the left one
@@ -78,6 +83,10 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void setText(const QString& t);
@@ -88,11 +97,13 @@ private:
     void helpTick();
     void dotTick();
     void readPlace();
+    void coverLine();
 
     shell::SettingsFile& settings_;
     Transparency transparency_;
     std::unique_ptr<Ticker> helpTimer_;
     std::unique_ptr<Ticker> dotTimer_;
+    std::unique_ptr<InputBand> inputBand_;
 
     QLabel* lblLrc = nullptr;
     QWidget* Picture1 = nullptr;

@@ -50,7 +50,8 @@ const QColor kBorder(176, 96, 190);
 } // namespace
 
 FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-                 player::SongPlayer& songPlayer, const TickerFactory& makeTicker, QWidget* parent)
+                 player::SongPlayer& songPlayer, const TickerFactory& makeTicker,
+                 std::function<QDateTime()> clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), context_(context), prompts_(prompts),
       desktop_(desktop), workingSet_(context.settings(), context.runSection()), menu_(this),
       makeTicker_(makeTicker) {
@@ -62,7 +63,7 @@ FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop
     placement_ = designPlacement();
     PicIcon = pictures::image(pictures::Picture::TitleIcon);
     createControls();
-    createControllers(desktop, songPlayer, makeTicker);
+    createControllers(desktop, songPlayer, makeTicker, std::move(clock));
     connectControls();
     connectControllers();
 }
@@ -156,7 +157,7 @@ private:
 } // namespace
 
 void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
-                                const TickerFactory& makeTicker) {
+                                const TickerFactory& makeTicker, std::function<QDateTime()> clock) {
     worksetView_ = new WorksetView(*listPanel_, *thumbnailStrip_, *reorderButtons_, workingSet_, context_,
                                    prompts_, busy_, *this, *this, this);
     viewer_ = new Viewer(ViewerPanels{*pictureArea_, *lyricsPage_, *listPanel_, *TxtMemo}, *worksetView_,
@@ -175,7 +176,7 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
                    makeTicker, this);
     playerForSleep_ = std::make_unique<PlayerForSleep>(*player_);
     sleepMode_ = new SleepMode(SleepModeParts{context_.settings(), desktop, prompts_, *playerForSleep_,
-                                              makeTicker, [] { return QDateTime::currentDateTime(); }, this},
+                                              makeTicker, std::move(clock), this},
                                this);
     // The lyrics follow what the listener hears of the song.
     lyricsController_ =

@@ -29,6 +29,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,10 +79,13 @@ class FrmMain : public QWidget,
     Q_OBJECT
 public:
     // songPlayer is the sound output the player drives (tests hand in a fake they step by hand);
-    // makeTicker makes the timers of the window and its controllers (tests step them by hand).
-    FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-            player::SongPlayer& songPlayer, const TickerFactory& makeTicker = timerTickers(),
-            QWidget* parent = nullptr);
+    // makeTicker makes the timers of the window and its controllers (tests step them by hand);
+    // clock is the time sleep mode watches (tests set it).
+    FrmMain(
+        shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
+        player::SongPlayer& songPlayer, const TickerFactory& makeTicker = timerTickers(),
+        std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
+        QWidget* parent = nullptr);
     ~FrmMain() override;
 
     // Start-up once the folders, files and run stamp are ready: the title, the player's first
@@ -169,7 +173,7 @@ private:
     // FrmMain.cpp
     void createControls();
     void createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
-                           const TickerFactory& makeTicker);
+                           const TickerFactory& makeTicker, std::function<QDateTime()> clock);
     void connectControls();
     void connectControllers();
     // The player, the lyrics and the panels that draw them meet here (FrmMainMusic.cpp).

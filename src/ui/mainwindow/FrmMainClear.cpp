@@ -10,6 +10,7 @@
 #include "ui/common/NotesBox.h"
 #include "ui/common/PictureControls.h"
 #include "ui/common/Prompts.h"
+#include "ui/sleep/SleepMode.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/ThumbnailStrip.h"
 
@@ -143,6 +144,9 @@ void FrmMain::unloadOtherWindows() {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (window == this || !window->isVisible() || qobject_cast<FrmMain*>(window))
+            continue;
+        // Sleep mode outlives the working set: its alert counts on to the shutdown.
+        if (window == sleepMode_->alert())
             continue;
         QWidget* owner = window->parentWidget();
         while (owner && owner != this && !qobject_cast<FrmMain*>(owner))

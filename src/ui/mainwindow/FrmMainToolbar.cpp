@@ -16,6 +16,7 @@
 #include "ui/common/PictureControls.h"
 #include "ui/common/Prompts.h"
 #include "ui/shell/TrayIcon.h"
+#include "ui/sleep/SleepMode.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -162,7 +163,10 @@ QString FrmMain::exitTitle() const {
 void FrmMain::exitProgram() {
     if (exiting_)
         return;
-    if (!prompts_.question(QStringLiteral("结束这一段 Happy Time？"), exitTitle()))
+    QString question = QStringLiteral("结束这一段 Happy Time？");
+    if (sleepMode_->isSet())
+        question += QStringLiteral("\r\n\r\n退出后，睡眠模式定好的关机将不会进行。");
+    if (!prompts_.question(question, exitTitle()))
         return;
     endProgram();
 }
@@ -171,6 +175,8 @@ void FrmMain::endProgram() {
     if (exiting_)
         return;
     exiting_ = true;
+    // The program that would count down to the shutdown is going: nothing is left scheduled.
+    sleepMode_->cancel();
     // Work off the window's thread stops at its next step and ends before the run's files go: a
     // make stopped halfway leaves no temporary file and the old album as it was.
     finishBackgroundWork();

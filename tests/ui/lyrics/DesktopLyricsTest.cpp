@@ -103,3 +103,26 @@ TEST_F(DesktopLyricsTest, HelpTextsRunOnlyWhileASongHasNoLyrics) {
     lyrics->lyricsFound();
     EXPECT_FALSE(lyrics->window().Timer1().isActive());
 }
+
+TEST_F(DesktopLyricsTest, AnEmptyLineTakesTheWindowOffTheDesktopUntilThereIsTextAgain) {
+    settings_.write(u"歌词窗口", u"DisFloat", u"-"); // shown by hand: even without a song
+    auto lyrics = make();
+    lyrics->prepareForSong(QStringLiteral("song.mp3"), true);
+    lyrics->showLine(QStringLiteral("a line"));
+    ASSERT_TRUE(lyrics->window().isVisible());
+
+    // Stop: the heard line empties, then the mode applies as for a song without lyrics.
+    lyrics->showLine(QString());
+    lyrics->applyMode(false);
+    EXPECT_FALSE(lyrics->window().isVisible()) << "a window fitted to nothing stays as stray pixels";
+    EXPECT_EQ(lyrics->floatingSwitch().caption, QStringLiteral("-")) << "the user's switch is kept";
+
+    lyrics->prepareForSong(QStringLiteral("next.mp3"), false);
+    EXPECT_TRUE(lyrics->window().isVisible());
+    EXPECT_EQ(lyrics->window().text(), QStringLiteral("next.mp3"));
+    lyrics->showLine(QString()); // a gap in the lyrics: nothing to float
+    EXPECT_FALSE(lyrics->window().isVisible());
+    lyrics->showLine(QStringLiteral("the next line"));
+    EXPECT_TRUE(lyrics->window().isVisible());
+    EXPECT_EQ(lyrics->window().text(), QStringLiteral("the next line"));
+}

@@ -4,6 +4,7 @@
 #include "core/shell/SettingsFile.h"
 #include "ui/common/Twips.h"
 #include "ui/lyrics/FrmLrc.h"
+#include "ui/lyrics/InputBand.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -191,6 +192,51 @@ TEST_F(FrmLrcTest, DraggingStoresTheCentreAndOtherButtonsSwitchOrSearch) {
     EXPECT_EQ(switches.count(), 1);
     send(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(10, 10));
     EXPECT_EQ(searches.count(), 1);
+}
+
+TEST_F(FrmLrcTest, CutToItsLettersTheWholeLineTakesTheMouseAndTheGapsStaySeeThrough) {
+    auto translucent = make();
+    EXPECT_EQ(translucent->inputBand(), nullptr) << "there the whole window takes the mouse";
+
+    auto window = make(FrmLrc::Transparency::ShapeMask);
+    ui::InputBand* band = window->inputBand();
+    ASSERT_NE(band, nullptr);
+    window->prepareForSong(QStringLiteral("一 二"));
+    EXPECT_TRUE(band->area().isEmpty()) << "nothing on the desktop while the window is hidden";
+    window->show();
+    const QRect line(window->geometry().topLeft(), window->findChild<QLabel*>("lblLrc")->size());
+    EXPECT_EQ(band->area(), line);
+    // A point of the line between the strokes: see-through, yet the band's.
+    QPoint gap;
+    for (int x = line.width() / 2; x < line.width() && gap.isNull(); ++x)
+        if (!window->shape().contains(QPoint(x, line.height() / 2)))
+            gap = QPoint(x, line.height() / 2);
+    ASSERT_FALSE(gap.isNull());
+
+    // A drag begun there moves the window and stores its place; the band follows.
+    QSignalSpy switches(window.get(), &FrmLrc::switchRequested);
+    QSignalSpy searches(window.get(), &FrmLrc::searchRequested);
+    const QPoint start = window->pos();
+    const QPoint from = line.topLeft() + gap;
+    band->deliver(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    band->deliver(QEvent::MouseMove, from + QPoint(30, 40), Qt::NoButton);
+    band->deliver(QEvent::MouseButtonRelease, from + QPoint(30, 40), Qt::LeftButton);
+    EXPECT_EQ(window->pos(), start + QPoint(30, 40));
+    EXPECT_EQ(read(u"Top"), QString::number((start.y() + 40) * 15));
+    EXPECT_EQ(band->area(), line.translated(30, 40));
+    // Two quick presses at one place search; another button switches.
+    const QPoint at = from + QPoint(30, 40);
+    for (int press = 0; press < 2; ++press) {
+        EXPECT_EQ(searches.count(), 0);
+        band->deliver(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        band->deliver(QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    }
+    EXPECT_EQ(searches.count(), 1);
+    band->deliver(QEvent::MouseButtonPress, at, Qt::RightButton);
+    EXPECT_EQ(switches.count(), 1);
+
+    window->hide();
+    EXPECT_TRUE(band->area().isEmpty());
 }
 
 TEST_F(FrmLrcTest, HelpTextsEveryFourSecondsAndTheSongNameEveryTwentyFour) {

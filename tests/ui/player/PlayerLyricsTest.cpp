@@ -273,9 +273,11 @@ TEST_F(SongLyrics, TheSwitchesAndTheBadgeWork) {
     EXPECT_EQ(command(5)->text(), u"+");
     click(command(5));
     EXPECT_EQ(command(5)->text(), u"-");
-    EXPECT_TRUE(desktop().window().isVisible());
+    EXPECT_TRUE(desktop().windowShown());
+    EXPECT_FALSE(desktop().window().isVisible()) << "no song, no text: nothing to float yet";
     window_->mainMenu().mDisLrc->trigger();
     EXPECT_EQ(command(5)->text(), u"+");
+    EXPECT_FALSE(desktop().windowShown());
     EXPECT_FALSE(desktop().window().isVisible());
 }
 
