@@ -34,6 +34,9 @@ void prepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setWindowTitle(request.title);
     if (!request.startFolder.isEmpty())
         dialog.setDirectory(request.startFolder);
+    // The names are shown as written: many already name their patterns ("所有文件(*.*)"), and the
+    // dialog would repeat them.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = fileDialogFilters(request);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -54,7 +57,8 @@ QString fileDialogFilter(const FileFilter& filter) {
     if (patterns.isEmpty())
         return {};
     const QString list = patterns.join(u' ');
-    return filter.name.isEmpty() ? list : filter.name + u" (" + list + u')';
+    // A filter without a name is shown as its patterns.
+    return (filter.name.isEmpty() ? list : filter.name) + u" (" + list + u')';
 }
 
 QStringList fileDialogFilters(const FileDialogRequest& request) {

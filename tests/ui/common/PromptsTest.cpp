@@ -7,8 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -136,24 +138,32 @@ TEST_F(QtPromptsTest, TheOpenDialogListsEveryFilterAndOpensWithTheChosenOne) {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     FileDialogRequest request;
     request.title = "选照片";
-    request.filters = {{"所有文件(*.*)", "*"}, {"图片", "*.jpg;*.png"}};
+    request.filters = {
+        {"所有文件(*.*)", "*"}, {"图片", "*.jpg;*.png"}, {"", "*.mp3"}, {"岚影mp3清单(*.lylst)", "*.lylst"}};
     request.selectedFilter = 1;
     request.multiple = true;
     QStringList shown;
     QString selected;
+    QStringList listedPatterns;
     QTimer::singleShot(0, qApp, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             ADD_FAILURE() << "no file dialog";
             return;
         }
-        shown = dialog->nameFilters();
-        selected = dialog->selectedNameFilter();
+        // What the user reads in the list of file types, and the patterns the files are listed by.
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            shown << types->itemText(i);
+        selected = types ? types->currentText() : QString();
+        if (auto* files = dialog->findChild<QFileSystemModel*>())
+            listedPatterns = files->nameFilters();
         dialog->reject();
     });
     EXPECT_EQ(prompts.openFiles(request), QStringList());
-    EXPECT_EQ(shown, QStringList({"所有文件(*.*) (*)", "图片 (*.jpg *.png)"}));
-    EXPECT_EQ(selected, "图片 (*.jpg *.png)");
+    EXPECT_EQ(shown, QStringList({"所有文件(*.*)", "图片", "*.mp3", "岚影mp3清单(*.lylst)"}));
+    EXPECT_EQ(selected, "图片");
+    EXPECT_EQ(listedPatterns, QStringList({"*.jpg", "*.png"}));
 }
 
 TEST(PromptsTextTest, FileDialogFilters) {
@@ -165,7 +175,7 @@ TEST(PromptsTextTest, FileDialogFilters) {
         {"岚影相册文件", "*.alb", "岚影相册文件 (*.alb)"},
         {"图片", "*.jpg;*.bmp", "图片 (*.jpg *.bmp)"},
         {"图片", " *.jpg ; *.bmp ", "图片 (*.jpg *.bmp)"},
-        {"", "*.mp3", "*.mp3"},
+        {"", "*.mp3", "*.mp3 (*.mp3)"},
         {"所有文件", "", ""},
     };
     FileDialogRequest request;
