@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -112,6 +114,28 @@ TEST_F(QtPromptsTest, AMessageAskedByAModalDialogIsOwnedByIt) {
     });
     owned.message(PromptIcon::Information, "完成");
     EXPECT_EQ(owner, &window);
+}
+
+TEST_F(QtPromptsTest, ABoxIsWideEnoughForItsTitleInATitleBar) {
+    for (const QString& title : {QStringLiteral("<<lyalbum>>请您确认"),
+                                QStringLiteral("电子相册密码、照片(音乐)名称、文字说明更改")}) {
+        SCOPED_TRACE(title.toStdString());
+        int width = 0;
+        QTimer::singleShot(0, qApp, [&width] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            width = box->width();
+            box->reject();
+        });
+        prompts.question("结束这一段 Happy Time？", title);
+        // The title set bold, beside the bar's icon and three buttons.
+        QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        EXPECT_GT(messageBoxWidthForTitle(title), metrics.horizontalAdvance(title) + 4 * metrics.height());
+        EXPECT_GE(width, messageBoxWidthForTitle(title));
+    }
 }
 
 TEST_F(QtPromptsTest, QuestionsAskYesOrNo) {
