@@ -11,7 +11,7 @@ packages=(
   libsodium-dev libmpg123-dev libexif-dev libxcb1-dev
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
-  xvfb xauth xcompmgr pulseaudio lame
+  xvfb xauth xcompmgr x11-utils pulseaudio lame
   imagemagick libvips-tools xdotool hyperfine time libimage-exiftool-perl
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file

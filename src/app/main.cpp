@@ -1,9 +1,9 @@
 // lyalbum: the desktop program. Each argument is one path: albums (".alb") are opened, any
 // other file is added to the working set.
 #include "core/shell/AppContext.h"
-#include "core/shell/FileAssociation.h"
 #include "core/shell/Folders.h"
 #include "platform/LinuxDesktop.h"
+#include "ui/common/AppName.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
@@ -54,11 +54,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("lyalbum"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(LYALBUM_VERSION));
-    QGuiApplication::setApplicationDisplayName(lyalbum::ui::kProgramTitle);
-    // Lets a Wayland desktop match the window to the installed entry and its icon.
-    QGuiApplication::setDesktopFileName(lyalbum::shell::kAppId);
+    lyalbum::ui::nameApplication(QStringLiteral(LYALBUM_VERSION));
     lyalbum::ui::installFontSubstitutions();
     // Qt's own buttons and dialogs (是/否, the file dialog) speak the program's language.
     QTranslator qtTexts;

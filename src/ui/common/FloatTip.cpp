@@ -8,11 +8,14 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
 
+#include <QApplication>
 #include <QBitmap>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QRegion>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace lyalbum::ui {
 
@@ -79,16 +82,18 @@ QString tipSettingsKey(TipHint hint) {
 
 QPoint tipPosition(TipHint hint, const QRect& mainWindow, QSize bubble, const QRect& screen) {
     const int mainRight = mainWindow.left() + mainWindow.width();
-    const int screenRight = screen.left() + screen.width();
+    // The drop hints point at parts of the window, so they stay inside its frame.
+    const auto inside = [&](int left, int top) {
+        return QPoint{std::max(mainWindow.left(), std::min(left, mainRight - bubble.width())),
+                      std::max(mainWindow.top(),
+                               std::min(top, mainWindow.top() + mainWindow.height() - bubble.height()))};
+    };
     switch (hint) {
-    case TipHint::DropOnThumbnail: {
-        // Beside the window's top right; a window near the screen's edge keeps it on the screen.
-        const int left = mainRight + 250 > screenRight ? screenRight - bubble.width() - 250
-                                                       : mainRight - bubble.width() + 250;
-        return {left, mainWindow.top() + 500};
-    }
+    case TipHint::DropOnThumbnail:
+        // At the window's top right, over the thumbnails.
+        return inside(mainRight - bubble.width() - 250, mainWindow.top() + 500);
     case TipHint::DropOnList:
-        return {mainWindow.left() + 1950, mainWindow.top() + 1500};
+        return inside(mainWindow.left() + 1950, mainWindow.top() + 1500);
     case TipHint::Slideshow:
         return {screen.left() + static_cast<int>(0.75 * screen.width()), mainWindow.top() + 700};
     case TipHint::None:
@@ -196,6 +201,11 @@ bool FrmTip::present(const QString& title, const QString& text, QStringView key,
         move(toPixels(tipPosition(hint, toTwips(mainWindowPixels), bubbleTwips(), toTwips(screenPixels))));
     }
     ticks_ = 1;
+    if (QApplication::activeModalWidget()) {
+        // Stays on top of everything, so it waits until the dialog is answered.
+        waitsForDialog_ = true;
+        return true;
+    }
     show();
     raise();
     return true;
@@ -206,6 +216,20 @@ void FrmTip::placeBeside(const QRect& mainWindowPixels, const QRect& screenPixel
                               toTwips(screenPixels))));
 }
 
+bool FrmTip::event(QEvent* event) {
+    // An always-on-top bubble would cover a modal dialog (a file dialog, the password prompt):
+    // it goes while one is open and comes back once it is answered.
+    if (event->type() == QEvent::WindowBlocked && isVisible()) {
+        hide();
+        waitsForDialog_ = true;
+    } else if (event->type() == QEvent::WindowUnblocked && waitsForDialog_) {
+        waitsForDialog_ = false;
+        show();
+        raise();
+    }
+    return QWidget::event(event);
+}
+
 void FrmTip::showEvent(QShowEvent* event) {
     ticks_ = 1;
     timer1_->start();
@@ -213,6 +237,7 @@ void FrmTip::showEvent(QShowEvent* event) {
 }
 
 void FrmTip::hideEvent(QHideEvent* event) {
+    waitsForDialog_ = false; // closed, by its time, its "x" or the window
     timer1_->stop();
     QWidget::hideEvent(event);
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The floating first-use hints: a small always-on-top bubble FrmTip beside the main window. Each
-// of the three hints can be switched off for good with its "不再提示" link.
+// The floating first-use hints: a small always-on-top bubble FrmTip over the main window, out of
+// sight while a modal dialog is open. Each of the three hints can be switched off for good with
+// its "不再提示" link.
 
 #include "ui/common/Ticker.h"
 
@@ -35,7 +36,8 @@ QString tipNumber(TipHint hint);
 // The key under "Default" whose value "Y" switches the hint off; empty for None.
 QString tipSettingsKey(TipHint hint);
 
-// Where the bubble goes (twips, on the screen) for a main window and a screen (twips).
+// Where the bubble goes (twips, on the screen) for a main window and a screen (twips). The drop
+// hints stay inside the window's frame.
 QPoint tipPosition(TipHint hint, const QRect& mainWindow, QSize bubble, const QRect& screen);
 
 // The drop hint that the music and file panels show for a layout: ① in A and C, ② in B, none in D.
@@ -56,8 +58,9 @@ public:
     FrmTip(shell::SettingsFile& settings, QWidget* owner, const TickerFactory& makeTicker = timerTickers());
 
     // Sets the text; unless the hint is switched off, sets the number and title and moves the
-    // bubble to the hint's place; then shows it. False when the hint is switched off (nothing
-    // shown). A key that names no hint keeps the title line and the place as they were.
+    // bubble to the hint's place; then shows it, or, while a modal dialog is open, once that
+    // closes. False when the hint is switched off (nothing shown). A key that names no hint keeps
+    // the title line and the place as they were.
     bool present(const QString& title, const QString& text, QStringView key, const QRect& mainWindowPixels,
                  const QRect& screenPixels);
     // Moves the bubble to hint ①'s place, as every layout pass does.
@@ -75,6 +78,7 @@ public:
     void tick();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<Ticker> timer1_;
     int ticks_ = 1;
     bool dragging_ = false;
+    bool waitsForDialog_ = false; // kept out of sight by a modal dialog, shown when it goes
     QPoint dragFrom_;
 };
 

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -28,12 +31,22 @@ void prepareBox(QMessageBox& box, QMessageBox::Icon icon, const QString& text, c
     box.setWindowTitle(promptTitle(title));
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
+    // Qt sizes a box for its title in a plain font with little room beside it; a title bar sets
+    // it bold beside an icon and its buttons, and cut it short ("<<lyalb…>请您确认").
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(messageBoxWidthForTitle(box.windowTitle()), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 }
 
 void prepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request) {
     dialog.setWindowTitle(request.title);
     if (!request.startFolder.isEmpty())
         dialog.setDirectory(request.startFolder);
+    // The names are shown as written: many already name their patterns ("所有文件(*.*)"), and the
+    // dialog would repeat them.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = fileDialogFilters(request);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
@@ -48,13 +61,22 @@ QString promptTitle(const QString& title) {
     return title.isEmpty() ? QStringLiteral("岚影音乐电子相册") : title;
 }
 
+int messageBoxWidthForTitle(const QString& title) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    // The window icon and up to three buttons, with the frame's margins.
+    return metrics.horizontalAdvance(title) + 8 * metrics.height();
+}
+
 QString fileDialogFilter(const FileFilter& filter) {
     static const QRegularExpression separators(QStringLiteral("[;\\s]+"));
     const QStringList patterns = filter.pattern.split(separators, Qt::SkipEmptyParts);
     if (patterns.isEmpty())
         return {};
     const QString list = patterns.join(u' ');
-    return filter.name.isEmpty() ? list : filter.name + u" (" + list + u')';
+    // A filter without a name is shown as its patterns.
+    return (filter.name.isEmpty() ? list : filter.name) + u" (" + list + u')';
 }
 
 QStringList fileDialogFilters(const FileDialogRequest& request) {

@@ -49,8 +49,12 @@ public:
 
 // The title a message box shows: the program's own name when none is given.
 QString promptTitle(const QString& title);
+// The least width of a message box whose title bar shows title whole: the title in the bold
+// title font, and room for the bar's icon and buttons.
+int messageBoxWidthForTitle(const QString& title);
 // The name filter of a file dialog, e.g. "岚影相册文件 (*.alb)"; patterns may be separated by ";"
-// or spaces. Empty when the filter names no pattern (every file).
+// or spaces; a filter without a name is named by its patterns ("*.mp3 (*.mp3)"). The dialog shows
+// only the name. Empty when the filter names no pattern (every file).
 QString fileDialogFilter(const FileFilter& filter);
 // Every filter of a request, in order (the empty ones left out), and the one it opens with.
 QStringList fileDialogFilters(const FileDialogRequest& request);

@@ -70,6 +70,9 @@ constexpr QRect kSleepPlace{163, 44, 13, 14};
 constexpr int kFootTop = 68;
 constexpr int kFootHeight = 12;
 constexpr QRect kFindLyricsPlace{146, kFootTop, 26, kFootHeight};
+// The notes and "岚影播放器" the faces print on the foot end before this column
+// (resources/generator/ui_player.cpp).
+constexpr int kPlayerNameEnd = 72;
 
 } // namespace
 
@@ -426,9 +429,11 @@ void PlayerPanel::setPlaying(bool playing, qint64 lengthSeconds) {
 
 void PlayerPanel::setLyricsLine(const QString& line) {
     lblLRC->setText(line);
-    // Auto-sized, centred in the panel, and never over the search label.
-    const int width = std::min(lblLRC->sizeHint().width(), 2 * kFindLyricsPlace.left() - this->width());
-    lblLRC->setGeometry((this->width() - std::max(width, 0)) / 2, kFootTop, std::max(width, 0), kFootHeight);
+    // Auto-sized and centred in the foot between the player's name and the search label, so that
+    // it covers neither.
+    const int span = kFindLyricsPlace.left() - kPlayerNameEnd;
+    const int width = std::min(lblLRC->sizeHint().width(), span);
+    lblLRC->setGeometry(kPlayerNameEnd + (span - width) / 2, kFootTop, width, kFootHeight);
     lblLRC->setVisible(lyricsBadgeShown_ && !line.isEmpty());
 }
 

@@ -7,8 +7,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -112,6 +116,28 @@ TEST_F(QtPromptsTest, AMessageAskedByAModalDialogIsOwnedByIt) {
     EXPECT_EQ(owner, &window);
 }
 
+TEST_F(QtPromptsTest, ABoxIsWideEnoughForItsTitleInATitleBar) {
+    for (const QString& title : {QStringLiteral("<<lyalbum>>请您确认"),
+                                QStringLiteral("电子相册密码、照片(音乐)名称、文字说明更改")}) {
+        SCOPED_TRACE(title.toStdString());
+        int width = 0;
+        QTimer::singleShot(0, qApp, [&width] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            width = box->width();
+            box->reject();
+        });
+        prompts.question("结束这一段 Happy Time？", title);
+        // The title set bold, beside the bar's icon and three buttons.
+        QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        EXPECT_GT(messageBoxWidthForTitle(title), metrics.horizontalAdvance(title) + 4 * metrics.height());
+        EXPECT_GE(width, messageBoxWidthForTitle(title));
+    }
+}
+
 TEST_F(QtPromptsTest, QuestionsAskYesOrNo) {
     bool answer = false;
     const SeenBox seen = show([&] { answer = prompts.question("确实要清空所有的照片(音乐)吗？", "请确认"); },
@@ -136,24 +162,32 @@ TEST_F(QtPromptsTest, TheOpenDialogListsEveryFilterAndOpensWithTheChosenOne) {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     FileDialogRequest request;
     request.title = "选照片";
-    request.filters = {{"所有文件(*.*)", "*"}, {"图片", "*.jpg;*.png"}};
+    request.filters = {
+        {"所有文件(*.*)", "*"}, {"图片", "*.jpg;*.png"}, {"", "*.mp3"}, {"岚影mp3清单(*.lylst)", "*.lylst"}};
     request.selectedFilter = 1;
     request.multiple = true;
     QStringList shown;
     QString selected;
+    QStringList listedPatterns;
     QTimer::singleShot(0, qApp, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             ADD_FAILURE() << "no file dialog";
             return;
         }
-        shown = dialog->nameFilters();
-        selected = dialog->selectedNameFilter();
+        // What the user reads in the list of file types, and the patterns the files are listed by.
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            shown << types->itemText(i);
+        selected = types ? types->currentText() : QString();
+        if (auto* files = dialog->findChild<QFileSystemModel*>())
+            listedPatterns = files->nameFilters();
         dialog->reject();
     });
     EXPECT_EQ(prompts.openFiles(request), QStringList());
-    EXPECT_EQ(shown, QStringList({"所有文件(*.*) (*)", "图片 (*.jpg *.png)"}));
-    EXPECT_EQ(selected, "图片 (*.jpg *.png)");
+    EXPECT_EQ(shown, QStringList({"所有文件(*.*)", "图片", "*.mp3", "岚影mp3清单(*.lylst)"}));
+    EXPECT_EQ(selected, "图片");
+    EXPECT_EQ(listedPatterns, QStringList({"*.jpg", "*.png"}));
 }
 
 TEST(PromptsTextTest, FileDialogFilters) {
@@ -165,7 +199,7 @@ TEST(PromptsTextTest, FileDialogFilters) {
         {"岚影相册文件", "*.alb", "岚影相册文件 (*.alb)"},
         {"图片", "*.jpg;*.bmp", "图片 (*.jpg *.bmp)"},
         {"图片", " *.jpg ; *.bmp ", "图片 (*.jpg *.bmp)"},
-        {"", "*.mp3", "*.mp3"},
+        {"", "*.mp3", "*.mp3 (*.mp3)"},
         {"所有文件", "", ""},
     };
     FileDialogRequest request;

@@ -8,6 +8,7 @@
 #include "ui/common/PictureControls.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,7 +20,7 @@ namespace {
 
 using Kind = FakePrompts::Kind;
 
-TEST(FloatTipPlace, BesideTheWindowOrInsideTheScreensEdge) {
+TEST(FloatTipPlace, DropHintsInsideTheWindowsFrame) {
     const QSize bubble(2265, 945);
     const QRect screen(0, 0, 19200, 12000);
     const struct {
@@ -27,15 +28,22 @@ TEST(FloatTipPlace, BesideTheWindowOrInsideTheScreensEdge) {
         QRect window;
         QPoint at;
     } cases[] = {
-        {ui::TipHint::DropOnThumbnail, {1500, 900, 11295, 8805}, {1500 + 11295 - 2265 + 250, 1400}},
-        // The window's right edge within 250 of the screen's: 250 inside the screen's edge.
-        {ui::TipHint::DropOnThumbnail, {7700, 900, 11295, 8805}, {19200 - 2265 - 250, 1400}},
-        {ui::TipHint::DropOnThumbnail, {7655, 900, 11295, 8805}, {7655 + 11295 - 2265 + 250, 1400}},
+        // 250 inside the window's right edge, at any place on the screen.
+        {ui::TipHint::DropOnThumbnail, {1500, 900, 11295, 8805}, {1500 + 11295 - 2265 - 250, 1400}},
+        {ui::TipHint::DropOnThumbnail, {7700, 900, 11295, 8805}, {7700 + 11295 - 2265 - 250, 1400}},
         {ui::TipHint::DropOnList, {1500, 900, 11295, 8805}, {1500 + 1950, 900 + 1500}},
+        // A window too small for the usual place keeps the bubble inside its edges.
+        {ui::TipHint::DropOnList, {1500, 900, 3000, 2000}, {1500 + 3000 - 2265, 900 + 2000 - 945}},
+        {ui::TipHint::DropOnThumbnail, {1500, 900, 2400, 1200}, {1500, 900 + 1200 - 945}},
         {ui::TipHint::Slideshow, {1500, 900, 11295, 8805}, {14400, 900 + 700}},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ui::tipPosition(c.hint, c.window, bubble, screen), c.at);
+    for (const auto& c : cases) {
+        const QPoint at = ui::tipPosition(c.hint, c.window, bubble, screen);
+        EXPECT_EQ(at, c.at);
+        if (c.hint != ui::TipHint::Slideshow) {
+            EXPECT_TRUE(c.window.contains(QRect(at, bubble))) << at.x() << "," << at.y();
+        }
+    }
 }
 
 TEST(FloatTipPlace, KeysChooseHintsInAnyCase) {
@@ -142,6 +150,38 @@ TEST_F(Tips, NoHintOverAHiddenWindowAndLayoutsBAndDCloseIt) {
     control<ui::PictureOption>(window, "OpC")->click();
     EXPECT_TRUE(tipShown(window));
     control<ui::PictureOption>(window, "OpD")->click();
+    EXPECT_FALSE(tipShown(window));
+}
+
+TEST_F(Tips, AModalDialogKeepsTheBubbleOutOfSightUntilItIsAnswered) {
+    ui::FrmMain& window = start(QStringLiteral("A"));
+    const ui::TipRequest hint = *ui::dropTipForLayout(ui::Layout::A);
+    showHint(window, hint);
+    ASSERT_TRUE(tipShown(window));
+    // Inside the window's frame.
+    EXPECT_TRUE(window.frameGeometry().contains(window.floatTip()->frameGeometry()))
+        << window.floatTip()->x() << "," << window.floatTip()->y();
+
+    // A dialog opening over the window hides the bubble; a hint asked for meanwhile waits too.
+    bool hiddenMeanwhile = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        hiddenMeanwhile = !tipShown(window);
+        showHint(window, hint);
+        hiddenMeanwhile = hiddenMeanwhile && !tipShown(window);
+        static_cast<QDialog*>(dialog)->reject();
+    });
+    QDialog dialog(&window);
+    dialog.exec();
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(tipShown(window));
+
+    // A bubble closed before the dialog stays closed after it.
+    window.floatTip()->hide();
+    QTimer::singleShot(0, [] { static_cast<QDialog*>(QApplication::activeModalWidget())->reject(); });
+    QDialog again(&window);
+    again.exec();
     EXPECT_FALSE(tipShown(window));
 }
 

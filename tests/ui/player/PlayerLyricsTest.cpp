@@ -100,8 +100,9 @@ TEST_F(SongLyrics, ASongWithLyricsBesideItIsFollowedInThePageTheBadgeAndTheDeskt
         EXPECT_EQ(mark(), u"* " + QString::fromUtf16(step.line) + u" *");
         EXPECT_EQ(badge()->text(), QString::fromUtf16(step.line));
         EXPECT_TRUE(badge()->isVisible());
-        // Centred in the panel.
-        EXPECT_LE(std::abs(badge()->geometry().center().x() - panel().width() / 2), 1);
+        // Centred between the player's name and the search label.
+        const QRect search = label("lblFindLrc")->geometry();
+        EXPECT_LE(std::abs(badge()->geometry().center().x() - (72 + search.left()) / 2), 1);
         EXPECT_TRUE(desktop().window().isVisible());
         EXPECT_EQ(floatingLine()->text(), QString::fromUtf16(step.line));
     }
@@ -326,4 +327,35 @@ TEST_F(SongLyrics, AnAlbumSongWithoutLyricsLooksOnlyInTheLibraryAgain) {
     writeAll(context_->folders().lyricsLibrary() + u"无词歌.lrc", kLrc);
     timer2().tick();
     EXPECT_EQ(lyrics().lyrics().size(), 4);
+}
+
+// The badge keeps off the player's name that the faces print on the panel's foot, and off the
+// search label, however long the line.
+TEST(LyricsBadge, LeavesThePlayersNameAndTheSearchLabelUncovered) {
+    ui::PlayerPanel panel;
+    panel.show();
+    // The name's letters: the purple ink left of the middle on the foot's rows.
+    const QImage face = panel.grab().toImage();
+    int nameRight = -1;
+    for (int y = 68; y < 80; ++y) {
+        for (int x = 0; x < face.width() / 2; ++x) {
+            const QColor c = face.pixelColor(x, y);
+            if (c.red() < 200 && c.green() < 130 && c.blue() > 140)
+                nameRight = std::max(nameRight, x);
+        }
+    }
+    ASSERT_GT(nameRight, 40) << "the faces print the player's name";
+    const QRect search = panel.findChild<QWidget*>(QStringLiteral("lblFindLrc"))->geometry();
+
+    panel.setLyricsBadgeShown(true);
+    for (const QString& line :
+         {QStringLiteral("晴"), QStringLiteral("故事的小黄花"),
+          QStringLiteral("故事的小黄花从出生那年就飘着童年的荡秋千随记忆一直晃到现在")}) {
+        SCOPED_TRACE(line.toStdString());
+        panel.setLyricsLine(line);
+        const QRect badge = panel.findChild<QLabel*>(QStringLiteral("lblLRC"))->geometry();
+        EXPECT_GT(badge.width(), 0);
+        EXPECT_GT(badge.left(), nameRight);
+        EXPECT_LT(badge.right(), search.left());
+    }
 }
