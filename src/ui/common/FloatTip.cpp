@@ -199,6 +199,12 @@ bool FrmTip::present(const QString& title, const QString& text, QStringView key,
             return false;
         lblA->setText(tipNumber(hint) + title);
         move(toPixels(tipPosition(hint, toTwips(mainWindowPixels), bubbleTwips(), toTwips(screenPixels))));
+        lbl_NoShowAgain->show();
+    } else if (key.isEmpty()) {
+        // A notice, not a hint: its own title, where hint ① stands, and nothing to switch off.
+        lblA->setText(title);
+        placeBeside(mainWindowPixels, screenPixels);
+        lbl_NoShowAgain->hide();
     }
     ticks_ = 1;
     if (QApplication::activeModalWidget()) {

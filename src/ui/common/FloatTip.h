@@ -60,7 +60,8 @@ public:
     // Sets the text; unless the hint is switched off, sets the number and title and moves the
     // bubble to the hint's place; then shows it, or, while a modal dialog is open, once that
     // closes. False when the hint is switched off (nothing shown). A key that names no hint keeps
-    // the title line and the place as they were.
+    // the title line and the place as they were; an empty key is a notice: its title as
+    // given, at hint ①'s place, with nothing to switch off.
     bool present(const QString& title, const QString& text, QStringView key, const QRect& mainWindowPixels,
                  const QRect& screenPixels);
     // Moves the bubble to hint ①'s place, as every layout pass does.

@@ -148,6 +148,11 @@ TEST_F(Transport, ASongThatCannotBePlayedIsToldAndTheListGoesOnOnceRound) {
     EXPECT_EQ(panel().transportState(), u"播放");
     ASSERT_TRUE(window_->floatTip() && window_->floatTip()->isVisible());
     EXPECT_EQ(window_->floatTip()->LblB->text(), u"  gone.mp3：找不到这个文件");
+    EXPECT_EQ(window_->floatTip()->lblA->text(), u"无法播放");
+    EXPECT_TRUE(window_->floatTip()->lbl_NoShowAgain->isHidden()); // a notice, not a hint to switch off
+    // Beside the window, not wherever a bubble stood before.
+    EXPECT_TRUE(
+        window_->frameGeometry().adjusted(-400, -400, 400, 400).contains(window_->floatTip()->geometry()));
 
     // Then on as at the end of a track: the broken one is told too, and the next plays.
     timer2().tick();
