@@ -83,6 +83,14 @@ Result<QByteArray> AlbumShelf::read(const QString& albumPath, int ordinal) {
 }
 
 Result<QByteArray> AlbumShelf::readHead(const QString& albumPath, int ordinal, qint64 bytes) {
+    return readPart(albumPath, ordinal, bytes, End::Head);
+}
+
+Result<QByteArray> AlbumShelf::readTail(const QString& albumPath, int ordinal, qint64 bytes) {
+    return readPart(albumPath, ordinal, bytes, End::Tail);
+}
+
+Result<QByteArray> AlbumShelf::readPart(const QString& albumPath, int ordinal, qint64 bytes, End end) {
     Shelved& entry = shelved(albumPath);
     if (!entry.index)
         return entry.index.error();
@@ -95,6 +103,15 @@ Result<QByteArray> AlbumShelf::readHead(const QString& albumPath, int ordinal, q
     if (index.hasPassword()) {
         if (!entry.key)
             return album::lockedAlbum();
+        if (end == End::Tail) {
+            // The stream is read in order: all of it goes through, only its end is kept.
+            TailSink tail(bytes);
+            if (const auto done =
+                    album::decryptBlock(entry.file, member.offset, member.length, tail, *entry.key, ordinal);
+                !done)
+                return done.error();
+            return tail.bytes;
+        }
         HeadSink head(bytes);
         const auto done =
             album::decryptBlock(entry.file, member.offset, member.length, head, *entry.key, ordinal);
@@ -103,41 +120,13 @@ Result<QByteArray> AlbumShelf::readHead(const QString& albumPath, int ordinal, q
             return done.error();
         return head.bytes;
     }
-    if (!entry.file.seek(member.offset))
-        return album::damaged();
-    const QByteArray head = entry.file.read(std::min(bytes, member.length));
-    if (head.size() != std::min(bytes, member.length))
-        return album::damaged();
-    return head;
-}
-
-Result<QByteArray> AlbumShelf::readTail(const QString& albumPath, int ordinal, qint64 bytes) {
-    Shelved& entry = shelved(albumPath);
-    if (!entry.index)
-        return entry.index.error();
-    const album::AlbumIndex& index = entry.index.value();
-    if (ordinal < 1 || ordinal > index.members.size())
-        return album::damaged();
-    const album::Member& member = index.members[ordinal - 1];
-    if (!entry.file.isOpen() && !entry.file.open(QIODevice::ReadOnly))
-        return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
-    if (index.hasPassword()) {
-        if (!entry.key)
-            return album::lockedAlbum();
-        TailSink tail(bytes);
-        if (const auto done =
-                album::decryptBlock(entry.file, member.offset, member.length, tail, *entry.key, ordinal);
-            !done)
-            return done.error();
-        return tail.bytes;
-    }
     const qint64 wanted = std::min(bytes, member.length);
-    if (!entry.file.seek(member.offset + member.length - wanted))
+    if (!entry.file.seek(member.offset + (end == End::Tail ? member.length - wanted : 0)))
         return album::damaged();
-    const QByteArray tail = entry.file.read(wanted);
-    if (tail.size() != wanted)
+    const QByteArray part = entry.file.read(wanted);
+    if (part.size() != wanted)
         return album::damaged();
-    return tail;
+    return part;
 }
 
 } // namespace lyalbum::workset

@@ -38,6 +38,8 @@ public:
 private:
     struct Shelved;
     Shelved& shelved(const QString& albumPath);
+    enum class End { Head, Tail };
+    Result<QByteArray> readPart(const QString& albumPath, int ordinal, qint64 bytes, End end);
 
     const album::Keyring& keyring_;
     QHash<QString, std::shared_ptr<Shelved>> albums_;

@@ -10,15 +10,14 @@
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
+#include "ui/common/PacedBatches.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -35,8 +34,6 @@ const QString kPendingText = QStringLiteral("点此刷新小图");
 // A few files are added at once; more are measured off the window's thread and their rows go in
 // a batch at a time, each batch a short turn of the window's thread.
 constexpr qsizetype kFilesAddedAtOnce = 50;
-constexpr qint64 kBatchEveryMs = 10;
-constexpr int kMostFilesInBatch = 64;
 
 // The folder of path with its closing "/" and the name after it; nothing without a folder part.
 std::optional<std::pair<QString, QString>> splitPath(const QString& path) {
@@ -130,35 +127,8 @@ QString WorksetView::addChosenFiles(const QStringList& paths, std::function<void
     };
     adding_.run(
         [this, paths](TaskControl& control) {
-            QList<Measured> batch;
-            QElapsedTimer sinceBatch;
-            sinceBatch.start();
-            // The window takes everything posted before its timers get a turn: the worker waits for
-            // each batch to be in and makes the next one as large as the window adds in a turn.
-            struct Pace {
-                std::atomic<bool> adding{false};
-                std::atomic<int> rowsPerTurn{kMostFilesInBatch};
-            };
-            auto pace = std::make_shared<Pace>();
-            const auto send = [&] {
-                if (batch.isEmpty())
-                    return;
-                while (pace->adding && !control.stopRequested())
-                    QThread::msleep(1);
-                pace->adding = true;
-                control.post([this, pace, rows = std::move(batch)] {
-                    QElapsedTimer turn;
-                    turn.start();
-                    for (const Measured& row : rows)
-                        addDialogFile(row.folder, row.name, row.size);
-                    const qint64 perRow = std::max<qint64>(turn.nsecsElapsed() / rows.size(), 1);
-                    pace->rowsPerTurn =
-                        int(std::clamp<qint64>(kBatchEveryMs * 1000000 / perRow, 1, kMostFilesInBatch));
-                    pace->adding = false;
-                });
-                batch.clear();
-                sinceBatch.restart();
-            };
+            PacedBatches<Measured> rows(
+                control, [this](const Measured& row) { addDialogFile(row.folder, row.name, row.size); });
             for (const QString& path : paths) {
                 if (control.stopRequested())
                     break;
@@ -170,11 +140,9 @@ QString WorksetView::addChosenFiles(const QStringList& paths, std::function<void
                     const auto size = imaging::readPictureSize(row.folder + row.name);
                     row.size = size ? size.value() : QSize(0, 0);
                 }
-                batch.append(std::move(row));
-                if (batch.size() >= pace->rowsPerTurn || sinceBatch.elapsed() >= kBatchEveryMs)
-                    send();
+                rows.add(std::move(row));
             }
-            send();
+            rows.send();
         },
         [this, state, before, added = std::move(added)] {
             state->reset();

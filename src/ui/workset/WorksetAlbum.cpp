@@ -12,6 +12,7 @@
 #include "core/workset/AlbumShelf.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
+#include "ui/common/PacedBatches.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 #include "ui/shell/FrmJD.h"
@@ -20,10 +21,8 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
-#include <QThread>
 
 #include <algorithm>
-#include <atomic>
 
 namespace lyalbum::ui {
 
@@ -35,9 +34,6 @@ namespace {
 
 // Enough of a JPEG or BMP to find its size: the headers, EXIF and colour profiles included.
 constexpr qint64 kPictureHeadBytes = 256 * 1024;
-// Rows go in a batch at a time, each batch a short turn of the window's thread.
-constexpr qint64 kBatchEveryMs = 10;
-constexpr int kMostMembersInBatch = 64;
 
 // The caption under an album member's thumbnail: its first six characters and "…" when longer.
 QString shortCaption(const QString& name) {
@@ -115,36 +111,9 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
                 keyring.remember(albumPath, ownKey->clone(), album::SecureBytes());
             workset::AlbumShelf albums(keyring);
             const int count = int(members->size());
-            QList<MemberRead> batch;
-            QElapsedTimer sinceBatch;
-            sinceBatch.start();
-            // The window takes everything posted before its timers get a turn, and a row costs it
-            // more as the set grows: the worker waits for each batch to be in and makes the next
-            // one as large as the window appends in a turn.
-            struct Pace {
-                std::atomic<bool> appending{false};
-                std::atomic<int> rowsPerTurn{kMostMembersInBatch};
-            };
-            auto pace = std::make_shared<Pace>();
-            const auto send = [&] {
-                if (batch.isEmpty())
-                    return;
-                while (pace->appending && !control.stopRequested())
-                    QThread::msleep(1);
-                pace->appending = true;
-                control.post([this, albumPath, base, pace, rows = std::move(batch)] {
-                    QElapsedTimer turn;
-                    turn.start();
-                    for (const MemberRead& row : rows)
-                        appendAlbumMember(albumPath, base, row);
-                    const qint64 perRow = std::max<qint64>(turn.nsecsElapsed() / rows.size(), 1);
-                    pace->rowsPerTurn =
-                        int(std::clamp<qint64>(kBatchEveryMs * 1000000 / perRow, 1, kMostMembersInBatch));
-                    pace->appending = false;
-                });
-                batch.clear();
-                sinceBatch.restart();
-            };
+            PacedBatches<MemberRead> rows(control, [this, albumPath, base](const MemberRead& row) {
+                appendAlbumMember(albumPath, base, row);
+            });
             for (int b = 1; b <= count; ++b) {
                 if (control.stopRequested())
                     return false;
@@ -161,11 +130,9 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
                         row.size = memberPictureSize(albums, albumPath, b);
                     }
                 }
-                batch.append(std::move(row));
-                if (batch.size() >= pace->rowsPerTurn || sinceBatch.elapsed() >= kBatchEveryMs)
-                    send();
+                rows.add(std::move(row));
             }
-            send();
+            rows.send();
             return true;
         },
         [this, state, base, shownProgress, opened = std::move(opened)](bool whole) {
