@@ -6,6 +6,7 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
@@ -113,11 +114,10 @@ void BackgroundTask::requestStop() {
 
 void BackgroundTask::wait() {
     while (busy_) {
-        {
-            std::unique_lock lock(shared_->mutex);
-            shared_->finished.wait(lock, [this] { return !shared_->running; });
-        }
+        // What the job posts is taken in meanwhile: a job may wait for its posts to be taken in.
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+        std::unique_lock lock(shared_->mutex);
+        shared_->finished.wait_for(lock, std::chrono::milliseconds(1), [this] { return !shared_->running; });
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ui/common/BackgroundTask.h"
+#include "ui/common/PacedBatches.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -88,6 +89,26 @@ TEST(BackgroundTask, StopIsSeenByTheJobAndAnOwnerThatGoesWaitsForItAndDropsTheAn
     task.requestStop();
     task.wait();
     EXPECT_TRUE(answered);
+}
+
+// A job that hands rows over in paced batches waits for each to be taken in; waiting for the job
+// from the owner's thread takes them in meanwhile instead of waiting for ever.
+TEST(BackgroundTask, WaitingTakesInPacedBatchesAsTheyCome) {
+    BackgroundTask task;
+    std::vector<int> taken;
+    ASSERT_TRUE(task.run(
+        [&taken](TaskControl& control) {
+            lyalbum::ui::PacedBatches<int> rows(control, [&taken](const int& row) { taken.push_back(row); });
+            for (int i = 0; i < 1000; ++i)
+                rows.add(i);
+            rows.send();
+        },
+        [] {}));
+    task.wait();
+    ASSERT_EQ(taken.size(), 1000u);
+    EXPECT_EQ(taken.front(), 0);
+    EXPECT_EQ(taken.back(), 999);
+    EXPECT_FALSE(task.busy());
 }
 
 } // namespace
