@@ -17,16 +17,15 @@
 #include "platform/Desktop.h"
 #include "ui/album/OpenFolders.h"
 #include "ui/common/BackgroundTask.h"
+#include "ui/common/PacedBatches.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QTimer>
 
 namespace lyalbum::ui {
 
@@ -36,9 +35,6 @@ using player::SongMode;
 using player::Transport;
 
 constexpr int kTimer2Interval = 500;
-// Playlist lines that join the working set in one turn of the event loop, at most.
-constexpr std::size_t kLinesPerBatch = 64;
-constexpr qint64 kBatchMs = 10;
 
 } // namespace
 
@@ -510,67 +506,48 @@ void Player::openImported(int firstNewRow, bool random) {
     openRow(row);
 }
 
-// An import under way: its lines, how far they joined, and what holds the window meanwhile.
-struct Player::PlaylistImport {
-    PlaylistImport(BusyState& state, workset::WorkingSet& items)
-        : guard(state), quiet(items), batch(items.settings()) {}
-    const BusyGuard guard;
-    const workset::ListClickSuppression quiet;
-    // Every line writes its records: one write of the settings file for the whole list.
-    const shell::SettingsFile::Batch batch;
-    std::vector<player::PlaylistEntry> lines;
-    std::size_t next = 0;
-    int before = 0;
-    std::function<void(int added)> then;
-};
-
 bool Player::importPlaylist(const QString& path, std::function<void(int added)> then) {
-    if (importing())
+    if (importing_.busy())
         return false;
     // The list is read on a worker (a list may name 100,000 songs, each looked for on disk); its
-    // lines join the working set here, a batch per turn of the event loop, so the window paints
-    // and the song plays meanwhile. Toolbar, list clicks and drops wait until the last line.
-    import_ = std::make_unique<PlaylistImport>(busy_, set_);
-    import_->before = set_.count();
-    import_->then = std::move(then);
-    return importing_.run<std::vector<player::PlaylistEntry>>(
-        [path](TaskControl&) { return player::readPlaylist(path); },
-        [this](std::vector<player::PlaylistEntry> lines) {
-            import_->lines = std::move(lines);
-            addImportedLines();
+    // lines join the working set here in paced batches, so the window paints and the song plays
+    // meanwhile. Toolbar, list clicks and drops wait until the last line.
+    struct Importing {
+        Importing(BusyState& state, workset::WorkingSet& items)
+            : guard(state), quiet(items), batch(items.settings()) {}
+        const BusyGuard guard;
+        const workset::ListClickSuppression quiet;
+        // Every line writes its records: one write of the settings file for the whole list.
+        const shell::SettingsFile::Batch batch;
+    };
+    auto importing = std::make_shared<std::optional<Importing>>();
+    importing->emplace(busy_, set_);
+    const int before = set_.count();
+    return importing_.run(
+        [this, path](TaskControl& control) {
+            PacedBatches<player::PlaylistEntry> lines(control, [this](const player::PlaylistEntry& entry) {
+                worksetView_.addPlaylistLine(entry.folder, entry.name);
+            });
+            for (player::PlaylistEntry& entry : player::readPlaylist(path)) {
+                if (control.stopRequested())
+                    return;
+                lines.add(std::move(entry));
+            }
+            lines.send();
+        },
+        [this, importing, before, then = std::move(then)] {
+            importing->reset();
+            if (then)
+                then(set_.count() - before);
         });
 }
 
-bool Player::addImportedLines() {
-    if (!import_)
-        return false;
-    QElapsedTimer turn;
-    turn.start();
-    std::vector<player::PlaylistEntry>& lines = import_->lines;
-    for (std::size_t taken = 0;
-         import_->next < lines.size() && taken < kLinesPerBatch && turn.elapsed() < kBatchMs; ++taken) {
-        const player::PlaylistEntry& entry = lines[import_->next++];
-        worksetView_.addPlaylistLine(entry.folder, entry.name);
-    }
-    if (import_->next < lines.size()) {
-        QTimer::singleShot(0, this, [this] { addImportedLines(); });
-        return true;
-    }
-    const std::unique_ptr<PlaylistImport> done = std::move(import_);
-    const int added = set_.count() - done->before;
-    if (done->then)
-        done->then(added);
-    return false;
-}
-
 bool Player::importing() const {
-    return importing_.busy() || import_ != nullptr;
+    return importing_.busy();
 }
 
 void Player::settleImport() {
     importing_.wait();
-    while (addImportedLines()) {
-    }
 }
 
 void Player::toggleRandom() {

@@ -162,8 +162,6 @@ private:
     void seek(qint64 ms);
     void setVolume(int percent);
     void openImported(int firstNewRow, bool random);
-    // One batch of an import's lines; true while more are to come.
-    bool addImportedLines();
     QStringList rowTexts() const;
     qint64 lengthSeconds() const;
 
@@ -182,8 +180,6 @@ private:
     BusyState& busy_;
     std::unique_ptr<Ticker> timer2_;
     BackgroundTask importing_;
-    struct PlaylistImport;
-    std::unique_ptr<PlaylistImport> import_;
 
     bool autoAdvancing_ = false;
     // Songs that could not be played one after another; the list is tried once round, no more.
