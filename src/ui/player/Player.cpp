@@ -173,9 +173,9 @@ void Player::songFailed(const QString& reason) {
         QStringLiteral("  ") + QFileInfo(state_.song().path).fileName() + QStringLiteral("：") + reason;
     if (!autoAdvancing_)
         showPendingTip();
-    const QStringList rows = rowTexts();
-    const auto songs =
-        std::count_if(rows.cbegin(), rows.cend(), [](const QString& row) { return player::isSongRow(row); });
+    int songs = 0;
+    for (int n = 1; n <= set_.count(); ++n)
+        songs += set_.kind(n) == workset::ItemKind::Music;
     advanceAfterFailure_ = ++failedInARow_ < songs;
     if (advanceAfterFailure_) {
         timer2_->start();

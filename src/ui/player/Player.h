@@ -183,7 +183,7 @@ private:
 
     bool autoAdvancing_ = false;
     // Songs that could not be played one after another; the list is tried once round, no more.
-    qsizetype failedInARow_ = 0;
+    int failedInARow_ = 0;
     bool advanceAfterFailure_ = false;
     QString pendingTip_; // told once no automatic song change stands in the way
     // The bytes of the current song when it is an album member (read again when dropped).
