@@ -2,6 +2,7 @@
 
 #include "ui/common/Fonts.h"
 #include "ui/common/NotesBox.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/Twips.h"
 
@@ -158,12 +159,12 @@ void FrmChgName::createControls() {
 
 void FrmChgName::fill() {
     lblNo->setText(QString::number(setup_.number));
-    lblName->setText(setup_.name);
-    lblName->setToolTip(setup_.name);
+    setPlainText(*lblName, setup_.name);
+    setPlainToolTip(*lblName, setup_.name);
     Text1->setText(editableNamePart(setup_.name));
-    lblHZ->setText(fixedNamePart(setup_.name));
+    setPlainText(*lblHZ, fixedNamePart(setup_.name));
     Text2->setText(setup_.note);
-    lblMemo->setText(shortNote(setup_.note));
+    setPlainText(*lblMemo, shortNote(setup_.note));
     if (!setup_.albumMember) {
         lblXC->setText(QStringLiteral("(尚未制作相册)"));
         lblPSD->setText(QStringLiteral("(尚未添加,请在制作相册时添加)"));
@@ -172,8 +173,8 @@ void FrmChgName::fill() {
         return;
     }
     // A long path keeps its start and its file name.
-    lblXC->setText(lblXC->fontMetrics().elidedText(setup_.albumPath, Qt::ElideMiddle, lblXC->width()));
-    lblXC->setToolTip(setup_.albumPath);
+    setPlainText(*lblXC, lblXC->fontMetrics().elidedText(setup_.albumPath, Qt::ElideMiddle, lblXC->width()));
+    setPlainToolTip(*lblXC, setup_.albumPath);
     lblPSD->setText(setup_.albumHasPassword ? kMaskedPassword : QStringLiteral("(无)"));
     if (setup_.albumHasPassword && setup_.password) {
         TxtA->setText(*setup_.password);

@@ -8,6 +8,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/HelpPage.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 
 #include <QApplication>
@@ -127,7 +128,8 @@ FrmPsd::FrmPsd(const QString& displayName, Checker check, Prompts& prompts, cons
     Label1 = new QLabel(QStringLiteral("此相册已加锁，请输入密码："), this);
     Label1->setGeometry(kMargin, 30, kSize.width() - 2 * kMargin, 18);
 
-    lblXC = new QLabel(displayName, this);
+    lblXC = new QLabel(this);
+    setPlainText(*lblXC, displayName);
     lblXC->setGeometry(kMargin, 50, kSize.width() - 2 * kMargin, 18);
     // The longest name (20 characters, "..." and ".alb") is shown whole, in a smaller type if need be.
     QFont underlined = heitiFont(9);
@@ -136,7 +138,7 @@ FrmPsd::FrmPsd(const QString& displayName, Checker check, Prompts& prompts, cons
            underlined.pointSizeF() > kSmallestNameSize)
         underlined.setPointSizeF(underlined.pointSizeF() - 0.5);
     lblXC->setFont(underlined);
-    lblXC->setToolTip(displayName);
+    setPlainToolTip(*lblXC, displayName);
 
     Text1 = new QLineEdit(this);
     Text1->setEchoMode(QLineEdit::Password);

@@ -6,6 +6,7 @@
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 
 #include <QApplication>
@@ -192,17 +193,17 @@ FrmTip::FrmTip(shell::SettingsFile& settings, QWidget* owner, const TickerFactor
 
 bool FrmTip::present(const QString& title, const QString& text, QStringView key,
                      const QRect& mainWindowPixels, const QRect& screenPixels) {
-    LblB->setText(text);
+    setPlainText(*LblB, text);
     const TipHint hint = tipHintFromKey(key);
     if (hint != TipHint::None) {
         if (settings_.read(kDefaultSection, tipSettingsKey(hint)) == u"Y")
             return false;
-        lblA->setText(tipNumber(hint) + title);
+        setPlainText(*lblA, tipNumber(hint) + title);
         move(toPixels(tipPosition(hint, toTwips(mainWindowPixels), bubbleTwips(), toTwips(screenPixels))));
         lbl_NoShowAgain->show();
     } else if (key.isEmpty()) {
         // A notice, not a hint: its own title, where hint ① stands, and nothing to switch off.
-        lblA->setText(title);
+        setPlainText(*lblA, title);
         placeBeside(mainWindowPixels, screenPixels);
         lbl_NoShowAgain->hide();
     }

@@ -4,6 +4,7 @@
 
 #include "core/shell/SettingsFile.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
 
 #include <QBitmap>
@@ -181,8 +182,8 @@ void FrmLrc::readPlace() {
 }
 
 void FrmLrc::setText(const QString& t) {
-    lblLrc->setText(t);
-    Label1->setText(t);
+    setPlainText(*lblLrc, t);
+    setPlainText(*Label1, t);
     fit();
 }
 

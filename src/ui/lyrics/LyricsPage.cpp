@@ -1,5 +1,7 @@
 #include "LyricsPage.h"
 
+#include "ui/common/PlainText.h"
+
 #include <QLabel>
 
 #include <algorithm>
@@ -177,14 +179,14 @@ void LyricsPage::showLyricsPage(int p) {
         QLabel* line = lblShowLrc[static_cast<std::size_t>(i)];
         const int entry = page * perPage + i - 1;
         line->setGeometry(0, static_cast<int>(kFirstLineTop + (i - 1) * pitch), width(), h);
-        line->setText(entry < list_.size() ? lyrics::entryText(list_.entry(entry)) : QString());
+        setPlainText(*line, entry < list_.size() ? lyrics::entryText(list_.entry(entry)) : QString());
         line->show();
     }
     lblShowLrc_Top->raise();
 
     setSize(title, 12, true);
     setInk(title, kTitleRed);
-    title->setText(title_);
+    setPlainText(*title, title_);
     title->setGeometry(0, 15, width(), std::max(h, title->sizeHint().height()));
     title->show();
 }
@@ -208,7 +210,7 @@ void LyricsPage::markLine(std::optional<int> heard) {
         return;
     }
     const int h = lineHeight();
-    lblShowLrc_Top->setText(QStringLiteral("* ") + line + QStringLiteral(" *"));
+    setPlainText(*lblShowLrc_Top, QStringLiteral("* ") + line + QStringLiteral(" *"));
     lblShowLrc_Top->setGeometry(0, static_cast<int>(kLinePitch * h * (current % perPage) + kFirstLineTop),
                                 lblShowLrc[label]->width(), h);
     setInk(lblShowLrc_Top, kMarkInk);

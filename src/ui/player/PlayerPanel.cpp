@@ -6,6 +6,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/PanelLook.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/PlainText.h"
 
 #include <QMouseEvent>
 
@@ -268,7 +269,7 @@ void PlayerPanel::setCommandLabel(int index, const QString& caption, const QStri
 }
 
 void PlayerPanel::setSongPath(const QString& path) {
-    lblMp3Name->setText(path);
+    setPlainText(*lblMp3Name, path);
 }
 
 QString PlayerPanel::songPath() const {
@@ -368,9 +369,9 @@ QString PlayerPanel::volumeToolTip() const {
 }
 
 void PlayerPanel::setSongName(const QString& caption) {
-    lblName->setText(caption);
+    setPlainText(*lblName, caption);
     lblName->resize(lblName->sizeHint().width(), kNameHeight);
-    lblName->setToolTip(caption);
+    setPlainToolTip(*lblName, caption);
 }
 
 void PlayerPanel::showSongName(const QString& caption) {
@@ -428,7 +429,7 @@ void PlayerPanel::setPlaying(bool playing, qint64 lengthSeconds) {
 }
 
 void PlayerPanel::setLyricsLine(const QString& line) {
-    lblLRC->setText(line);
+    setPlainText(*lblLRC, line);
     // Auto-sized and centred in the foot between the player's name and the search label, so that
     // it covers neither.
     const int span = kFindLyricsPlace.left() - kPlayerNameEnd;
@@ -459,7 +460,7 @@ QString PlayerPanel::lyricsBadgeToolTip() const {
 }
 
 void PlayerPanel::setFindLyricsToolTip(const QString& tooltip) {
-    lblFindLrc->setToolTip(tooltip);
+    setPlainToolTip(*lblFindLrc, tooltip);
 }
 
 QString PlayerPanel::findLyricsToolTip() const {
@@ -467,7 +468,7 @@ QString PlayerPanel::findLyricsToolTip() const {
 }
 
 void PlayerPanel::setSongNameToolTip(const QString& tooltip) {
-    lblName->setToolTip(tooltip);
+    setPlainToolTip(*lblName, tooltip);
 }
 
 QString PlayerPanel::songNameToolTip() const {

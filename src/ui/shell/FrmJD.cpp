@@ -2,6 +2,7 @@
 
 #include "ui/common/Fonts.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/PlainText.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -69,7 +70,7 @@ FrmJD::FrmJD(QWidget* parent)
 }
 
 void FrmJD::setCaption(const QString& text) {
-    lblJDBT->setText(text);
+    setPlainText(*lblJDBT, text);
     lblJDBT->adjustSize();
 }
 
@@ -78,7 +79,7 @@ QString FrmJD::caption() const {
 }
 
 void FrmJD::setJobName(const QString& text) {
-    lblXC->setText(text);
+    setPlainText(*lblXC, text);
 }
 
 QString FrmJD::jobName() const {

@@ -4,6 +4,7 @@
 
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/PanelLook.h"
+#include "ui/common/PlainText.h"
 
 #include <QMouseEvent>
 
@@ -50,7 +51,7 @@ void PictureArea::showPlayLine(const QString& text, const QFont& font, const QCo
     lbl_playMp3->setFont(font);
     setPlayLineColour(colour);
     lbl_playMp3->setGeometry(area);
-    lbl_playMp3->setText(text);
+    setPlainText(*lbl_playMp3, text);
     lbl_playMp3->show();
 }
 
@@ -69,7 +70,7 @@ bool PictureArea::playLineShown() const {
 }
 
 void PictureArea::setPlayLineToolTip(const QString& tooltip) {
-    lbl_playMp3->setToolTip(tooltip);
+    setPlainToolTip(*lbl_playMp3, tooltip);
 }
 
 QString PictureArea::playLineToolTip() const {
@@ -77,7 +78,7 @@ QString PictureArea::playLineToolTip() const {
 }
 
 void PictureArea::showPlayLineHover(const QString& caption) {
-    lbl_playMp3->setText(caption);
+    setPlainText(*lbl_playMp3, caption);
     setPlayLineColour(QColor(250, 50, 72));
     lbl_playMp3->setCursor(Qt::PointingHandCursor);
 }

@@ -14,6 +14,7 @@
 #include "ui/common/Canvas.h"
 #include "ui/common/FloatTip.h"
 #include "ui/common/NotesBox.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/WindowServices.h"
 #include "ui/lyrics/LyricsPage.h"
 #include "ui/workset/ListPanel.h"
@@ -326,7 +327,7 @@ void Viewer::showInFullScreen(const QString& name, const std::function<void(Canv
         watchKeys(frmQuanPin_);
         frmQuanPin_->coverScreen(area_.window()->screen());
     }
-    frmQuanPin_->lblName->setText(name);
+    setPlainText(*frmQuanPin_->lblName, name);
     draw(*frmQuanPin_->PicShowMe);
     frmQuanPin_->show();
     frmQuanPin_->raise();

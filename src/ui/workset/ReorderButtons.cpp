@@ -2,6 +2,7 @@
 
 #include "ui/common/PictureControls.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/PlainText.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -40,7 +41,7 @@ bool ReorderButtons::eventFilter(QObject* watched, QEvent* event) {
         return false;
     for (std::size_t i = 0; i < CmdUpDown.size(); ++i) {
         if (watched == CmdUpDown[i])
-            CmdUpDown[i]->setToolTip(toolTipSource_(int(i)));
+            setPlainToolTip(*CmdUpDown[i], toolTipSource_(int(i)));
     }
     return false;
 }

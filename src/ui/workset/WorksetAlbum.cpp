@@ -13,6 +13,7 @@
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/PacedBatches.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 #include "ui/shell/FrmJD.h"
@@ -164,8 +165,9 @@ void WorksetView::appendAlbumMember(const QString& albumPath, int base, const Me
     set.setRecord(k, Record::Note, member.note);
     const ItemKind kind = workset::kindOf(member.name);
     const qsizetype close = member.name.indexOf(u')');
-    box->setToolTip(close < 0 ? member.name : member.name.mid(close + 1));
-    const QString shown = shortCaption(box->toolTip());
+    const QString boxName = close < 0 ? member.name : member.name.mid(close + 1);
+    setPlainToolTip(*box, boxName);
+    const QString shown = shortCaption(boxName);
     if (kind == ItemKind::Photo) {
         if (k < 10 && set.record(k, Record::Thumbnail) != u"Y") {
             if (read.bytes) {

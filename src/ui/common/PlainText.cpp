@@ -1,0 +1,24 @@
+#include "PlainText.h"
+
+#include <QLabel>
+#include <QTextDocument>
+
+namespace lyalbum::ui {
+
+void setPlainText(QLabel& label, const QString& text) {
+    label.setTextFormat(Qt::PlainText);
+    label.setText(text);
+}
+
+QString plainToolTip(const QString& text) {
+    // Tooltips have no text format of their own: Qt guesses from the text.
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+}
+
+void setPlainToolTip(QWidget& widget, const QString& text) {
+    widget.setToolTip(plainToolTip(text));
+}
+
+} // namespace lyalbum::ui
