@@ -151,6 +151,11 @@ QString FrmLrc::text() const {
     return lblLrc->text();
 }
 
+int FrmLrc::widestLine() const {
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    return shownOn ? shownOn->geometry().width() : 800;
+}
+
 void FrmLrc::setColour1(const QColor& colour) {
     colour1_ = inkOf(colour);
     setInk(lblLrc, colour1_);
@@ -182,14 +187,18 @@ void FrmLrc::readPlace() {
 }
 
 void FrmLrc::setText(const QString& t) {
-    setPlainText(*lblLrc, t);
-    setPlainText(*Label1, t);
+    line_ = t;
+    // Never wider than the screen: a longer line is cut with "…" (a window past the display
+    // system's limits ends the connection to it).
+    const QString shown = lblLrc->fontMetrics().elidedText(t, Qt::ElideRight, widestLine());
+    setPlainText(*lblLrc, shown);
+    setPlainText(*Label1, shown);
     fit();
 }
 
 void FrmLrc::fit() {
     lblLrc->adjustSize();
-    const int w = std::max(1, lblLrc->width());
+    const int w = std::clamp(lblLrc->width(), 1, widestLine());
     const int h = std::max(2, lblLrc->height());
     lblLrc->setGeometry(0, 0, w, h);
     // Only the upper half in colour 1: a see-through Picture1 would let its lower half show.
@@ -299,10 +308,11 @@ void FrmLrc::storePlace() {
 void FrmLrc::helpTick() {
     helpCount_ = helpCount_ % 24 + 1;
     if (helpCount_ % 4 == 0 && helpCount_ < 24)
-        lblLrc->setText(QString::fromUtf8(kHelpTexts[helpCount_ / 4 - 1]));
+        setText(QString::fromUtf8(kHelpTexts[helpCount_ / 4 - 1]));
     else if (helpCount_ == 24)
-        lblLrc->setText(songCaption_);
-    setText(lblLrc->text());
+        setText(songCaption_);
+    else
+        setText(line_);
     placeLyricsWindow();
 }
 

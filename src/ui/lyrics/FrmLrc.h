@@ -90,6 +90,7 @@ protected:
 
 private:
     void setText(const QString& t);
+    int widestLine() const;
     void fit();
     void place(double topWhenUnsetTwips);
     void storePlace();
@@ -118,6 +119,7 @@ private:
     double center_ = 0; // twips; 0 = centred on the screen
     double top_ = 0;    // twips; 0 = near the top
     QString songCaption_;
+    QString line_; // as given, before it is cut to the screen
     int helpCount_ = 0;
     QRegion textShape_;
     QRegion shape_;

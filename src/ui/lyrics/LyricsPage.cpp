@@ -22,6 +22,11 @@ void setInk(QLabel* label, const QColor& colour) {
     label->setPalette(palette);
 }
 
+// A line longer than its label is cut with "…": a label never grows to fit it.
+void showLine(QLabel* label, const QString& text) {
+    setPlainText(*label, label->fontMetrics().elidedText(text, Qt::ElideRight, label->width()));
+}
+
 void setSize(QLabel* label, int points, bool bold) {
     QFont font = label->font();
     font.setPointSize(points);
@@ -81,7 +86,9 @@ void LyricsPage::showText(const QStringList& lines, const QImage& background) {
     setForeColor(kLyricsInk);
     qreal y = 10;
     const qreal halfLine = textSize(QStringLiteral("A")).height() / 2;
-    for (const QString& line : lines) {
+    const QFontMetrics metrics(font);
+    for (const QString& text : lines) {
+        const QString line = metrics.elidedText(text, Qt::ElideRight, width());
         y += halfLine;
         setPrintPosition(QPointF((width() - textSize(line).width()) / 2, y));
         printText(line);
@@ -179,14 +186,15 @@ void LyricsPage::showLyricsPage(int p) {
         QLabel* line = lblShowLrc[static_cast<std::size_t>(i)];
         const int entry = page * perPage + i - 1;
         line->setGeometry(0, static_cast<int>(kFirstLineTop + (i - 1) * pitch), width(), h);
-        setPlainText(*line, entry < list_.size() ? lyrics::entryText(list_.entry(entry)) : QString());
+        showLine(line, entry < list_.size() ? lyrics::entryText(list_.entry(entry)) : QString());
         line->show();
     }
     lblShowLrc_Top->raise();
 
     setSize(title, 12, true);
     setInk(title, kTitleRed);
-    setPlainText(*title, title_);
+    title->setGeometry(0, 15, width(), h);
+    showLine(title, title_);
     title->setGeometry(0, 15, width(), std::max(h, title->sizeHint().height()));
     title->show();
 }
@@ -202,17 +210,20 @@ void LyricsPage::markLine(std::optional<int> heard) {
     markPlaced_ = true;
     marked_ = heard;
     const std::size_t label = static_cast<std::size_t>(current % perPage + 1);
-    QString line;
-    if (heard && label < lblShowLrc.size() && !lblShowLrc[label]->isHidden())
-        line = lblShowLrc[label]->text();
-    if (line.isEmpty()) {
+    if (!heard || label >= lblShowLrc.size() || lblShowLrc[label]->isHidden() ||
+        lblShowLrc[label]->text().isEmpty() || *heard >= list_.size()) {
         hideMark();
         return;
     }
     const int h = lineHeight();
-    setPlainText(*lblShowLrc_Top, QStringLiteral("* ") + line + QStringLiteral(" *"));
     lblShowLrc_Top->setGeometry(0, static_cast<int>(kLinePitch * h * (current % perPage) + kFirstLineTop),
                                 lblShowLrc[label]->width(), h);
+    // The stars stay when a long line is cut.
+    const QString stars = QStringLiteral("*  *");
+    const QString line = lblShowLrc_Top->fontMetrics().elidedText(
+        lyrics::entryText(list_.entry(*heard)), Qt::ElideRight,
+        lblShowLrc_Top->width() - lblShowLrc_Top->fontMetrics().horizontalAdvance(stars));
+    setPlainText(*lblShowLrc_Top, QStringLiteral("* ") + line + QStringLiteral(" *"));
     setInk(lblShowLrc_Top, kMarkInk);
     lblShowLrc_Top->show();
     lblShowLrc_Top->raise();

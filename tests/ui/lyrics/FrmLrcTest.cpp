@@ -269,6 +269,29 @@ TEST_F(FrmLrcTest, HelpTextsEveryFourSecondsAndTheSongNameEveryTwentyFour) {
     EXPECT_EQ(window->width(), window->findChild<QLabel*>("lblLrc")->width());
 }
 
+TEST_F(FrmLrcTest, ALineWiderThanTheScreenIsCutWithAnEllipsis) {
+    const QString longLine = QStringLiteral("长").repeated(100000);
+    for (const FrmLrc::Transparency transparency :
+         {FrmLrc::Transparency::Translucent, FrmLrc::Transparency::ShapeMask}) {
+        auto window = make(transparency);
+        window->showLine(QStringLiteral("前一句"));
+        window->show();
+        window->showLine(longLine);
+        EXPECT_LE(window->width(), screen().width());
+        EXPECT_GT(window->width(), screen().width() / 2);
+        EXPECT_TRUE(window->text().startsWith(u"长长长")) << window->text().left(10).toStdString();
+        EXPECT_TRUE(window->text().endsWith(u'…'));
+        auto* line = window->findChild<QLabel*>("lblLrc");
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), window->width());
+        EXPECT_GE(window->x(), screen().left());
+        EXPECT_LE(window->geometry().right(), screen().right());
+        // The next line has its own width again.
+        window->showLine(QStringLiteral("短"));
+        EXPECT_EQ(window->text(), u"短");
+        EXPECT_LT(window->width(), screen().width() / 4);
+    }
+}
+
 TEST_F(FrmLrcTest, DotsWanderAndStayInTheWindow) {
     auto window = make();
     window->showLine(QStringLiteral("a line of lyrics"));

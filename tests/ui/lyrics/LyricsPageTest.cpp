@@ -69,6 +69,34 @@ TEST_F(LyricsTest, PagesTurnWithTheHeardPositionAndTheFirstLineIsMarked) {
     }
 }
 
+TEST_F(LyricsTest, ALineWiderThanThePageIsCutToItsWidth) {
+    makeController(8);
+    const QString longLine = QStringLiteral("长").repeated(100000);
+    controller_->loadLyrics(
+        lyrics::LrcList::fromText(QString(u"[00:01.00]" + longLine + u"\r\n[00:02.00]短\r\n")),
+        longLine + u".mp3");
+    now_ = 1000;
+    follower().tick();
+    const QStringList lines = shownLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(u"长长长"));
+    EXPECT_TRUE(lines[0].endsWith(u'…'));
+    EXPECT_EQ(lines[1], u"短");
+    EXPECT_TRUE(title()->text().startsWith(u"长长长"));
+    EXPECT_TRUE(title()->text().endsWith(u'…'));
+    EXPECT_TRUE(markText().startsWith(u"* 长长长"));
+    EXPECT_TRUE(markText().endsWith(u"… *"));
+    for (const QLabel* label : page_->findChildren<QLabel*>()) {
+        if (!label->isHidden()) {
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << label->objectName().toStdString();
+        }
+    }
+    now_ = 2000;
+    follower().tick();
+    EXPECT_EQ(markText(), u"* 短 *");
+}
+
 TEST_F(LyricsTest, ALineIsSignalledOnceAndTicksBetweenChangesDoNothing) {
     makeController(8);
     controller_->loadLyrics(numberedLyrics(3), QStringLiteral("song.mp3"));
