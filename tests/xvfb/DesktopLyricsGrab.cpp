@@ -1,6 +1,7 @@
 // Shows the desktop lyrics window over a plain window on a real X server and photographs the
 // screen: the letters must show in their two colours, split at half height, and everything else
 // the background behind, whether a compositor runs (translucent window) or not (shaped window).
+// Then a line far wider than the screen: the window stays within the screen.
 //   desktop_lyrics_grab translucent|mask OUT.png        exit 0 when the photograph is right
 
 #include "core/shell/SettingsFile.h"
@@ -104,5 +105,14 @@ int main(int argc, char** argv) {
         argv[1], area.width(), area.height(), area.x(), area.y(), behindCount, total, upper1, lower2, crossed,
         key);
     const bool right = behindCount > total / 2 && upper1 > 50 && lower2 > 50 && crossed == 0 && key == 0;
-    return right ? 0 : 1;
+
+    // A line far wider than the screen is cut to it; a window past X's limits would end the
+    // connection (and the program).
+    lyrics.showLine(QString(100000, QChar(u'长')));
+    settle(500);
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    const bool cut = lyrics.width() <= screenWidth && lyrics.text().endsWith(u'…');
+    std::printf("%s: a line of 100000 characters: window %d wide on a screen of %d\n", argv[1],
+                lyrics.width(), screenWidth);
+    return right && cut ? 0 : 1;
 }
