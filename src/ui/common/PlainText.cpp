@@ -14,7 +14,9 @@ QString plainToolTip(const QString& text) {
     // Tooltips have no text format of their own: Qt guesses from the text.
     if (!Qt::mightBeRichText(text))
         return text;
-    return Qt::convertFromPlainText(text, Qt::WhiteSpacePre);
+    // Every blank, tab and line break kept.
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() +
+           QStringLiteral("</p>");
 }
 
 void setPlainToolTip(QWidget& widget, const QString& text) {
