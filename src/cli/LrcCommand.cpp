@@ -49,10 +49,9 @@ int runLrc(const QStringList& args) {
         printLine(QString::number(lyrics::findLrcLine(list.value(), *at)));
         return ExitOk;
     }
-    for (const QString& entry : list->entries()) {
-        const std::optional<qint64> ms = lyrics::entryTimeMs(entry);
-        printLine((ms ? QString::number(*ms) : QStringLiteral("-")) + u'\t' +
-                  escaped(lyrics::entryText(entry)));
+    for (int i = 0; i < list->size(); ++i) {
+        const std::optional<qint64> ms = list->timeMs(i);
+        printLine((ms ? QString::number(*ms) : QStringLiteral("-")) + u'\t' + escaped(list->text(i)));
     }
     return ExitOk;
 }

@@ -177,7 +177,7 @@ void LyricsPage::showLyricsPage(int p) {
         QLabel* line = lblShowLrc[static_cast<std::size_t>(i)];
         const int entry = page * perPage + i - 1;
         line->setGeometry(0, static_cast<int>(kFirstLineTop + (i - 1) * pitch), width(), h);
-        line->setText(entry < list_.size() ? lyrics::entryText(list_.entry(entry)) : QString());
+        line->setText(entry < list_.size() ? list_.text(entry).toString() : QString());
         line->show();
     }
     lblShowLrc_Top->raise();
