@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             it.value().size() > std::max(bytes.size(), kLargestPngText))
             std::abort();
     }
-    // What find() does next with a file whose keys match: decode it and read the recorded size.
-    if (!texts.isEmpty()) {
+    // What find() does next with a file whose keys match and whose chunks fit: decode it and read
+    // the recorded size.
+    if (!texts.isEmpty() && pngChunksFit(bytes)) {
         QImage picture = QImage::fromData(bytes, "PNG");
         for (auto it = texts.begin(); it != texts.end(); ++it)
             picture.setText(QString::fromLatin1(it.key()), QString::fromLatin1(it.value()));

@@ -69,4 +69,19 @@ QHash<QByteArray, QByteArray> readPngTexts(QByteArrayView png) {
     return texts;
 }
 
+bool pngChunksFit(QByteArrayView png) {
+    if (!png.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)))
+        return false;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const auto byte = [&](qsizetype i) { return quint32(quint8(png[i])); };
+        const quint32 length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (length > quint32(png.size() - at - 12))
+            return false;
+        if (png.sliced(at + 4, 4) == "IEND")
+            return true;
+        at += 12 + qsizetype(length);
+    }
+    return false;
+}
+
 } // namespace lyalbum::imaging

@@ -16,4 +16,9 @@ inline constexpr qsizetype kLargestPngText = 64 * 1024;
 // Nothing for bytes that do not start as a PNG; chunk checksums are not checked.
 QHash<QByteArray, QByteArray> readPngTexts(QByteArrayView png);
 
+// True when the bytes are a PNG whose chunks, from the signature to IEND, each lie inside them.
+// The PNG decoder takes a chunk's length as it is written and may reserve that much memory first
+// (gigabytes for a few bytes): a file that fails this is not handed to it.
+bool pngChunksFit(QByteArrayView png);
+
 } // namespace lyalbum::imaging

@@ -78,6 +78,8 @@ std::optional<QImage> SharedThumbnails::find(const QString& path, int side) cons
     if (QString::fromLatin1(texts.value(kUriKey.toLatin1())) != uri ||
         QString::fromLatin1(texts.value(kMTimeKey.toLatin1())) != modificationTime(photo))
         return std::nullopt;
+    if (!pngChunksFit(png))
+        return std::nullopt;
     QImage picture = QImage::fromData(png, "PNG");
     if (picture.isNull())
         return std::nullopt;

@@ -67,3 +67,18 @@ TEST(PngTexts, EveryTextChunkFormAndTheirLimits) {
     for (const Case& c : cases)
         EXPECT_EQ(readPngTexts(c.bytes), c.texts) << c.name;
 }
+
+TEST(PngTexts, OnlyAFileWhoseChunksFitIsDecoded) {
+    const QByteArray sound = png(chunk("tEXt", QByteArray("k\0v", 3)));
+    EXPECT_TRUE(imaging::pngChunksFit(sound));
+    // A text chunk whose length runs past the file (the fuzzer's input: the decoder reserved
+    // 1.9 GB for it), anywhere before IEND; and a file without IEND.
+    QByteArray runsPast = sound;
+    qToBigEndian(quint32(0x74000017), runsPast.data() + 8 + 25);
+    EXPECT_FALSE(imaging::pngChunksFit(runsPast));
+    QByteArray afterPixels = png({});
+    afterPixels.insert(afterPixels.size() - 12, chunk("tEXt", "k").chopped(5));
+    EXPECT_FALSE(imaging::pngChunksFit(afterPixels));
+    EXPECT_FALSE(imaging::pngChunksFit(sound.chopped(12)));
+    EXPECT_FALSE(imaging::pngChunksFit("GIF89a"));
+}
