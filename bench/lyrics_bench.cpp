@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
                              const std::optional<int> marked =
                                  lyrics::heardLine(lyricsController->lyrics(), now);
                              if (!line.isEmpty() && marked)
-                                 lags.push_back(now - lyricsController->lyrics().lookupTimeMs(*marked));
+                                 lags.push_back(now - lyricsController->lyrics().timeMs(*marked).value_or(0));
                          });
         window.load({mp3.fileName()});
         window.show();
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         const qint64 now = heard.elapsed();
         const std::optional<int> marked = lyrics::heardLine(lyrics.lyrics(), now);
         if (!line.isEmpty() && marked)
-            lags.push_back(now - lyrics.lyrics().lookupTimeMs(*marked));
+            lags.push_back(now - lyrics.lyrics().timeMs(*marked).value_or(0));
     });
     heard.start();
     lyrics.loadLyrics(list, QStringLiteral("song.mp3"));

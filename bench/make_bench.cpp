@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
                          const qint64 now = songPlayer.positionMs();
                          const std::optional<int> marked = lyrics::heardLine(lyricsController->lyrics(), now);
                          if (making && !line.isEmpty() && marked)
-                             lags.push_back(now - lyricsController->lyrics().lookupTimeMs(*marked));
+                             lags.push_back(now - lyricsController->lyrics().timeMs(*marked).value_or(0));
                      });
     window.load({mp3.fileName()});
     window.show();

@@ -6,6 +6,7 @@
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumReader.h"
 #include "core/album/AlbumWriter.h"
+#include "core/album/RenameRules.h"
 #include "core/common/FileErrors.h"
 #include "core/imaging/ImageScaler.h"
 #include "core/imaging/PictureDecode.h"
@@ -36,11 +37,6 @@ int usage(const QString& what) {
     return fail(ExitUsage, QStringLiteral("用法错误：") + what);
 }
 
-int help(const char* text) {
-    std::fputs(text, stdout);
-    return ExitOk;
-}
-
 const char kMakeHelp[] =
     "lyalbum-cli make -o 相册.alb [--password-stdin] [--max-size N] [--note 文件名=文字说明]... 文件...\n"
     "  把文件装入相册。--password-stdin：从标准输入读一行作为密码，制作加密的相册；\n"
@@ -62,13 +58,6 @@ const char kEditHelp[] =
 const char kVerifyHelp[] = "lyalbum-cli verify [--password-stdin] 相册.alb\n"
                            "  检查相册的结构；有密码时再逐个验证每个文件。无密码的相册只能检查结构。\n"
                            "  Check the structure; with the password, authenticate every member.\n";
-
-// Takes the value after an option; nothing when the option ends the argument list.
-std::optional<QString> takeValue(const QStringList& args, qsizetype& i) {
-    if (i + 1 >= args.size())
-        return std::nullopt;
-    return args[++i];
-}
 
 // Passwords come from standard input, one per line, never from the argument list. A password is
 // text: UTF-8 without NUL, normalised to NFC as the window does, so an album made in one opens in
@@ -207,10 +196,7 @@ Result<OpenedAlbum> openWithPassword(const QString& path, std::optional<album::S
     return OpenedAlbum{std::move(unlocked).value(), std::move(key).value()};
 }
 
-// Removes "--password-stdin" from args; true when it was there.
-bool takeFlag(QStringList& args, const QString& flag) {
-    return args.removeAll(flag) > 0;
-}
+const QCommandLineOption kPasswordOption(QStringLiteral("password-stdin"));
 
 std::optional<int> positiveNumber(const QString& text) {
     bool ok = false;
@@ -222,40 +208,31 @@ std::optional<int> positiveNumber(const QString& text) {
 
 } // namespace
 
-int runMake(const QStringList& arguments) {
-    if (wantsHelp(arguments))
-        return help(kMakeHelp);
-    QStringList args = arguments;
-    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
-    QString out;
+int runMake(const QStringList& args) {
+    QCommandLineParser parser;
+    const QCommandLineOption outOption(QStringLiteral("o"), {}, QStringLiteral("album"));
+    const QCommandLineOption maxOption(QStringLiteral("max-size"), {}, QStringLiteral("N"));
+    const QCommandLineOption noteOption(QStringLiteral("note"), {}, QStringLiteral("name=text"));
+    parser.addOptions({kPasswordOption, outOption, maxOption, noteOption});
+    if (const std::optional<int> ended = readArguments(parser, args, kMakeHelp))
+        return *ended;
+    const bool withPassword = parser.isSet(kPasswordOption);
+    const QString out = parser.value(outOption);
     int maxSize = 0;
-    QHash<QString, QString> notes;
-    QStringList files;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg == u"-o") {
-            const auto value = takeValue(args, i);
-            if (!value)
-                return usage(QStringLiteral("-o 后面要有相册文件名"));
-            out = *value;
-        } else if (arg == u"--max-size") {
-            const auto value = takeValue(args, i);
-            const auto number = value ? positiveNumber(*value) : std::nullopt;
-            if (!number || *number < 5)
-                return usage(QStringLiteral("--max-size 后面要有不小于5的像素数"));
-            maxSize = *number;
-        } else if (arg == u"--note") {
-            const auto value = takeValue(args, i);
-            const qsizetype eq = value ? value->indexOf(u'=') : -1;
-            if (eq <= 0)
-                return usage(QStringLiteral("--note 的格式是 文件名=文字说明"));
-            notes.insert(value->left(eq), value->mid(eq + 1));
-        } else if (arg.startsWith(u"--")) {
-            return usage(QStringLiteral("未知的选项：") + arg);
-        } else {
-            files.append(arg);
-        }
+    if (parser.isSet(maxOption)) {
+        const auto number = positiveNumber(parser.value(maxOption));
+        if (!number || *number < 5)
+            return usage(QStringLiteral("--max-size 后面要有不小于5的像素数"));
+        maxSize = *number;
     }
+    QHash<QString, QString> notes;
+    for (const QString& value : parser.values(noteOption)) {
+        const qsizetype eq = value.indexOf(u'=');
+        if (eq <= 0)
+            return usage(QStringLiteral("--note 的格式是 文件名=文字说明"));
+        notes.insert(value.left(eq), value.mid(eq + 1));
+    }
+    const QStringList files = parser.positionalArguments();
     if (out.isEmpty() || files.isEmpty())
         return usage(QStringLiteral("make -o OUT.alb FILE..."));
 
@@ -301,10 +278,12 @@ int runMake(const QStringList& arguments) {
 }
 
 int runList(const QStringList& arguments) {
-    if (wantsHelp(arguments))
-        return help(kListHelp);
-    QStringList args = arguments;
-    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
+    QCommandLineParser parser;
+    parser.addOption(kPasswordOption);
+    if (const std::optional<int> ended = readArguments(parser, arguments, kListHelp))
+        return *ended;
+    const bool withPassword = parser.isSet(kPasswordOption);
+    const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
         return usage(QStringLiteral("list [--password-stdin] ALBUM"));
     auto password = PasswordInput().nextIf(withPassword);
@@ -332,10 +311,12 @@ int runList(const QStringList& arguments) {
 }
 
 int runExtract(const QStringList& arguments) {
-    if (wantsHelp(arguments))
-        return help(kExtractHelp);
-    QStringList args = arguments;
-    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
+    QCommandLineParser parser;
+    parser.addOption(kPasswordOption);
+    if (const std::optional<int> ended = readArguments(parser, arguments, kExtractHelp))
+        return *ended;
+    const bool withPassword = parser.isSet(kPasswordOption);
+    const QStringList args = parser.positionalArguments();
     if (args.size() < 2)
         return usage(QStringLiteral("extract [--password-stdin] ALBUM DIR [ORDINAL...]"));
     const QString& albumPath = args[0];
@@ -381,29 +362,28 @@ int runExtract(const QStringList& arguments) {
 }
 
 int runEdit(const QStringList& arguments) {
-    if (wantsHelp(arguments))
-        return help(kEditHelp);
-    QStringList args = arguments;
-    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
-    const bool newPassword = takeFlag(args, QStringLiteral("--new-password-stdin"));
-    const bool removePassword = takeFlag(args, QStringLiteral("--remove-password"));
-    if (args.size() < 2 || (newPassword && removePassword))
+    QCommandLineParser parser;
+    const QCommandLineOption newPasswordOption(QStringLiteral("new-password-stdin"));
+    const QCommandLineOption removeOption(QStringLiteral("remove-password"));
+    const QCommandLineOption nameOption(QStringLiteral("name"), {}, QStringLiteral("name"));
+    const QCommandLineOption noteOption(QStringLiteral("note"), {}, QStringLiteral("text"));
+    parser.addOptions({kPasswordOption, newPasswordOption, removeOption, nameOption, noteOption});
+    if (const std::optional<int> ended = readArguments(parser, arguments, kEditHelp))
+        return *ended;
+    const bool withPassword = parser.isSet(kPasswordOption);
+    const bool newPassword = parser.isSet(newPasswordOption);
+    const bool removePassword = parser.isSet(removeOption);
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 2 || (newPassword && removePassword))
         return usage(QStringLiteral("edit [--password-stdin] ALBUM ORDINAL [--name N] [--note T] "
                                     "[--new-password-stdin | --remove-password]"));
     const auto ordinal = positiveNumber(args[1]);
     if (!ordinal)
         return usage(QStringLiteral("序号必须是正整数：") + args[1]);
-    std::optional<QString> name;
-    std::optional<QString> note;
-    for (qsizetype i = 2; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (arg != u"--name" && arg != u"--note")
-            return usage(QStringLiteral("未知的选项：") + arg);
-        auto& slot = arg == u"--name" ? name : note;
-        slot = takeValue(args, i);
-        if (!slot)
-            return usage(arg + QStringLiteral(" 后面要有内容"));
-    }
+    const std::optional<QString> name =
+        parser.isSet(nameOption) ? std::optional(parser.value(nameOption)) : std::nullopt;
+    const std::optional<QString> note =
+        parser.isSet(noteOption) ? std::optional(parser.value(noteOption)) : std::nullopt;
     if (name && name->trimmed().isEmpty())
         return usage(QStringLiteral("给照片取个名吧～～"));
     if (!name && !note && !newPassword && !removePassword)
@@ -427,6 +407,11 @@ int runEdit(const QStringList& arguments) {
         return usage(QStringLiteral("相册中没有第%1个文件").arg(*ordinal));
 
     const album::Member member = opened->index.members[*ordinal - 1];
+    // The rename dialog's rule: the extension stays, no "/" or control characters, storable.
+    if (name) {
+        if (const QString problem = album::memberRenameProblem(member.name, *name); !problem.isEmpty())
+            return usage(problem);
+    }
     // Each change reads the album again: the index is let go first, so a huge one is not held twice.
     opened->index = {};
     if (name || note) {
@@ -450,10 +435,12 @@ int runEdit(const QStringList& arguments) {
 static const QString kStructureOnly = QStringLiteral("仅检查了结构（无密码的相册中的文件没有校验码）");
 
 int runVerify(const QStringList& arguments) {
-    if (wantsHelp(arguments))
-        return help(kVerifyHelp);
-    QStringList args = arguments;
-    const bool withPassword = takeFlag(args, QStringLiteral("--password-stdin"));
+    QCommandLineParser parser;
+    parser.addOption(kPasswordOption);
+    if (const std::optional<int> ended = readArguments(parser, arguments, kVerifyHelp))
+        return *ended;
+    const bool withPassword = parser.isSet(kPasswordOption);
+    const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
         return usage(QStringLiteral("verify [--password-stdin] ALBUM"));
     if (!withPassword) {

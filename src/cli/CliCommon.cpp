@@ -28,8 +28,26 @@ QString escaped(QStringView text) {
     return out;
 }
 
-bool wantsHelp(const QStringList& args) {
-    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+std::optional<int> readArguments(QCommandLineParser& parser, const QStringList& args, const char* help) {
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOption(helpOption);
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    // The parser takes the program's name first.
+    if (!parser.parse(QStringList{QStringLiteral("lyalbum-cli")} + args)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            return fail(ExitUsage,
+                        QStringLiteral("用法错误：未知的选项：%1%2（以“-”开头的文件名请放在 -- 之后）")
+                            .arg(unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--"),
+                                 unknown.first()));
+        return fail(ExitUsage, QStringLiteral("用法错误：") + parser.errorText());
+    }
+    if (parser.isSet(helpOption)) {
+        std::fputs(help, stdout);
+        return ExitOk;
+    }
+    return std::nullopt;
 }
 
 int fail(int code, const QString& message) {

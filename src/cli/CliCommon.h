@@ -3,7 +3,10 @@
 
 #include "core/common/Result.h"
 
+#include <QCommandLineParser>
 #include <QStringList>
+
+#include <optional>
 
 namespace lyalbum::cli {
 
@@ -18,8 +21,11 @@ enum ExitCode : int {
 // Text from files (names, notes, paths) made safe for a terminal: control characters, the
 // direction marks and the backslash itself are written as escapes ("\x1b", "\r", "\u202e", "\\").
 QString escaped(QStringView text);
-// True when args ask for help ("--help" or "-h").
-bool wantsHelp(const QStringList& args);
+// Reads a command's arguments (without the command word) with the options given to the parser:
+// options may stand anywhere, "--" ends them, an option's value may begin with "-", and only "-h"
+// or "--help" standing as an option asks for help. The exit code when the command ends here
+// (help printed, or a usage error told), else nothing and the parser holds what was given.
+std::optional<int> readArguments(QCommandLineParser& parser, const QStringList& args, const char* help);
 
 // Prints "lyalbum-cli: <message>" (escaped) as one line on standard error and returns code.
 int fail(int code, const QString& message);

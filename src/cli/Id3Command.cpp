@@ -11,17 +11,18 @@
 namespace lyalbum::cli {
 
 int runId3(const QStringList& args) {
-    if (wantsHelp(args)) {
-        std::fputs("用法 (usage): lyalbum-cli id3 文件...\n"
-                   "  每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派（控制字符转义）\n"
-                   "  one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>comment<TAB>genre\n",
-                   stdout);
-        return ExitOk;
-    }
-    if (args.isEmpty())
+    QCommandLineParser parser;
+    if (const std::optional<int> ended = readArguments(
+            parser, args,
+            "用法 (usage): lyalbum-cli id3 文件...\n"
+            "  每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派（控制字符转义）\n"
+            "  one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>comment<TAB>genre\n"))
+        return *ended;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
         return fail(ExitUsage, QStringLiteral("用法错误：缺少文件。用法：lyalbum-cli id3 文件..."));
     int status = ExitOk;
-    for (const QString& path : args) {
+    for (const QString& path : files) {
         QFile file(path);
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
             fail(ExitDamaged, QStringLiteral("无法读取文件：%1").arg(path));

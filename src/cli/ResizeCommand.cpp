@@ -40,43 +40,26 @@ std::optional<int> parseMaxSide(const QString& text) {
     return value;
 }
 
+const char kResizeHelp[] =
+    "lyalbum-cli resize --max N -o 文件夹 文件...\n"
+    "  把照片缩小到长边不超过 N 像素，存为 JPEG 副本（同批量缩小）；\n"
+    "  长边本来就不超过 N 的照片原样复制。\n"
+    "  Scaled JPEG copies, as batch resize makes them; photos within N are copied unchanged.\n";
+
 // Returns the options, or the message of a usage error.
-std::variant<ResizeOptions, QString> parseArguments(const QStringList& args) {
+std::variant<ResizeOptions, QString> optionsOf(const QCommandLineParser& parser,
+                                               const QCommandLineOption& max, const QCommandLineOption& out) {
     ResizeOptions options;
-    bool haveMax = false;
-    bool onlyFiles = false;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        if (onlyFiles || !arg.startsWith(u'-') || arg == u"-") {
-            options.files << arg;
-        } else if (arg == u"--") {
-            onlyFiles = true;
-        } else if (arg == u"--max" || arg.startsWith(u"--max=")) {
-            QString value;
-            if (arg == u"--max") {
-                if (++i >= args.size())
-                    return QStringLiteral("--max 后面缺少像素数。") + kUsage;
-                value = args[i];
-            } else {
-                value = arg.mid(6);
-            }
-            const std::optional<int> maxSide = parseMaxSide(value);
-            if (!maxSide)
-                return QStringLiteral("--max 必须是正整数：%1").arg(value);
-            options.maxSide = *maxSide;
-            haveMax = true;
-        } else if (arg == u"-o") {
-            if (++i >= args.size())
-                return QStringLiteral("-o 后面缺少文件夹。") + kUsage;
-            options.outputDir = args[i];
-        } else {
-            return QStringLiteral("不认识的选项：%1。").arg(arg) + kUsage;
-        }
-    }
-    if (!haveMax)
+    if (!parser.isSet(max))
         return QStringLiteral("缺少 --max。") + kUsage;
+    const std::optional<int> maxSide = parseMaxSide(parser.value(max));
+    if (!maxSide)
+        return QStringLiteral("--max 必须是正整数：%1").arg(parser.value(max));
+    options.maxSide = *maxSide;
+    options.outputDir = parser.value(out);
     if (options.outputDir.isEmpty())
         return QStringLiteral("缺少 -o 文件夹。") + kUsage;
+    options.files = parser.positionalArguments();
     if (options.files.isEmpty())
         return QStringLiteral("没有要调整的文件。") + kUsage;
     return options;
@@ -178,16 +161,13 @@ private:
 } // namespace
 
 int runResize(const QStringList& args) {
-    if (wantsHelp(args)) {
-        std::fputs(
-            "lyalbum-cli resize --max N -o 文件夹 文件...\n"
-            "  把照片缩小到长边不超过 N 像素，存为 JPEG 副本（同批量缩小）；\n"
-            "  长边本来就不超过 N 的照片原样复制。\n"
-            "  Scaled JPEG copies, as batch resize makes them; photos within N are copied unchanged.\n",
-            stdout);
-        return ExitOk;
-    }
-    auto parsed = parseArguments(args);
+    QCommandLineParser parser;
+    const QCommandLineOption maxOption(QStringLiteral("max"), {}, QStringLiteral("N"));
+    const QCommandLineOption outOption(QStringLiteral("o"), {}, QStringLiteral("dir"));
+    parser.addOptions({maxOption, outOption});
+    if (const std::optional<int> ended = readArguments(parser, args, kResizeHelp))
+        return *ended;
+    auto parsed = optionsOf(parser, maxOption, outOption);
     if (const QString* message = std::get_if<QString>(&parsed))
         return fail(ExitUsage, *message);
     const ResizeOptions& options = std::get<ResizeOptions>(parsed);

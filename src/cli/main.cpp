@@ -33,7 +33,10 @@ const char kUsage[] =
     "      每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派\n"
     "      one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>comment<TAB>genre\n"
     "  lyalbum-cli 命令 --help      每个命令的说明 / help on one command\n"
+    "  lyalbum-cli --version        版本 / the version\n"
     "\n"
+    "选项可以写在任何位置；-- 之后的参数都不是选项（如以“-”开头的文件名）。\n"
+    "Options may stand anywhere; every argument after -- is taken as it is (a file named -x.jpg).\n"
     "密码从标准输入读取，每行一个，不从命令行读取：--password-stdin 读现在的密码，\n"
     "--new-password-stdin 读新密码（两者都有时第一行是现在的密码），--remove-password 去掉密码。\n"
     "Passwords are read from standard input, one per line (current first, then new).\n"
@@ -58,6 +61,10 @@ int main(int argc, char** argv) {
         return fail(ExitUsage, QStringLiteral("用法错误：缺少命令，用 --help 查看用法"));
     if (args.first() == u"--help" || args.first() == u"-h") {
         std::fputs(kUsage, stdout);
+        return ExitOk;
+    }
+    if (args.first() == u"--version") {
+        std::fputs("lyalbum-cli " LYALBUM_VERSION "\n", stdout);
         return ExitOk;
     }
     const QString command = args.takeFirst();

@@ -21,9 +21,16 @@ TEST(LrcCli, EntriesInOrderAndTheLineAtAPosition) {
         const char* at;
         const char* line;
     };
-    // [1:00] sorts last and its unreadable time counts as 0: it wins every position.
-    for (const Case& c : {Case{"0", "3\n"}, Case{"999999", "3\n"}}) {
+    // Tags without a readable time ([00:05.5], [1:00] sorted last) are never the line at a position.
+    for (const Case& c : {Case{"0", "0\n"}, Case{"29999", "0\n"}, Case{"999999", "2\n"}}) {
         const auto at = test::runCli({"lrc", path, "--at", c.at});
+        EXPECT_EQ(at.exitCode, 0);
+        EXPECT_EQ(at.out, QByteArray(c.line)) << c.at;
+    }
+    const QString junk = dir.filePath("junk.lrc");
+    test::writeAll(junk, "[00:01.00]a\n[00:02.00]b\n[zz]junk\n");
+    for (const Case& c : {Case{"1500", "0\n"}, Case{"2500", "1\n"}}) {
+        const auto at = test::runCli({"lrc", junk, "--at", c.at});
         EXPECT_EQ(at.exitCode, 0);
         EXPECT_EQ(at.out, QByteArray(c.line)) << c.at;
     }

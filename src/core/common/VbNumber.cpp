@@ -6,7 +6,15 @@
 namespace lyalbum {
 
 qint64 roundHalfEven(double value) {
-    return static_cast<qint64>(std::nearbyint(value)); // default rounding mode: to nearest, ties to even
+    // A double past qint64 would convert to anything at all: such values stop at its ends.
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::nearbyint(value); // default rounding mode: to nearest, ties to even
+    if (rounded >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (rounded < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(rounded);
 }
 
 std::optional<qint64> parseWholeNumber(QStringView text) {

@@ -9,6 +9,7 @@
 namespace lyalbum {
 
 // Rounds to the nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+// Beyond qint64 it gives qint64's nearest end, and 0 for nan.
 qint64 roundHalfEven(double value);
 
 // Reads a decimal number (optional sign, digits, optional fraction; blanks around it allowed)

@@ -1,5 +1,7 @@
 #include "SharedThumbnails.h"
 
+#include "PngTexts.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
@@ -38,63 +40,6 @@ bool makePrivateFolder(const QString& path) {
            QFileInfo(path).isDir();
 }
 
-// A compressed text of a PNG (zlib); nothing past 64 KiB, which no key of the cache needs.
-std::optional<QByteArray> inflated(QByteArrayView compressed) {
-    constexpr quint32 kLimit = 64 * 1024;
-    QByteArray withSize(4, '\0');
-    withSize[0] = char(kLimit >> 24);
-    withSize[1] = char((kLimit >> 16) & 0xff);
-    withSize[2] = char((kLimit >> 8) & 0xff);
-    withSize[3] = char(kLimit & 0xff);
-    withSize += compressed;
-    QByteArray text = qUncompress(withSize);
-    if (text.isEmpty() && !compressed.isEmpty())
-        return std::nullopt;
-    return text;
-}
-
-// The texts before a PNG's pixels (tEXt, zTXt and iTXt, as writers choose by length). Qt's reader
-// cuts keys at their first ':', and the cache's keys are all "Thumb::…".
-QHash<QByteArray, QByteArray> pngTexts(QByteArrayView png) {
-    QHash<QByteArray, QByteArray> texts;
-    if (!png.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)))
-        return texts;
-    for (qsizetype at = 8; at + 12 <= png.size();) {
-        const auto byte = [&](qsizetype i) { return quint32(quint8(png[i])); };
-        const quint32 length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
-        const QByteArrayView type = png.sliced(at + 4, 4);
-        if (length > quint32(png.size() - at - 12) || type == "IDAT")
-            break;
-        const QByteArrayView chunk = png.sliced(at + 8, length);
-        at += 12 + qsizetype(length);
-        const qsizetype nul = chunk.indexOf('\0');
-        if (nul <= 0)
-            continue;
-        const QByteArray key = chunk.first(nul).toByteArray();
-        QByteArrayView rest = chunk.sliced(nul + 1);
-        if (type == "tEXt") {
-            texts.insert(key, rest.toByteArray());
-        } else if (type == "zTXt" && !rest.isEmpty()) {
-            if (const auto text = inflated(rest.sliced(1)))
-                texts.insert(key, *text);
-        } else if (type == "iTXt" && rest.size() >= 2) {
-            // Compression flag and method, then language and translated key, each ended by NUL.
-            const bool compressed = rest[0] != 0;
-            rest = rest.sliced(2);
-            const qsizetype language = rest.indexOf('\0');
-            const qsizetype translated = language < 0 ? -1 : rest.indexOf('\0', language + 1);
-            if (translated < 0)
-                continue;
-            rest = rest.sliced(translated + 1);
-            if (!compressed)
-                texts.insert(key, rest.toByteArray());
-            else if (const auto text = inflated(rest))
-                texts.insert(key, *text);
-        }
-    }
-    return texts;
-}
-
 } // namespace
 
 SharedThumbnails::SharedThumbnails(QString root) : root_(std::move(root)) {}
@@ -129,9 +74,11 @@ std::optional<QImage> SharedThumbnails::find(const QString& path, int side) cons
     const QByteArray png = file.readAll();
     // The keys are checked before any pixel is decoded: a picture of another file (or of an older
     // version of this one) costs no decoding.
-    const auto texts = pngTexts(png);
+    const auto texts = readPngTexts(png);
     if (QString::fromLatin1(texts.value(kUriKey.toLatin1())) != uri ||
         QString::fromLatin1(texts.value(kMTimeKey.toLatin1())) != modificationTime(photo))
+        return std::nullopt;
+    if (!pngChunksFit(png))
         return std::nullopt;
     QImage picture = QImage::fromData(png, "PNG");
     if (picture.isNull())

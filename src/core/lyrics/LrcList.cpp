@@ -27,19 +27,34 @@ std::optional<int> twoDigits(QStringView text, qsizetype i) {
     return high * 10 + low;
 }
 
-// The key entries are ordered by: a readable tag written in one form, so that "[01:05]" and
-// "[01:05.50]" fall in time order, then the text; other entries as they are written.
-QString orderKey(const QString& entry) {
-    const std::optional<qint64> ms = entryTimeMs(entry);
-    if (!ms)
-        return entry;
+// The tag an entry is ordered by: a readable tag written in one form, so that "[01:05]" and
+// "[01:05.50]" fall in time order; any other tag as it is written.
+void appendOrderTag(QString& out, QStringView tag, std::optional<qint64> ms) {
+    if (!ms) {
+        out += tag;
+        return;
+    }
     const qint64 minutes = *ms / 60000;
     const qint64 rest = *ms % 60000;
-    return QStringLiteral("[%1:%2.%3]")
+    out += QStringLiteral("[%1:%2.%3]")
                .arg(minutes, 2, 10, QLatin1Char('0'))
                .arg(rest / 1000, 2, 10, QLatin1Char('0'))
-               .arg(rest % 1000, 3, 10, QLatin1Char('0')) +
-           QStringView(entry).mid(entry.indexOf(u']') + 1);
+               .arg(rest % 1000, 3, 10, QLatin1Char('0'));
+}
+
+// Ranks of texts under a comparison: equal texts share a rank, and ranks order as the texts do.
+template <typename Less> std::vector<qsizetype> ranksOf(const std::vector<QStringView>& texts, Less less) {
+    std::vector<qsizetype> order(texts.size());
+    std::iota(order.begin(), order.end(), qsizetype{0});
+    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(texts[a], texts[b]); });
+    std::vector<qsizetype> ranks(texts.size(), 0);
+    qsizetype rank = 0;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && less(texts[order[k - 1]], texts[order[k]]))
+            ++rank;
+        ranks[order[k]] = rank;
+    }
+    return ranks;
 }
 
 } // namespace
@@ -68,13 +83,33 @@ std::optional<qint64> entryTimeMs(QStringView entry) {
     return ms + (digits == 2 ? fraction * 10 : fraction);
 }
 
-QString entryText(QStringView entry) {
-    const qsizetype close = entry.indexOf(u']');
-    return (close < 0 ? entry : entry.mid(close + 1)).toString();
+QStringView LrcList::tag(int i) const {
+    const Span& span = entries_.at(static_cast<std::size_t>(i)).tag;
+    return QStringView(chars_).mid(span.start, span.length);
+}
+
+QStringView LrcList::text(int i) const {
+    const Span& span = lines_.at(entries_.at(static_cast<std::size_t>(i)).line);
+    return QStringView(chars_).mid(span.start, span.length);
+}
+
+QStringList LrcList::entries() const {
+    QStringList all;
+    all.reserve(size());
+    for (int i = 0; i < size(); ++i)
+        all.append(entry(i));
+    return all;
+}
+
+std::optional<qint64> LrcList::timeMs(int i) const {
+    const qint64 ms = entries_.at(static_cast<std::size_t>(i)).timeMs;
+    return ms < 0 ? std::nullopt : std::optional<qint64>(ms);
 }
 
 LrcList LrcList::fromText(QStringView text) {
     LrcList list;
+    // Each line's text and each tag is kept once; entries point at them.
+    std::vector<QStringView> lineTexts;
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = start;
@@ -84,46 +119,83 @@ LrcList LrcList::fromText(QStringView text) {
         start = end + 1;
         if (end < text.size() && text[end] == u'\r' && start < text.size() && text[start] == u'\n')
             ++start;
-        if (line.isEmpty())
+        const qsizetype lastClose = line.lastIndexOf(u']');
+        if (lastClose < 0)
             continue;
-        const QStringView lyric = line.mid(line.lastIndexOf(u']') + 1);
+        const QStringView lyric = line.mid(lastClose + 1);
         if (lyric.trimmed().isEmpty())
             continue;
-        const QList<QStringView> pieces = line.split(u']');
-        if (pieces.size() < 2)
-            continue;
-        for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
-            list.entries_.append(pieces[i] + u']' + lyric);
+        const qsizetype lineIndex = static_cast<qsizetype>(list.lines_.size());
+        list.lines_.push_back({list.chars_.size(), lyric.size()});
+        list.chars_ += lyric;
+        lineTexts.push_back(lyric);
+        for (qsizetype pieceStart = 0; pieceStart <= lastClose;) {
+            const qsizetype close = line.indexOf(u']', pieceStart);
+            const QStringView tag = line.mid(pieceStart, close + 1 - pieceStart);
+            const std::optional<qint64> ms = entryTimeMs(tag);
+            list.entries_.push_back({{list.chars_.size(), tag.size()}, lineIndex, ms.value_or(-1)});
+            list.chars_ += tag;
+            pieceStart = close + 1;
+        }
     }
 
-    // The entries stand in the order a sorted list box gives them: by their text, which is time
-    // order for two-digit tags.
-    QStringList keys;
-    keys.reserve(list.entries_.size());
-    for (const QString& entry : std::as_const(list.entries_))
-        keys.append(orderKey(entry));
-    std::vector<qsizetype> order(static_cast<std::size_t>(keys.size()));
-    std::iota(order.begin(), order.end(), qsizetype{0});
-    std::stable_sort(order.begin(), order.end(), [&keys](qsizetype a, qsizetype b) {
-        const int folded = keys[a].compare(keys[b], Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : keys[a] < keys[b];
+    // The entries stand in the order a sorted list box gives them: by the tag (in one form when
+    // readable) followed by the text, without case first. Tags hold their only "]" at their end,
+    // so two entries differ in their tags or else in their texts: texts compare by rank, and a
+    // line's text is compared a number of times that does not grow with its tags.
+    const auto foldedLess = [](QStringView a, QStringView b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    };
+    const auto exactLess = [](QStringView a, QStringView b) { return a.compare(b, Qt::CaseSensitive) < 0; };
+    const std::vector<qsizetype> foldedRank = ranksOf(lineTexts, foldedLess);
+    const std::vector<qsizetype> exactRank = ranksOf(lineTexts, exactLess);
+    lineTexts = {};
+    QString orderTags;
+    std::vector<Span> orderSpans;
+    orderSpans.reserve(list.entries_.size());
+    for (const Entry& entry : list.entries_) {
+        const qsizetype at = orderTags.size();
+        const std::optional<qint64> ms =
+            entry.timeMs < 0 ? std::nullopt : std::optional<qint64>(entry.timeMs);
+        appendOrderTag(orderTags, QStringView(list.chars_).mid(entry.tag.start, entry.tag.length), ms);
+        orderSpans.push_back({at, orderTags.size() - at});
+    }
+    const auto orderTag = [&](std::size_t i) {
+        return QStringView(orderTags).mid(orderSpans[i].start, orderSpans[i].length);
+    };
+    std::vector<std::size_t> order(list.entries_.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const auto lineA = static_cast<std::size_t>(list.entries_[a].line);
+        const auto lineB = static_cast<std::size_t>(list.entries_[b].line);
+        if (const int folded = orderTag(a).compare(orderTag(b), Qt::CaseInsensitive); folded != 0)
+            return folded < 0;
+        if (foldedRank[lineA] != foldedRank[lineB])
+            return foldedRank[lineA] < foldedRank[lineB];
+        if (const int exact = orderTag(a).compare(orderTag(b), Qt::CaseSensitive); exact != 0)
+            return exact < 0;
+        return exactRank[lineA] < exactRank[lineB];
     });
-    QStringList sorted;
+    std::vector<Entry> sorted;
     sorted.reserve(list.entries_.size());
-    for (const qsizetype i : order)
-        sorted.append(list.entries_[i]);
+    for (const std::size_t i : order)
+        sorted.push_back(list.entries_[i]);
     list.entries_ = std::move(sorted);
 
-    // An entry whose time cannot be read takes the time of the entry after it, as the search
-    // from the last entry down carries it.
-    list.lookupTimes_.assign(static_cast<std::size_t>(list.entries_.size()), 0);
-    qint64 carried = 0;
-    for (qsizetype i = list.entries_.size() - 1; i >= 0; --i) {
-        if (const std::optional<qint64> ms = entryTimeMs(list.entries_[i]))
-            carried = *ms;
-        list.lookupTimes_[static_cast<std::size_t>(i)] = carried;
+    // Readable tags are ordered by their time, so the entries with one are in time order.
+    for (std::size_t i = 0; i < list.entries_.size(); ++i) {
+        if (list.entries_[i].timeMs >= 0)
+            list.timed_.push_back({list.entries_[i].timeMs, static_cast<int>(i)});
     }
     return list;
+}
+
+std::optional<int> LrcList::lastReached(qint64 positionMs) const {
+    const auto after = std::upper_bound(timed_.begin(), timed_.end(), positionMs,
+                                        [](qint64 ms, const Timed& timed) { return ms < timed.timeMs; });
+    if (after == timed_.begin())
+        return std::nullopt;
+    return std::prev(after)->entry;
 }
 
 QString decodeLrcBytes(QByteArrayView bytes) {
@@ -167,27 +239,24 @@ LrcList loadLrcFile(const QString& path) {
     return list ? std::move(list).value() : LrcList();
 }
 
+// An unreadable tag takes part in no search: it would take a neighbour's time and, as the last
+// entry, every position.
 int findLrcLine(const LrcList& list, qint64 positionMs) {
-    for (int i = list.size() - 1; i >= 0; --i) {
-        if (positionMs >= list.lookupTimeMs(i))
-            return i;
-    }
-    return 0;
+    return list.lastReached(positionMs).value_or(0);
 }
 
 std::optional<int> heardLine(const LrcList& list, qint64 positionMs) {
-    if (list.isEmpty())
-        return std::nullopt;
-    const int i = findLrcLine(list, positionMs);
-    if (i == 0 && positionMs < list.lookupTimeMs(0))
-        return std::nullopt;
-    return i;
+    return list.lastReached(positionMs);
 }
 
 QString lyricsClipboardText(const LrcList& list, bool withTimes) {
     QString text;
-    for (const QString& entry : list.entries())
-        text += QStringLiteral("\r\n") + (withTimes ? entry : entryText(entry));
+    for (int i = 0; i < list.size(); ++i) {
+        text += QStringLiteral("\r\n");
+        if (withTimes)
+            text += list.tag(i);
+        text += list.text(i);
+    }
     return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // List_LRC: the timed lines of the song playing, one entry per time tag, kept in time order. An
-// entry is the tag as written followed by the line's text ("[01:02.50]Hello").
+// entry is the tag as written followed by the line's text ("[01:02.50]Hello"). The entries of one
+// line share its text: a line with many tags costs its text once, whatever its length.
 
 #include "core/common/Result.h"
 
@@ -20,8 +21,6 @@ inline constexpr qint64 kMaxLrcBytes = 2 * 1024 * 1024;
 // The time of an entry in milliseconds for the tags [mm:ss], [mm:ss.xx] and [mm:ss.xxx]; nothing
 // for any other tag (one-digit minutes, three-part times, [ti:...]).
 std::optional<qint64> entryTimeMs(QStringView entry);
-// What an entry shows: everything after its first "]" (the whole entry when it has none).
-QString entryText(QStringView entry);
 
 class LrcList {
 public:
@@ -31,18 +30,45 @@ public:
     // never applied. Lines may end with CR LF, LF or CR.
     static LrcList fromText(QStringView text);
 
-    bool isEmpty() const { return entries_.isEmpty(); }
+    bool isEmpty() const { return entries_.empty(); }
     int size() const { return static_cast<int>(entries_.size()); }
-    const QString& entry(int i) const { return entries_.at(i); }
-    const QStringList& entries() const { return entries_; }
-
-    // The time findLrcLine compares entry i with: its own, or for an entry whose time cannot be
-    // read that of the entry after it (0 for the last).
-    qint64 lookupTimeMs(int i) const { return lookupTimes_.at(static_cast<std::size_t>(i)); }
+    // The tag of entry i as written, "]" included.
+    QStringView tag(int i) const;
+    // What entry i shows: the text after its line's last "]".
+    QStringView text(int i) const;
+    // Entry i written whole: its tag, then its text.
+    QString entry(int i) const { return tag(i) + text(i); }
+    // Every entry written whole. This repeats a line's text once per tag: for small lists only.
+    QStringList entries() const;
+    // The time of entry i's tag; nothing for a tag whose time cannot be read.
+    std::optional<qint64> timeMs(int i) const;
+    // The characters the list keeps for its tags and texts; never more than the text it was read from.
+    qsizetype storedCharacters() const { return chars_.size(); }
 
 private:
-    QStringList entries_;
-    std::vector<qint64> lookupTimes_;
+    friend int findLrcLine(const LrcList& list, qint64 positionMs);
+    friend std::optional<int> heardLine(const LrcList& list, qint64 positionMs);
+
+    struct Span {
+        qsizetype start = 0;
+        qsizetype length = 0;
+    };
+    struct Entry {
+        Span tag;
+        qsizetype line = 0; // into lines_
+        qint64 timeMs = -1; // -1: the tag's time cannot be read
+    };
+    struct Timed {
+        qint64 timeMs;
+        int entry;
+    };
+    // The last entry with a readable time the position has reached.
+    std::optional<int> lastReached(qint64 positionMs) const;
+
+    QString chars_;           // every tag and every line's text, each once
+    std::vector<Span> lines_; // a line's text in chars_
+    std::vector<Entry> entries_;
+    std::vector<Timed> timed_; // the entries with a readable time, in list order (so in time order)
 };
 
 // The bytes of an LRC file as text: by a byte-order mark (UTF-8, UTF-16 LE or BE), else as UTF-8
@@ -58,7 +84,8 @@ Result<LrcList> readLrcFile(const QString& path);
 LrcList parseLrcBytes(QByteArrayView bytes);
 
 // FindLrcLine: the last entry whose time the position has reached; 0 for an empty list and for a
-// position before the first tag (index 0 stands for both).
+// position before the first tag (index 0 stands for both). An entry whose time cannot be read is
+// never the answer.
 int findLrcLine(const LrcList& list, qint64 positionMs);
 // The line heard at a position: as findLrcLine, but nothing before the first entry's time.
 std::optional<int> heardLine(const LrcList& list, qint64 positionMs);

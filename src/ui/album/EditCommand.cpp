@@ -9,6 +9,7 @@
 #include "core/album/AlbumFormat.h"
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
+#include "core/album/RenameRules.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/NotesBox.h"
@@ -21,19 +22,6 @@
 #include <QScopeGuard>
 
 namespace lyalbum::ui {
-
-namespace {
-
-// A name a file on disk can take: no folder separator, no control character.
-QString diskNameProblem(const QString& name) {
-    for (const QChar c : name) {
-        if (c == u'/' || c.category() == QChar::Other_Control)
-            return QStringLiteral("文件名里不能有“/”和控制字符，请换一个名字。");
-    }
-    return {};
-}
-
-} // namespace
 
 void MakeEditCommands::editSelected() {
     if (parts_.busy.isBusy())
@@ -99,16 +87,14 @@ void MakeEditCommands::editSelected() {
     const bool passwordKnown = setup.password.has_value();
     setup.password.reset(); // it lives on only in the masked fields
     if (member) {
-        dialog.nameProblem = [](const QString& name) {
-            return album::plainMemberLine(1, album::storableText(name), {})
-                       ? QString()
-                       : QStringLiteral("相册无法保存这个名字里的某些字符，请换一个名字。");
+        dialog.nameProblem = [oldName = setup.name](const QString& name) {
+            return album::memberRenameProblem(oldName, name);
         };
     } else {
         const QString folder = set.item(n).source;
         const QString oldName = setup.name;
         dialog.nameProblem = [folder, oldName](const QString& name) {
-            if (const QString problem = diskNameProblem(name); !problem.isEmpty())
+            if (const QString problem = album::nameCharacterProblem(name); !problem.isEmpty())
                 return problem;
             // Never over another file: a rename only ever takes a free name.
             if (name != oldName && QFileInfo::exists(folder + name))

@@ -64,14 +64,6 @@ bool isEnter(const QEvent* event) {
 
 } // namespace
 
-QString fixedNamePart(const QString& name) {
-    return name.size() > 4 ? name.right(4) : name;
-}
-
-QString editableNamePart(const QString& name) {
-    return name.left(name.size() - fixedNamePart(name).size());
-}
-
 QString shortNote(const QString& note) {
     return note.isEmpty() ? QStringLiteral("(无)") : note.left(5) + u"...";
 }

@@ -3,6 +3,7 @@
 // album, a new password for its album. The edit command reads its answers once it has closed.
 // An existing password is never shown: "相册原密码：" says only whether there is one.
 
+#include "core/album/RenameRules.h"
 #include "core/album/SecureBytes.h"
 
 #include <QDialog>
@@ -32,11 +33,8 @@ struct ChgNameSetup {
     QPixmap background;              // stretched over the whole dialog
 };
 
-// The part of a name that stays: its last four characters (the extension with its dot), or the
-// whole name when it is no longer than that, so that an item never changes its kind.
-QString fixedNamePart(const QString& name);
-// The part the user edits: the name without its fixed part.
-QString editableNamePart(const QString& name);
+using album::editableNamePart;
+using album::fixedNamePart;
 // lblMemo's text: the first five characters and "...", or "(无)" without a note.
 QString shortNote(const QString& note);
 

@@ -2,6 +2,7 @@
 
 #include "FrmLrc.h"
 
+#include "core/shell/SettingNumber.h"
 #include "core/shell/SettingsFile.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
@@ -114,8 +115,8 @@ FrmColor::FrmColor(FrmLrc& lyrics, shell::SettingsFile& settings, Prompts& promp
     sizeChanged(sizeAtLoad_);
     connect(Combo1, &QComboBox::activated, this, &FrmColor::sizeChanged);
 
-    const qint64 storedColour1 = settings_.read(kSection, u"Color1").trimmed().toLongLong(&numeric);
-    showColour(1, numeric ? colourOfValue(storedColour1) : lyrics_.colour1());
+    const std::optional<qint64> storedColour1 = shell::colourNumber(settings_.read(kSection, u"Color1"));
+    showColour(1, storedColour1 ? colourOfValue(*storedColour1) : lyrics_.colour1());
     showColour(2, lyrics_.colour2());
     PicUp = colourA_;
     PicDown = colourB_;

@@ -2,6 +2,7 @@
 
 #include "InputBand.h"
 
+#include "core/shell/SettingNumber.h"
 #include "core/shell/SettingsFile.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
@@ -36,10 +37,8 @@ const char* const kHelpTexts[] = {
     "这样就可以边工作，边听歌，边瞅瞅歌词啦~~",
 };
 
-std::optional<double> numberSetting(const shell::SettingsFile& settings, QStringView key) {
-    bool ok = false;
-    const double value = settings.read(kSection, key).trimmed().toDouble(&ok);
-    return ok ? std::optional(value) : std::nullopt;
+std::optional<double> placeSetting(const shell::SettingsFile& settings, QStringView key) {
+    return shell::placeTwips(settings.read(kSection, key));
 }
 
 QColor inkOf(const QColor& colour) {
@@ -124,16 +123,17 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const TickerFactory& tickers, Tran
     }
 
     // The colours stored, else the design's, which are then stored.
-    const std::optional<double> stored1 = numberSetting(settings_, u"Color1");
-    const std::optional<double> stored2 = numberSetting(settings_, u"Color2");
-    setColour1(stored1 ? colourOfValue(static_cast<qint64>(*stored1)) : kDefaultColour1);
-    setColour2(stored2 ? colourOfValue(static_cast<qint64>(*stored2)) : kDefaultColour2);
+    const std::optional<qint64> stored1 = shell::colourNumber(settings_.read(kSection, u"Color1"));
+    const std::optional<qint64> stored2 = shell::colourNumber(settings_.read(kSection, u"Color2"));
+    setColour1(stored1 ? colourOfValue(*stored1) : kDefaultColour1);
+    setColour2(stored2 ? colourOfValue(*stored2) : kDefaultColour2);
     if (!stored1)
         settings_.write(kSection, u"Color1", QString::number(colourValue(colour1_)));
     if (!stored2)
         settings_.write(kSection, u"Color2", QString::number(colourValue(colour2_)));
-    const std::optional<double> size = numberSetting(settings_, u"fontSize");
-    applySizeIndex(size && *size >= 0 && *size < kSizeCount ? static_cast<int>(*size) : kDefaultSizeIndex);
+    const std::optional<double> size =
+        shell::numberWithin(settings_.read(kSection, u"fontSize"), 0, kSizeCount - 1);
+    applySizeIndex(size ? static_cast<int>(*size) : kDefaultSizeIndex);
     readPlace();
 
     heading_ = random01() * kPi;
@@ -182,8 +182,8 @@ void FrmLrc::chooseSizeIndex(int index) {
 }
 
 void FrmLrc::readPlace() {
-    center_ = numberSetting(settings_, u"Center").value_or(0);
-    top_ = numberSetting(settings_, u"Top").value_or(0);
+    center_ = placeSetting(settings_, u"Center").value_or(0);
+    top_ = placeSetting(settings_, u"Top").value_or(0);
 }
 
 void FrmLrc::setText(const QString& t) {
@@ -245,10 +245,10 @@ void FrmLrc::prepareForSong(const QString& songName) {
     setText(songName);
     readPlace();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!numberSetting(settings_, u"Center"))
+    if (!placeSetting(settings_, u"Center"))
         settings_.write(kSection, u"Center",
                         QString::number(pixelsToTwips(screen ? screen->geometry().width() : 0) / 2));
-    if (!numberSetting(settings_, u"Top"))
+    if (!placeSetting(settings_, u"Top"))
         settings_.write(kSection, u"Top", QStringLiteral("1250"));
     readPlace();
     placeLyricsWindow();

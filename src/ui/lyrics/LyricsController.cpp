@@ -155,7 +155,7 @@ void LyricsController::follow() {
 void LyricsController::markHeardLine(qint64 positionMs) {
     const std::optional<int> heard = lyrics::heardLine(list_, positionMs);
     page_.markLine(heard);
-    state_.setHeardLine(heard.value_or(-1), heard ? lyrics::entryText(list_.entry(*heard)) : QString());
+    state_.setHeardLine(heard.value_or(-1), heard ? list_.text(*heard).toString() : QString());
 }
 
 void LyricsController::showPlayingLyrics() {

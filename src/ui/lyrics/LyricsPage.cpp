@@ -186,7 +186,7 @@ void LyricsPage::showLyricsPage(int p) {
         QLabel* line = lblShowLrc[static_cast<std::size_t>(i)];
         const int entry = page * perPage + i - 1;
         line->setGeometry(0, static_cast<int>(kFirstLineTop + (i - 1) * pitch), width(), h);
-        showLine(line, entry < list_.size() ? lyrics::entryText(list_.entry(entry)) : QString());
+        showLine(line, entry < list_.size() ? list_.text(entry).toString() : QString());
         line->show();
     }
     lblShowLrc_Top->raise();
@@ -221,7 +221,7 @@ void LyricsPage::markLine(std::optional<int> heard) {
     // The stars stay when a long line is cut.
     const QString stars = QStringLiteral("*  *");
     const QString line = lblShowLrc_Top->fontMetrics().elidedText(
-        lyrics::entryText(list_.entry(*heard)), Qt::ElideRight,
+        list_.text(*heard).toString(), Qt::ElideRight,
         lblShowLrc_Top->width() - lblShowLrc_Top->fontMetrics().horizontalAdvance(stars));
     setPlainText(*lblShowLrc_Top, QStringLiteral("* ") + line + QStringLiteral(" *"));
     setInk(lblShowLrc_Top, kMarkInk);

@@ -5,6 +5,7 @@
 #include "ui/viewer/Viewer.h"
 
 #include "core/shell/AppContext.h"
+#include "core/shell/SettingNumber.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/FloatTip.h"
 #include "ui/common/NotesBox.h"
@@ -23,10 +24,8 @@ namespace lyalbum::ui {
 
 namespace {
 
-bool isNumber(const QString& text) {
-    bool ok = false;
-    text.trimmed().toDouble(&ok);
-    return ok;
+bool isPlace(const QString& text) {
+    return shell::placeTwips(text).has_value();
 }
 
 } // namespace
@@ -129,12 +128,12 @@ bool FrmMain::deleteRunTemporaries() {
 bool FrmMain::placeDesktopLyrics() {
     shell::SettingsFile& settings = context_.settings();
     bool ok = true;
-    if (!isNumber(settings.read(u"歌词窗口", u"Center"))) {
+    if (!isPlace(settings.read(u"歌词窗口", u"Center"))) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const double halfWidthTwips = screen ? screen->geometry().width() * 15 / 2.0 : 0;
         ok = settings.write(u"歌词窗口", u"Center", QString::number(halfWidthTwips)) && ok;
     }
-    if (!isNumber(settings.read(u"歌词窗口", u"Top")))
+    if (!isPlace(settings.read(u"歌词窗口", u"Top")))
         ok = settings.write(u"歌词窗口", u"Top", u"1250") && ok;
     return ok;
 }

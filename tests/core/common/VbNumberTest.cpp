@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace lyalbum;
 
 TEST(VbNumber, RoundsHalvesToEven) {
@@ -10,6 +12,23 @@ TEST(VbNumber, RoundsHalvesToEven) {
         qint64 out;
     } cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {-2.5, -2}, {-3.5, -4}, {2.4999, 2}, {2.5001, 3}};
     for (const auto& c : cases)
+        EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
+
+    // Values no qint64 holds (a corrupt setting, a number of 400 digits) stop at its ends.
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double in;
+        qint64 out;
+    } extremes[] = {{1e300, most},
+                    {-1e300, least},
+                    {inf, most},
+                    {-inf, least},
+                    {9.3e18, most},
+                    {-9223372036854775808.0, least},
+                    {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : extremes)
         EXPECT_EQ(roundHalfEven(c.in), c.out) << c.in;
 }
 

@@ -6,6 +6,8 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 using namespace lyalbum;
@@ -152,16 +154,72 @@ TEST(LrcFind, LineForAPosition) {
     EXPECT_EQ(lyrics::heardLine(LrcList(), 1000), std::nullopt);
 }
 
-TEST(LrcFind, AnUnreadableTimeTakesThatOfTheEntryAfterIt) {
-    // [0:20] sorts after [00:...]: examined first, it takes 0 and so wins every position.
-    const LrcList last = LrcList::fromText(u"[00:10.00]a\n[0:20]b\n");
-    EXPECT_EQ(lyrics::findLrcLine(last, 0), 1);
-    // In the middle it borrows the time of the entry after it.
-    const LrcList middle = LrcList::fromText(u"[00:10.00]a\n[00:2x]b\n[00:30.00]c\n");
-    EXPECT_EQ(middle.entry(1), QStringLiteral("[00:2x]b"));
-    EXPECT_EQ(middle.lookupTimeMs(1), 30000);
-    EXPECT_EQ(lyrics::findLrcLine(middle, 29999), 0);
-    EXPECT_EQ(lyrics::findLrcLine(middle, 30000), 2);
+TEST(LrcFind, AnUnreadableTagNeverWins) {
+    // Such entries stay in the list (and on the page), but no position marks them.
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        qint64 ms;
+        int line;
+        std::optional<int> heard;
+    };
+    const Case cases[] = {
+        {"a tag that is no time, sorted last", u"[00:01.00]a\n[00:02.00]b\n[zz]junk\n", 1500, 0, 0},
+        {"a tag that is no time, later", u"[00:01.00]a\n[00:02.00]b\n[zz]junk\n", 2500, 1, 1},
+        {"a tag that is no time, before the first", u"[00:01.00]a\n[00:02.00]b\n[zz]junk\n", 500, 0, {}},
+        {"a one-digit minute", u"[00:01.00]a\n[00:02.00]b\n[0:05.00]c\n", 9000, 1, 1},
+        {"full-width digits", u"[00:01.00]a\n[00:02.00]b\n[\uFF10\uFF10:\uFF10\uFF15]c\n", 1500, 0, 0},
+        {"in the middle", u"[00:10.00]a\n[00:2x]b\n[00:30.00]c\n", 29999, 0, 0},
+        {"in the middle, reached after", u"[00:10.00]a\n[00:2x]b\n[00:30.00]c\n", 30000, 2, 2},
+        {"sorted first", u"[ ]x\n[00:10.00]a\n", 20000, 1, 1},
+        {"no readable tag at all", u"[zz]junk\n[yy]more\n", 5000, 0, {}},
+    };
+    for (const Case& c : cases) {
+        const LrcList list = LrcList::fromText(QStringView(c.text));
+        EXPECT_EQ(lyrics::findLrcLine(list, c.ms), c.line) << c.name;
+        EXPECT_EQ(lyrics::heardLine(list, c.ms), c.heard) << c.name;
+    }
+    const LrcList junk = LrcList::fromText(u"[00:01.00]a\n[zz]junk\n");
+    EXPECT_EQ(junk.entry(1), QStringLiteral("[zz]junk"));
+    EXPECT_EQ(junk.timeMs(1), std::nullopt);
+    EXPECT_EQ(junk.timeMs(0), 1000);
+}
+
+TEST(LrcParse, ALineWithManyTagsKeepsItsTextOnce) {
+    // Within the size limit: one line of 5,000 tags and 50,000 characters, the same line again,
+    // and many short lines. Its entries share one copy of the text.
+    const QString longText(50000, u'x');
+    QString tags;
+    for (int i = 0; i < 5000; ++i)
+        tags += QStringLiteral("[%1:%2.00]")
+                    .arg(i / 60 % 100, 2, 10, QLatin1Char('0'))
+                    .arg(i % 60, 2, 10, QLatin1Char('0'));
+    QString text = tags + longText + u'\n' + tags + longText + u'\n';
+    const qsizetype shortLines = 100000;
+    for (qsizetype i = 0; i < shortLines; ++i)
+        text += QStringLiteral("[00:07]][a]y\n");
+    const QByteArray bytes = text.toUtf8();
+    ASSERT_LE(bytes.size(), lyrics::kMaxLrcBytes);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("hostile.lrc");
+    test::writeAll(path, bytes);
+
+    const LrcList list = lyrics::loadLrcFile(path);
+    ASSERT_EQ(list.size(), 2 * 5000 + 3 * shortLines);
+    EXPECT_LE(list.storedCharacters(), text.size());
+    std::set<const QChar*> longTexts;
+    int longEntries = 0;
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.text(i).size() == longText.size()) {
+            ++longEntries;
+            longTexts.insert(list.text(i).data());
+        }
+    }
+    EXPECT_EQ(longTexts.size(), 2u) << "one text per line, not one per tag";
+    EXPECT_EQ(longEntries, 2 * 5000);
+    EXPECT_EQ(list.entry(0), QStringLiteral("[00:00.00]") + longText);
+    // Tags 0 to 7 s of both long lines, then the short lines' [00:07]: the last of them is heard.
+    EXPECT_EQ(lyrics::heardLine(list, 7000), 2 * 8 + shortLines - 1);
 }
 
 TEST(LrcCopy, ClipboardTextWithAndWithoutTimes) {

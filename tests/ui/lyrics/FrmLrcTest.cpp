@@ -168,6 +168,24 @@ TEST_F(FrmLrcTest, APlaceOffEveryScreenIsBroughtBack) {
     EXPECT_EQ(read(u"Top"), QString::number(window->y() * 15));
 }
 
+TEST_F(FrmLrcTest, CorruptNumbersCountAsMissing) {
+    write(u"Center", QStringLiteral("1e300"));
+    write(u"Top", QStringLiteral("nan"));
+    write(u"Color1", QStringLiteral("-99999999999999999999"));
+    write(u"Color2", QStringLiteral("inf"));
+    write(u"fontSize", QStringLiteral("-1e300"));
+    auto window = make();
+    EXPECT_EQ(window->colour1(), QColor(255, 0, 0));
+    EXPECT_EQ(window->colour2(), QColor(255, 0, 255));
+    EXPECT_EQ(read(u"Color1"), QStringLiteral("255"));
+    EXPECT_EQ(window->height(), lineHeight(*window) + (20 - FrmLrc::kDefaultSizeIndex));
+    window->prepareForSong(QStringLiteral("song.mp3"));
+    EXPECT_EQ(read(u"Center"), QString::number(screen().width() * 15 / 2));
+    EXPECT_EQ(read(u"Top"), QStringLiteral("1250"));
+    EXPECT_EQ(window->y(), ui::twipsToPixels(1250));
+    EXPECT_NEAR(window->x() + window->width() / 2.0, screen().width() / 2.0, 1);
+}
+
 TEST_F(FrmLrcTest, DraggingStoresTheCentreAndOtherButtonsSwitchOrSearch) {
     auto window = make();
     window->prepareForSong(QStringLiteral("song.mp3"));

@@ -113,6 +113,15 @@ TEST_F(Clearing, MissingLyricsWindowPlaceGetsItsDefaults) {
     ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().width(), 800);
     EXPECT_EQ(settings().read(u"歌词窗口", u"Center"), QStringLiteral("6000"));
     EXPECT_EQ(settings().read(u"歌词窗口", u"Top"), QStringLiteral("1250"));
+
+    // Numbers no place can be count as missing too.
+    for (const char16_t* corrupt : {u"1e300", u"nan", u"-inf", u"-99999999999999999999"}) {
+        settings().write(u"歌词窗口", u"Center", corrupt);
+        settings().write(u"歌词窗口", u"Top", corrupt);
+        window.CSH();
+        EXPECT_EQ(settings().read(u"歌词窗口", u"Center"), QStringLiteral("6000"));
+        EXPECT_EQ(settings().read(u"歌词窗口", u"Top"), QStringLiteral("1250"));
+    }
 }
 
 // A settings file that can no longer be rewritten: other sections make it larger than the file
