@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QNetworkProxyFactory>
+#include <QSslSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -213,4 +214,9 @@ TEST(LyricsServiceAddress, TheDefaultServiceAndTrailingSlashes) {
     EXPECT_EQ(
         lyrics::lyricsSearchAddress(" https://lyrics.example/base// ", query).toString(QUrl::FullyEncoded),
         "https://lyrics.example/base/api/search?track_name=b&artist_name=a");
+}
+
+TEST(LyricsServiceAddress, HttpsHasATlsBackend) {
+    // The default service is reached over HTTPS: Qt's TLS plugin (libqt6network6) must be there.
+    EXPECT_TRUE(QSslSocket::supportsSsl()) << QSslSocket::availableBackends().join(", ").toStdString();
 }
