@@ -242,9 +242,13 @@ void FrmMain::connectControls() {
     connect(menu_.mDownloadLrc, &QAction::triggered, lyricsDownload_, &LyricsDownload::downloadNow);
     menu_.mAutoDownloadLrc->setChecked(lyricsDownload_->automatic());
     connect(menu_.mAutoDownloadLrc, &QAction::toggled, lyricsDownload_, &LyricsDownload::setAutomatic);
-    // The tray opens m_Main too: what the entries offer is decided as it opens.
-    connect(menu_.m_Main, &QMenu::aboutToShow, this,
-            [this] { menu_.mDownloadLrc->setEnabled(lyricsDownload_->canDownload()); });
+    // Greyed while no song plays or the song is a password album's; decided again as the menu
+    // opens, for the tray too.
+    const auto offerDownload = [this] { menu_.mDownloadLrc->setEnabled(lyricsDownload_->canDownload()); };
+    offerDownload();
+    connect(nowPlaying_, &player::NowPlaying::songChanged, this, offerDownload);
+    connect(nowPlaying_, &player::NowPlaying::musicPlayingChanged, this, offerDownload);
+    connect(menu_.m_Main, &QMenu::aboutToShow, this, offerDownload);
     connect(menu_.mMenu, &QMenu::aboutToShow, this, [this] {
         const QSignalBlocker quiet(menu_.mAutoDownloadLrc);
         menu_.mAutoDownloadLrc->setChecked(lyricsDownload_->automatic());
