@@ -5,8 +5,7 @@
 include(GNUInstallDirs)
 
 set(LYALBUM_APP_ID "org.lyalbum.lyalbum")
-set(LYALBUM_HOMEPAGE "https://lyalbum.org" CACHE STRING
-    "Home page named by the AppStream metainfo and the package; its screenshots/ folder serves resources/desktop/screenshots")
+# LYALBUM_HOMEPAGE is set in the top CMakeLists.txt: the lyrics service's User-Agent names it too.
 set(desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS lyalbum lyalbum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -55,6 +54,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LYALBUM_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library link shows: the Chinese fonts the window is drawn with, Qt's own dialog texts
 # in Chinese, and xdg-open for the help page.
+# HTTPS of the lyrics service goes through Qt's TLS plugin, which libqt6network6 ships (with
+# libssl3): dpkg-shlibdeps finds that package through the link with libQt6Network.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-ukai, qt6-translations-l10n, xdg-utils")
 include(CPack)

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
+  libqt6network6
   libsodium-dev libmpg123-dev libexif-dev libxcb1-dev zlib1g-dev
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai

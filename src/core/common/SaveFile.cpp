@@ -1,5 +1,8 @@
 #include "SaveFile.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 namespace lyalbum {
 
 bool openForSave(QSaveFile& file) {
@@ -23,6 +26,19 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes) {
         return false;
     }
     return commitChecked(file);
+}
+
+bool writeNewFileAtomically(const QString& path, QByteArrayView bytes) {
+    if (QFileInfo::exists(path))
+        return false;
+    // Complete on disk under a name of its own first; QFile::rename never replaces a file.
+    const QString part = path + QStringLiteral(".part");
+    if (!writeFileAtomically(part, bytes))
+        return false;
+    if (QFile::rename(part, path))
+        return true;
+    QFile::remove(part);
+    return false;
 }
 
 } // namespace lyalbum

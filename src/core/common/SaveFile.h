@@ -14,5 +14,8 @@ bool openForSave(QSaveFile& file);
 bool commitChecked(QSaveFile& file);
 // The whole file at once. False when anything failed; an old file is then left as it was.
 bool writeFileAtomically(const QString& path, QByteArrayView bytes);
+// The same for a file that must not replace one: false, with the existing file untouched, when
+// path exists (also when it appears while the bytes are written).
+bool writeNewFileAtomically(const QString& path, QByteArrayView bytes);
 
 } // namespace lyalbum

@@ -3,6 +3,7 @@
 #include "LyricsPage.h"
 
 #include "core/lyrics/AlbumLyrics.h"
+#include "core/lyrics/LrclibAnswer.h"
 #include "core/lyrics/WebSearch.h"
 #include "core/player/NowPlaying.h"
 #include "core/shell/AppContext.h"
@@ -101,6 +102,16 @@ lyrics::WatchResult LyricsController::watch(const lyrics::WatchedSong& song, con
     if (result.lyricsFile && !following())
         loadLyrics(lyrics::loadLrcFile(*result.lyricsFile), title);
     return result;
+}
+
+void LyricsController::showUntimedLyrics(const QString& text) {
+    follower_->stop();
+    list_ = {};
+    state_.setHeardLine(-1, QString());
+    page_.showUntimedLyrics(lyrics::untimedLyricsLines(text), background());
+    // The page was folded for a song without lyrics: now it has some to show.
+    foldedForSong_ = false;
+    Q_EMIT panelLyricsSwitched(!page_.folded());
 }
 
 void LyricsController::showNoLyrics() {

@@ -67,6 +67,9 @@ public:
     bool lookUpLyrics(const QString& songPath, const QString& title, bool fromPlay);
     // The same for member songOrdinal of an album (its key from the keyring).
     bool lookUpAlbumLyrics(const QString& albumPath, int songOrdinal, const QString& title, bool fromPlay);
+    // Lyrics without times for the song playing, shown as text for this play: nothing follows
+    // them, and the repeated lookup still replaces them with timed ones that appear.
+    void showUntimedLyrics(const QString& text);
     // The watcher's tick: finds lyrics that appeared while the song plays, unless some are
     // followed already. Gives the key and the search tooltip for the player panel.
     lyrics::WatchResult watch(const lyrics::WatchedSong& song, const QString& title);

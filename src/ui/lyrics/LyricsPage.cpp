@@ -128,6 +128,17 @@ void LyricsPage::showNoLyrics() {
     lblShowLrc.front()->setText(QStringLiteral("没有歌词文件哦~~"));
 }
 
+void LyricsPage::showUntimedLyrics(const QStringList& lines, const QImage& background) {
+    clearSong();
+    lblShowLrc.front()->clear();
+    showText(lines, background);
+    if (!folded_) {
+        show();
+        if (parentWidget())
+            raise();
+    }
+}
+
 int LyricsPage::lineHeight() const {
     // The height of the title label at the lines' size, 10 points, as the layout measures it.
     QFont font = lblShowLrc.front()->font();

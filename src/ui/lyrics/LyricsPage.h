@@ -32,6 +32,9 @@ public:
     void clearSong();
     // A song without lyrics: cleared, with the title label saying so.
     void showNoLyrics();
+    // Lyrics without times for the song playing (a download found no timed ones): their lines
+    // as a lyrics file's text, nothing marked; shown unless folded.
+    void showUntimedLyrics(const QStringList& lines, const QImage& background);
     // While folded (the panel-lyrics switch reads "+") laying out a page does not show it.
     void setFolded(bool folded) { folded_ = folded; }
     bool folded() const { return folded_; }

@@ -18,6 +18,7 @@
 #include "ui/lyrics/Compositing.h"
 #include "ui/lyrics/DesktopLyrics.h"
 #include "ui/lyrics/LyricsController.h"
+#include "ui/lyrics/LyricsDownload.h"
 #include "ui/lyrics/LyricsPage.h"
 #include "ui/lyrics/PlayerLyrics.h"
 #include "ui/player/Player.h"
@@ -190,6 +191,8 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
     desktopLyrics_->setParent(this);
     playerLyrics_ = new PlayerLyrics(PlayerLyricsParts{*nowPlaying_, *lyricsController_, *desktopLyrics_},
                                      makeTicker, this);
+    lyricsDownload_ =
+        new LyricsDownload(LyricsDownloadParts{*nowPlaying_, *lyricsController_, context_, *this}, {}, this);
 }
 
 void FrmMain::connectControls() {
@@ -236,6 +239,20 @@ void FrmMain::connectControls() {
     connect(menu_.mChgName, &QAction::triggered, this, &FrmMain::editNamesNotesAndPassword);
     connect(menu_.mSavemp3list, &QAction::triggered, this, &FrmMain::savePlaylist);
     connect(menu_.mLrcSet, &QAction::triggered, this, &FrmMain::showLyricsSettings);
+    connect(menu_.mDownloadLrc, &QAction::triggered, lyricsDownload_, &LyricsDownload::downloadNow);
+    menu_.mAutoDownloadLrc->setChecked(lyricsDownload_->automatic());
+    connect(menu_.mAutoDownloadLrc, &QAction::toggled, lyricsDownload_, &LyricsDownload::setAutomatic);
+    // Greyed while no song plays or the song is a password album's; decided again as the menu
+    // opens, for the tray too.
+    const auto offerDownload = [this] { menu_.mDownloadLrc->setEnabled(lyricsDownload_->canDownload()); };
+    offerDownload();
+    connect(nowPlaying_, &player::NowPlaying::songChanged, this, offerDownload);
+    connect(nowPlaying_, &player::NowPlaying::musicPlayingChanged, this, offerDownload);
+    connect(menu_.m_Main, &QMenu::aboutToShow, this, offerDownload);
+    connect(menu_.mMenu, &QMenu::aboutToShow, this, [this] {
+        const QSignalBlocker quiet(menu_.mAutoDownloadLrc);
+        menu_.mAutoDownloadLrc->setChecked(lyricsDownload_->automatic());
+    });
     connect(menu_.mSetFileRealiaty, &QAction::triggered, this, &FrmMain::setFileAssociation);
 }
 

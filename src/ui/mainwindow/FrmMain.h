@@ -53,6 +53,7 @@ class SleepMode;
 class SleepPlayer;
 class ListPanel;
 class LyricsController;
+class LyricsDownload;
 class LyricsPage;
 class MakeEditCommands;
 class MemoBox;
@@ -281,6 +282,7 @@ private:
     LyricsController* lyricsController_ = nullptr;
     DesktopLyrics* desktopLyrics_ = nullptr;
     PlayerLyrics* playerLyrics_ = nullptr;
+    LyricsDownload* lyricsDownload_ = nullptr;
 
     QPointer<FrmTip> frmTip_;
     TickerFactory makeTicker_;

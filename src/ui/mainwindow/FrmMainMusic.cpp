@@ -11,6 +11,7 @@
 #include "ui/album/OpenExtractCommands.h"
 #include "ui/lyrics/DesktopLyrics.h"
 #include "ui/lyrics/LyricsController.h"
+#include "ui/lyrics/LyricsDownload.h"
 #include "ui/lyrics/PlayerLyrics.h"
 #include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
@@ -52,6 +53,8 @@ void FrmMain::connectPlayerAndLyrics() {
     connect(player_, &Player::songStopped, playerLyrics_, &PlayerLyrics::songStopped);
     connect(player_, &Player::songSeeked, playerLyrics_, &PlayerLyrics::songSeeked);
     connect(player_, &Player::ticked, playerLyrics_, &PlayerLyrics::ticked);
+    // After the lyrics' own lookup: automatic downloads ask only for songs it did not find.
+    connect(player_, &Player::ticked, lyricsDownload_, &LyricsDownload::ticked);
     // A lyrics row selected while a song plays shows that song's.
     connect(viewer_, &Viewer::playingLyricsRequested, lyricsController_,
             &LyricsController::showPlayingLyrics);

@@ -12,6 +12,7 @@ MainMenu::MainMenu(QWidget* parent) : m_Main(new QMenu(parent)) {
     mMenu = m_Main->addMenu(QStringLiteral("设置"));
     m_Main->addSeparator();
     mDisLrc = m_Main->addAction(QStringLiteral("显示/隐藏浮动歌词"));
+    mDownloadLrc = m_Main->addAction(QStringLiteral("下载歌词"));
     mDisMain = m_Main->addAction(QStringLiteral("显示主窗口"));
 
     mChgSize = mMenu->addAction(QStringLiteral("批量调整照片尺寸..."));
@@ -19,6 +20,8 @@ MainMenu::MainMenu(QWidget* parent) : m_Main(new QMenu(parent)) {
     mMenu->addSeparator();
     mSavemp3list = mMenu->addAction(QStringLiteral("保存音乐播放清单..."));
     mLrcSet = mMenu->addAction(QStringLiteral("设置桌面歌词..."));
+    mAutoDownloadLrc = mMenu->addAction(QStringLiteral("自动下载缺少的歌词"));
+    mAutoDownloadLrc->setCheckable(true);
     mMenu->addSeparator();
     mSetFileRealiaty = mMenu->addAction(QStringLiteral("设定alb文件关联!"));
 }

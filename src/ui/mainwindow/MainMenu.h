@@ -20,6 +20,7 @@ public:
     QAction* mReleaseFiles = nullptr;
     QMenu* mMenu = nullptr;
     QAction* mDisLrc = nullptr;
+    QAction* mDownloadLrc = nullptr; // "下载歌词": greyed while it has no song it may send
     QAction* mDisMain = nullptr;
 
     // Submenu "设置".
@@ -27,6 +28,7 @@ public:
     QAction* mChgName = nullptr;
     QAction* mSavemp3list = nullptr;
     QAction* mLrcSet = nullptr;
+    QAction* mAutoDownloadLrc = nullptr; // checkable: "歌词窗口"/"自动下载"
     QAction* mSetFileRealiaty = nullptr;
 };
 

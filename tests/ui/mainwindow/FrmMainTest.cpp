@@ -282,19 +282,30 @@ TEST_F(MainWindowTest, MenuHoldsItsEntriesInOrder) {
         captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(captions, (QStringList{"退出", "-", "选照片(音乐等)放入相册...", "打开电子相册...",
                                      "从相册中抽出所有照片(音乐)...", "-", "设置", "-", "显示/隐藏浮动歌词",
-                                     "显示主窗口"}));
+                                     "下载歌词", "显示主窗口"}));
     QStringList settingsCaptions;
     for (QAction* action : window.mainMenu().mMenu->actions())
         settingsCaptions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(settingsCaptions,
-              (QStringList{"批量调整照片尺寸...", "修改照片名称、文字说明和相册密码...", "-",
-                           "保存音乐播放清单...", "设置桌面歌词...", "-", "设定alb文件关联!"}));
+    EXPECT_EQ(settingsCaptions, (QStringList{"批量调整照片尺寸...", "修改照片名称、文字说明和相册密码...",
+                                             "-", "保存音乐播放清单...", "设置桌面歌词...",
+                                             "自动下载缺少的歌词", "-", "设定alb文件关联!"}));
     // The desktop lyrics can be switched from the menu while nothing plays, as lblCmd(5) can.
     Q_EMIT window.mainMenu().m_Main->aboutToShow();
     EXPECT_TRUE(window.mainMenu().mDisLrc->isEnabled());
     const QString before = settings().read(u"歌词窗口", u"DisFloat");
     window.mainMenu().mDisLrc->trigger();
     EXPECT_NE(settings().read(u"歌词窗口", u"DisFloat"), before);
+    // Nothing plays: there is no song to download lyrics for.
+    EXPECT_FALSE(window.mainMenu().mDownloadLrc->isEnabled());
+    // Automatic downloads are off until the user turns them on; the entry stores its choice.
+    QAction* automatic = window.mainMenu().mAutoDownloadLrc;
+    EXPECT_TRUE(automatic->isCheckable());
+    EXPECT_FALSE(automatic->isChecked());
+    automatic->trigger();
+    EXPECT_EQ(settings().read(u"歌词窗口", u"自动下载"), "Y");
+    settings().write(u"歌词窗口", u"自动下载", u"N");
+    Q_EMIT window.mainMenu().mMenu->aboutToShow();
+    EXPECT_FALSE(automatic->isChecked());
 }
 
 TEST_F(MainWindowTest, CommandLineKeepsEachArgumentAsAPath) {

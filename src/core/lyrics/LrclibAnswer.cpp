@@ -1,0 +1,97 @@
+#include "LrclibAnswer.h"
+
+#include "LrcList.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace lyalbum::lyrics {
+namespace {
+
+constexpr double kDurationSlackSeconds = 2.0;
+
+Error unreadableAnswer() {
+    return Error{ErrorKind::Damaged, QStringLiteral("歌词服务的回答无法识别。")};
+}
+
+std::optional<QJsonDocument> parsedJson(QByteArrayView json) {
+    QJsonParseError error;
+    QJsonDocument document = QJsonDocument::fromJson(json.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    return document;
+}
+
+// Fields of the wrong type read as missing: a service that sends null or a number where text
+// belongs gives no lyrics, not garbage.
+LrclibRecord recordOf(const QJsonObject& object) {
+    LrclibRecord record;
+    record.syncedLyrics = object.value(u"syncedLyrics").toString();
+    record.plainLyrics = object.value(u"plainLyrics").toString();
+    record.instrumental = object.value(u"instrumental").toBool(false);
+    if (const QJsonValue duration = object.value(u"duration"); duration.isDouble())
+        record.durationSeconds = duration.toDouble();
+    return record;
+}
+
+bool hasTimedLine(const QString& lrc) {
+    const LrcList list = LrcList::fromText(lrc);
+    for (const QString& entry : list.entries()) {
+        if (entryTimeMs(entry))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Result<LrclibRecord> parseLrclibRecord(QByteArrayView json) {
+    const std::optional<QJsonDocument> document = parsedJson(json);
+    if (!document || !document->isObject())
+        return unreadableAnswer();
+    return recordOf(document->object());
+}
+
+Result<std::optional<LrclibRecord>> pickLrclibSearchResult(QByteArrayView json,
+                                                           std::optional<int> durationSeconds) {
+    const std::optional<QJsonDocument> document = parsedJson(json);
+    if (!document || !document->isArray())
+        return unreadableAnswer();
+    for (const QJsonValue& value : document->array()) {
+        if (!value.isObject())
+            continue;
+        LrclibRecord record = recordOf(value.toObject());
+        if (!durationSeconds)
+            return std::optional(std::move(record));
+        if (record.durationSeconds &&
+            std::abs(*record.durationSeconds - *durationSeconds) <= kDurationSlackSeconds)
+            return std::optional(std::move(record));
+    }
+    return std::optional<LrclibRecord>{};
+}
+
+LyricsAnswer answerOfRecord(const LrclibRecord& record) {
+    if (record.instrumental)
+        return {LyricsAnswerKind::Instrumental, QString()};
+    if (hasTimedLine(record.syncedLyrics))
+        return {LyricsAnswerKind::Timed, record.syncedLyrics};
+    if (!untimedLyricsLines(record.plainLyrics).isEmpty())
+        return {LyricsAnswerKind::Untimed, record.plainLyrics};
+    return {};
+}
+
+QStringList untimedLyricsLines(QStringView text) {
+    QStringList lines;
+    for (QStringView line : text.tokenize(u'\n')) {
+        const QStringView trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            lines.append(trimmed.toString());
+    }
+    return lines;
+}
+
+} // namespace lyalbum::lyrics

@@ -1,0 +1,219 @@
+#include "LyricsService.h"
+
+#include "WebSearch.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+namespace lyalbum::lyrics {
+namespace {
+
+// Replies read in pieces of this size at most, so an endless answer never fills the memory
+// before it is counted.
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+
+QString baseOf(const QString& base) {
+    QString address = base.trimmed();
+    if (address.isEmpty())
+        address = QString::fromLatin1(kDefaultLyricsService);
+    while (address.endsWith(u'/'))
+        address.chop(1);
+    return address;
+}
+
+QString queryItem(QStringView name, const QString& value) {
+    return name + u'=' + encodeForUrl(value);
+}
+
+QUrl addressOf(const QString& base, QStringView path, const QStringList& items) {
+    // Already percent-encoded: strict mode keeps "%2B" a plus sign instead of a blank.
+    QUrl url(baseOf(base) + path);
+    url.setQuery(items.join(u'&'), QUrl::StrictMode);
+    return url;
+}
+
+Error tooLarge() {
+    return Error{ErrorKind::Damaged, QStringLiteral("歌词服务的回答太大，不像是歌词。")};
+}
+
+Error httpError(int status) {
+    return Error{ErrorKind::Io, QStringLiteral("歌词服务回答出错（HTTP %1）。").arg(status)};
+}
+
+} // namespace
+
+QByteArray lyricsUserAgent() {
+    return QByteArrayLiteral("lyalbum/" LYALBUM_VERSION " (+" LYALBUM_HOMEPAGE ")");
+}
+
+QUrl lyricsGetAddress(const QString& base, const LyricsQuery& query) {
+    QStringList items{queryItem(u"artist_name", query.artist), queryItem(u"track_name", query.title),
+                      queryItem(u"album_name", query.album)};
+    if (query.durationSeconds)
+        items.append(queryItem(u"duration", QString::number(*query.durationSeconds)));
+    return addressOf(base, u"/api/get", items);
+}
+
+QUrl lyricsSearchAddress(const QString& base, const LyricsQuery& query) {
+    QStringList items{queryItem(u"track_name", query.title)};
+    if (!query.artist.isEmpty())
+        items.append(queryItem(u"artist_name", query.artist));
+    return addressOf(base, u"/api/search", items);
+}
+
+bool isServiceAddress(const QUrl& url) {
+    return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
+}
+
+LyricsService::LyricsService(LyricsServiceOptions options, QObject* parent)
+    : QObject(parent), options_(std::move(options)), network_(new QNetworkAccessManager(this)) {
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        finish(Error{ErrorKind::Io, QStringLiteral("歌词服务没有及时回答。")});
+    });
+}
+
+LyricsService::~LyricsService() {
+    cancel();
+}
+
+void LyricsService::fetch(const QString& baseAddress, const LyricsQuery& query, Done done) {
+    cancel();
+    base_ = baseAddress;
+    query_ = query;
+    done_ = std::move(done);
+    deadline_.start(options_.timeout);
+    // Without an artist the exact lookup cannot match: the search alone is asked.
+    if (query.artist.isEmpty())
+        request(lyricsSearchAddress(base_, query_),
+                [this](int status, const QByteArray& body) { afterSearch(status, body); });
+    else
+        request(lyricsGetAddress(base_, query_),
+                [this](int status, const QByteArray& body) { afterGet(status, body); });
+}
+
+void LyricsService::cancel() {
+    ++generation_;
+    deadline_.stop();
+    dropReply();
+    done_ = {};
+    then_ = {};
+}
+
+void LyricsService::request(const QUrl& url, Then then) {
+    dropReply();
+    if (!isServiceAddress(url)) {
+        // Told later, as every answer is: the caller never hears back inside fetch().
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = generation_] {
+                if (generation == generation_)
+                    finish(Error{ErrorKind::InvalidInput, QStringLiteral("歌词服务的地址无效。")});
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, options_.userAgent);
+    request.setRawHeader("Accept", "application/json");
+    body_.clear();
+    then_ = std::move(then);
+    reply_ = network_->get(request);
+    reply_->setReadBufferSize(kReadBufferBytes);
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > options_.maxAnswerBytes)
+            finish(tooLarge());
+    });
+    connect(reply_, &QNetworkReply::readyRead, this, &LyricsService::received);
+    connect(reply_, &QNetworkReply::finished, this, &LyricsService::finished);
+}
+
+void LyricsService::received() {
+    if (!reply_)
+        return;
+    body_ += reply_->read(options_.maxAnswerBytes + 1 - body_.size());
+    if (body_.size() > options_.maxAnswerBytes)
+        finish(tooLarge());
+}
+
+void LyricsService::finished() {
+    if (!reply_)
+        return;
+    received();
+    if (!reply_)
+        return;
+    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QNetworkReply::NetworkError error = reply_->error();
+    releaseReply(false);
+    if (status == 0) {
+        finish(Error{ErrorKind::Io, error == QNetworkReply::SslHandshakeFailedError
+                                        ? QStringLiteral("无法与歌词服务建立安全连接。")
+                                        : QStringLiteral("无法连接歌词服务，请检查网络。")});
+        return;
+    }
+    const Then then = std::exchange(then_, {});
+    then(status, std::exchange(body_, {}));
+}
+
+void LyricsService::afterGet(int status, const QByteArray& body) {
+    if (status == 404) {
+        request(lyricsSearchAddress(base_, query_),
+                [this](int searchStatus, const QByteArray& answer) { afterSearch(searchStatus, answer); });
+        return;
+    }
+    if (status != 200) {
+        finish(httpError(status));
+        return;
+    }
+    const Result<LrclibRecord> record = parseLrclibRecord(body);
+    if (!record) {
+        finish(record.error());
+        return;
+    }
+    finish(answerOfRecord(record.value()));
+}
+
+void LyricsService::afterSearch(int status, const QByteArray& body) {
+    if (status == 404) {
+        finish(LyricsAnswer{});
+        return;
+    }
+    if (status != 200) {
+        finish(httpError(status));
+        return;
+    }
+    const Result<std::optional<LrclibRecord>> found = pickLrclibSearchResult(body, query_.durationSeconds);
+    if (!found) {
+        finish(found.error());
+        return;
+    }
+    finish(found->has_value() ? answerOfRecord(found.value().value()) : LyricsAnswer{});
+}
+
+void LyricsService::finish(Result<LyricsAnswer> result) {
+    deadline_.stop();
+    dropReply();
+    then_ = {};
+    body_.clear();
+    if (const Done done = std::exchange(done_, {}))
+        done(std::move(result));
+}
+
+void LyricsService::dropReply() {
+    releaseReply(true);
+}
+
+void LyricsService::releaseReply(bool abort) {
+    if (!reply_)
+        return;
+    QNetworkReply* reply = reply_;
+    reply_ = nullptr;
+    reply->disconnect(this);
+    if (abort)
+        reply->abort();
+    reply->deleteLater();
+}
+
+} // namespace lyalbum::lyrics
