@@ -79,6 +79,8 @@ public:
     }
     void runShutdownCommand(const QStringList&, ShutdownDone done) override { done({}); }
     bool hasAudioOutput() override { return true; }
+    // A benchmark keeps nothing of the user's desktop awake.
+    void keepAwake(lyalbum::platform::Awake, bool, const QString&) override {}
 
 private:
     lyalbum::platform::LinuxDesktop desktop_;

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth xcompmgr x11-utils pulseaudio lame
   imagemagick libvips-tools xdotool hyperfine time libimage-exiftool-perl
   desktop-file-utils appstream shared-mime-info
+  dbus-daemon dbus-bin playerctl
   dpkg-dev file
 )
 # libFuzzer and the sanitizers' runtimes, only for the fuzz script: the default build needs no clang.

@@ -10,6 +10,7 @@
 #include "ui/player/SinkPlayer.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDateTime>
 #include <QImageReader>
 #include <QLibraryInfo>
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
     if (window.isExiting())
         return 0;
     window.show();
+    // The desktop's media keys and player controls; without a session bus there are none.
+    window.publishOnBus(QDBusConnection::sessionBus());
     // The program runs without its folders, but the user must know that nothing can be kept.
     if (!prepared)
         QTimer::singleShot(0, &window, [&prompts, message = prepared.error().message] {

@@ -13,6 +13,14 @@
 
 namespace lyalbum::platform {
 
+// What the program may keep the desktop from doing while it works: blanking and locking the
+// screen when the user is idle (a slideshow, full screen), and suspending the computer (music,
+// sleep mode's count-down to its own shutdown).
+enum class Awake {
+    Screen,
+    Computer,
+};
+
 class Desktop {
 public:
     Desktop() = default;
@@ -41,6 +49,10 @@ public:
 
     // Whether there is at least one audio output device.
     virtual bool hasAudioOutput() = 0;
+
+    // Holds (on) or releases (off) the desktop's inhibitor for what; reason is shown by the
+    // desktop. Best effort: where the desktop offers none, nothing happens and nothing is said.
+    virtual void keepAwake(Awake what, bool on, const QString& reason) = 0;
 };
 
 } // namespace lyalbum::platform

@@ -1,5 +1,6 @@
 #include "LinuxDesktop.h"
 
+#include "DbusInhibitors.h"
 #include "Volumes.h"
 
 #include <QAudioDevice>
@@ -107,6 +108,25 @@ void LinuxDesktop::runShutdownCommand(const QStringList& command, ShutdownDone d
 
 bool LinuxDesktop::hasAudioOutput() {
     return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+LinuxDesktop::LinuxDesktop() = default;
+
+LinuxDesktop::LinuxDesktop(const QDBusConnection& session, const QDBusConnection& system)
+    : buses_(std::in_place, session, system) {}
+
+LinuxDesktop::~LinuxDesktop() = default;
+
+void LinuxDesktop::keepAwake(Awake what, bool on, const QString& reason) {
+    if (!inhibitors_) {
+        if (!on)
+            return; // nothing was ever held
+        // Connected only now: a program that never needs it never reaches the buses.
+        if (!buses_)
+            buses_.emplace(QDBusConnection::sessionBus(), QDBusConnection::systemBus());
+        inhibitors_ = std::make_unique<DbusInhibitors>(buses_->first, buses_->second);
+    }
+    inhibitors_->set(what, on, reason);
 }
 
 } // namespace lyalbum::platform

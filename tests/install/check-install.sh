@@ -27,10 +27,23 @@ for size in 16 24 32 48 64 128 256; do
   [[ "$(identify -format '%m %wx%h' "$icon" 2>&1)" == "PNG ${size}x${size}" ]] || fail "$icon is not a ${size}px PNG"
 done
 
-# Hints (two main categories, asked for on purpose) are fine; errors and warnings are not.
-entry_report=$(desktop-file-validate "$usr/share/applications/$id.desktop" 2>&1) || fail "desktop-file-validate: $entry_report"
-grep -E "error|warning" <<<"$entry_report" && fail "the desktop entry has errors or warnings"
-grep -qx "Exec=lyalbum %F" "$usr/share/applications/$id.desktop" || fail "the desktop entry does not run lyalbum %F"
+# The validator says nothing: no error, no warning, no hint.
+entry=$usr/share/applications/$id.desktop
+entry_report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $entry_report"
+[[ -z $entry_report ]] || fail "desktop-file-validate: $entry_report"
+grep -qx "Exec=lyalbum %F" "$entry" || fail "the desktop entry does not run lyalbum %F"
+# Docks match the window (X11 class "lyalbum") to its entry.
+grep -qx "StartupWMClass=lyalbum" "$entry" || fail "the desktop entry has no StartupWMClass=lyalbum"
+grep -qx "StartupNotify=true" "$entry" || fail "the desktop entry has no StartupNotify=true"
+# "Open With" for albums, photos and songs; the metainfo provides every type the entry opens.
+entry_types=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sed '/^$/d')
+for type in application/x-lyalbum-album image/jpeg audio/mpeg; do
+  grep -qx "$type" <<<"$entry_types" || fail "the desktop entry does not open $type"
+done
+for type in $entry_types; do
+  grep -q "<mediatype>$type</mediatype>" "$usr/share/metainfo/$id.metainfo.xml" ||
+    fail "the metainfo does not provide $type"
+done
 
 appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 # The metainfo, its desktop entry and its icons read together, as a software centre does.

@@ -49,4 +49,12 @@ void FakeDesktop::runShutdownCommand(const QStringList& command, ShutdownDone do
     done(shutdownAnswer);
 }
 
+void FakeDesktop::keepAwake(platform::Awake what, bool on, const QString& reason) {
+    EXPECT_FALSE(reason.isEmpty()) << "the desktop shows why it is kept awake";
+    const bool screen = what == platform::Awake::Screen;
+    (screen ? screenKeptAwake : computerKeptAwake) = on;
+    awakeCalls.append(QString::fromLatin1(screen ? "screen " : "computer ") +
+                      QString::fromLatin1(on ? "on" : "off"));
+}
+
 } // namespace lyalbum::test

@@ -49,6 +49,12 @@ public:
     // --- hasAudioOutput ---------------------------------------------------------------------
     bool audioOutput = true;
 
+    // --- keepAwake ------------------------------------------------------------------------------
+    // What is held now, and every call in order ("screen on", "computer off" …).
+    bool screenKeptAwake = false;
+    bool computerKeptAwake = false;
+    QStringList awakeCalls;
+
     bool openPath(const QString& path) override;
     bool openUrl(const QUrl& url) override;
     QString lastFixedDrive() override { return fixedDrive; }
@@ -56,6 +62,7 @@ public:
     // Answers at once, as a command that ends before the caller looks again.
     void runShutdownCommand(const QStringList& command, ShutdownDone done) override;
     bool hasAudioOutput() override { return audioOutput; }
+    void keepAwake(platform::Awake what, bool on, const QString& reason) override;
 };
 
 } // namespace lyalbum::test

@@ -280,6 +280,7 @@ void FrmMain::connectControllers() {
     connect(playerPanel_, &PlayerPanel::sleepClicked, sleepMode_, &SleepMode::labelClicked);
     connect(sleepMode_, &SleepMode::labelChanged, playerPanel_, &PlayerPanel::setSleepLabel);
     connectPlayerAndLyrics();
+    connectDesktop();
     // The picture's keys work wherever the focus is in the window.
     viewer_->watchKeys(this);
 }

@@ -34,6 +34,8 @@
 #include <optional>
 #include <vector>
 
+class QDBusConnection;
+
 namespace lyalbum::platform {
 class Desktop;
 }
@@ -49,6 +51,8 @@ namespace lyalbum::ui {
 
 class DesktopLyrics;
 class HighlightFrame;
+class KeepAwake;
+class Mpris;
 class SleepMode;
 class SleepPlayer;
 class ListPanel;
@@ -88,6 +92,10 @@ public:
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
         QWidget* parent = nullptr);
     ~FrmMain() override;
+
+    // Offers the player to the desktop over MPRIS on bus (the program: the session bus; tests: a
+    // private one); false when the bus refused it.
+    bool publishOnBus(const QDBusConnection& bus);
 
     // Start-up once the folders, files and run stamp are ready: the title, the player's first
     // state, the command line (each argument one path: albums are opened, other files added),
@@ -179,6 +187,8 @@ private:
     void connectControllers();
     // The player, the lyrics and the panels that draw them meet here (FrmMainMusic.cpp).
     void connectPlayerAndLyrics();
+    // The player's keys and keeping awake (FrmMainDesktop.cpp).
+    void connectDesktop();
     void followCommandLine(const QStringList& arguments);
     // The paths still to follow; an album's rows are in before the next path is taken.
     void followArguments(QStringList rest);
@@ -283,6 +293,8 @@ private:
     DesktopLyrics* desktopLyrics_ = nullptr;
     PlayerLyrics* playerLyrics_ = nullptr;
     LyricsDownload* lyricsDownload_ = nullptr;
+    KeepAwake* keepAwake_ = nullptr;
+    Mpris* mpris_ = nullptr; // once published
 
     QPointer<FrmTip> frmTip_;
     TickerFactory makeTicker_;

@@ -27,6 +27,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace lyalbum::ui {
 
 namespace {
@@ -143,6 +145,16 @@ void Player::playPause() {
             openRow(list_.currentRow());
         break;
     }
+}
+
+void Player::play() {
+    if (state_.transport() != Transport::Playing)
+        playPause();
+}
+
+void Player::pause() {
+    if (state_.transport() == Transport::Playing)
+        playPause();
 }
 
 void Player::openRow(int row) {
@@ -392,6 +404,10 @@ void Player::seek(qint64 ms) {
     Q_EMIT songSeeked(ms);
 }
 
+qint64 Player::positionMs() const {
+    return state_.musicPlaying() ? songPlayer_.positionMs() : 0;
+}
+
 int Player::outputVolume() const {
     return songPlayer_.volume();
 }
@@ -399,11 +415,19 @@ int Player::outputVolume() const {
 void Player::setOutputVolume(int percent) {
     songPlayer_.setVolume(percent);
     panel_.showVolume(percent);
+    Q_EMIT volumeChanged(songPlayer_.volume());
 }
 
 void Player::setVolume(int percent) {
     songPlayer_.setVolume(percent);
     player::storeVolume(context_.settings(), percent);
+    Q_EMIT volumeChanged(songPlayer_.volume());
+}
+
+void Player::chooseVolume(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    panel_.showVolume(percent);
+    setVolume(percent);
 }
 
 void Player::playLineDoubleClicked() {

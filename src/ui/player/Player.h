@@ -84,6 +84,10 @@ public:
     // The commands of lblCmd: 0 play/pause/resume, 1 stop, 2 previous, 3 next, 4 open a playlist.
     void command(int index);
     void playPause();
+    // Play and pause alone, for the desktop's player controls and the media keys: each does what
+    // playPause does when it applies and nothing otherwise (play while playing, pause while not).
+    void play();
+    void pause();
     void stop();
     void previous();
     void next();
@@ -123,6 +127,14 @@ public:
     int outputVolume() const;
     void setOutputVolume(int percent);
 
+    // A volume chosen outside the panel (the desktop, the volume keys): the thumb follows and the
+    // volume is stored, as when it is chosen on the volume row.
+    void chooseVolume(int percent);
+    // Seeks the playing song to ms, as the progress row does; nothing when no song plays.
+    void seek(qint64 ms);
+    // The position heard now, in milliseconds (0 when no song plays).
+    qint64 positionMs() const;
+
     // The mode switches.
     void toggleRandom();
     void toggleLoop();
@@ -148,6 +160,8 @@ Q_SIGNALS:
     void songStopped();
     void songSeeked(qint64 ms);
     void ticked();
+    // The output volume changed (the thumb, the desktop, sleep mode).
+    void volumeChanged(int percent);
 
 private:
     // Hands the current song to the sound output; why not, when it could not be played.
@@ -159,7 +173,6 @@ private:
     void showSongOn(bool startedNow);
     void showSongName();
     void step(bool forward);
-    void seek(qint64 ms);
     void setVolume(int percent);
     void openImported(int firstNewRow, bool random);
     QStringList rowTexts() const;

@@ -146,6 +146,8 @@ public:
 Q_SIGNALS:
     // Timer1 was started or stopped (the toolbar, Space, a click in the full-screen window).
     void slideshowToggled(bool running);
+    // The full-screen window appeared or went.
+    void fullScreenShown(bool shown);
     // A lyrics item was selected while a song plays: the playing song's lyrics from the top.
     void playingLyricsRequested();
 

@@ -214,6 +214,8 @@ bool Viewer::keyEvent(QObject* watched, QKeyEvent* event) {
 bool Viewer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress)
         return keyEvent(watched, static_cast<QKeyEvent*>(event));
+    if (watched == frmQuanPin_.data() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        Q_EMIT fullScreenShown(event->type() == QEvent::Show);
     // Compared by address: while the window is taken down the area may be half gone already.
     if (watched == watchedPicture_)
         return pictureEvent(event);

@@ -152,7 +152,11 @@ TEST_F(FileAssociationTest, AnUninstalledProgramWritesThePackagesFilesUnderTheDa
     ASSERT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     auto keys = desktopKeys(entry);
     EXPECT_EQ(keys["Exec"], executable + " %F");
-    EXPECT_EQ(keys["MimeType"], "application/x-lyalbum-album;");
+    // Albums first; photos and songs are offered under "Open With" too.
+    EXPECT_TRUE(keys["MimeType"].startsWith(u"application/x-lyalbum-album;"))
+        << keys["MimeType"].toStdString();
+    for (const char* opened : {"image/jpeg;", "audio/mpeg;"})
+        EXPECT_TRUE(keys["MimeType"].contains(QLatin1String(opened))) << opened;
     EXPECT_EQ(keys["Icon"], "org.lyalbum.lyalbum");
     EXPECT_EQ(keys["Name[zh_CN]"], "岚影音乐电子相册");
     auto installedKeys = desktopKeys(sourceFile("org.lyalbum.lyalbum.desktop"));

@@ -1,0 +1,70 @@
+// The window and the desktop around it: the player's keys, keeping the screen and the computer
+// awake, and the player published over MPRIS. The desktop reaches the same commands the panels
+// run; nothing here draws.
+
+#include "FrmMain.h"
+
+#include "core/player/NowPlaying.h"
+#include "core/shell/AppContext.h"
+#include "core/workset/WorkingSet.h"
+#include "ui/desktop/KeepAwake.h"
+#include "ui/desktop/Mpris.h"
+#include "ui/player/Player.h"
+#include "ui/player/PlayerKeys.h"
+#include "ui/sleep/SleepMode.h"
+#include "ui/viewer/Viewer.h"
+#include "ui/workset/WorksetView.h"
+
+#include <QDBusConnection>
+
+#include <memory>
+
+namespace lyalbum::ui {
+
+void FrmMain::connectDesktop() {
+    new PlayerKeys(*player_, *this);
+
+    keepAwake_ = new KeepAwake(desktop_, this);
+    connect(viewer_, &Viewer::slideshowToggled, keepAwake_,
+            [this](bool running) { keepAwake_->set(KeepAwake::Reason::Slideshow, running); });
+    connect(viewer_, &Viewer::fullScreenShown, keepAwake_,
+            [this](bool shown) { keepAwake_->set(KeepAwake::Reason::FullScreen, shown); });
+    connect(nowPlaying_, &player::NowPlaying::transportChanged, keepAwake_,
+            [this](player::Transport transport) {
+                keepAwake_->set(KeepAwake::Reason::Music, transport == player::Transport::Playing);
+            });
+    connect(sleepMode_, &SleepMode::labelChanged, keepAwake_,
+            [this] { keepAwake_->set(KeepAwake::Reason::SleepMode, sleepMode_->isSet()); });
+}
+
+bool FrmMain::publishOnBus(const QDBusConnection& bus) {
+    if (mpris_)
+        return true;
+    const auto raise = [this] {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+        QWidget::raise();
+        activateWindow();
+    };
+    // A song file the desktop asks for joins the list and plays, as a dropped one does.
+    const auto playFile = [this](const QString& path) {
+        if (busy_.isBusy() || exiting_)
+            return;
+        const int before = workingSet_.count();
+        worksetView_->addPath(path);
+        if (workingSet_.count() == before)
+            return;
+        player_->playRow(before);
+        worksetView_->selectItemQuietly(before + 1);
+    };
+    auto mpris =
+        std::make_unique<Mpris>(MprisParts{*player_, *nowPlaying_, *lyricsController_, context_.keyring(),
+                                           raise, [this] { endProgram(); }, playFile});
+    if (!mpris->publish(bus))
+        return false;
+    mpris->setParent(this);
+    mpris_ = mpris.release();
+    return true;
+}
+
+} // namespace lyalbum::ui

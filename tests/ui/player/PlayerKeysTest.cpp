@@ -1,0 +1,91 @@
+// The player's keys in the main window: the keyboard's media and volume keys and the Ctrl+arrow
+// shortcuts run the panel's commands; the notes box keeps Ctrl+← and Ctrl+→ for moving by words.
+#include "PlayerFixture.h"
+
+#include "ui/common/NotesBox.h"
+#include "ui/player/PlayerKeys.h"
+
+#include <QLineEdit>
+
+using namespace lyalbum;
+using namespace lyalbum::test;
+
+namespace {
+
+class PlayerKeys : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        startPlayer();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+        add({song(QStringLiteral("a.mp3")), song(QStringLiteral("b.mp3")), song(QStringLiteral("c.mp3"))});
+        doubleClick(1);
+        ASSERT_EQ(state().transport(), player::Transport::Playing);
+        control<QListWidget>(*window_, "List_LST")->setFocus();
+    }
+    // As the keyboard sends it: media keys carry no text.
+    void press(QKeyCombination key) {
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key.key(), QString(),
+                            key.keyboardModifiers());
+    }
+};
+
+} // namespace
+
+TEST_F(PlayerKeys, MediaKeysRunTheTransport) {
+    press(Qt::Key_MediaPause);
+    EXPECT_EQ(state().transport(), player::Transport::Paused);
+    press(Qt::Key_MediaPause); // paused already
+    EXPECT_EQ(songPlayer_.pauses, 1);
+    press(Qt::Key_MediaPlay);
+    EXPECT_EQ(state().transport(), player::Transport::Playing);
+    press(Qt::Key_MediaTogglePlayPause);
+    EXPECT_EQ(state().transport(), player::Transport::Paused);
+    EXPECT_EQ(panel().transportState(), u"继续播放");
+    press(Qt::Key_MediaTogglePlayPause);
+    EXPECT_EQ(state().transport(), player::Transport::Playing);
+
+    press(Qt::Key_MediaNext);
+    EXPECT_EQ(state().row(), 2);
+    press(Qt::ControlModifier | Qt::Key_Right);
+    EXPECT_EQ(state().row(), 3);
+    press(Qt::Key_MediaPrevious);
+    EXPECT_EQ(state().row(), 2);
+    press(Qt::ControlModifier | Qt::Key_Left);
+    EXPECT_EQ(state().row(), 1);
+    EXPECT_EQ(lastPlayed(), folder() + u"a.mp3");
+
+    press(Qt::Key_MediaStop);
+    EXPECT_EQ(state().transport(), player::Transport::Stopped);
+    EXPECT_FALSE(window_->musicPlaying());
+}
+
+TEST_F(PlayerKeys, VolumeKeysMoveTheThumbAndTheStoredVolume) {
+    player().chooseVolume(50);
+    press(Qt::Key_VolumeUp);
+    EXPECT_EQ(songPlayer_.volume(), 50 + ui::PlayerKeys::kVolumeStep);
+    press(Qt::ControlModifier | Qt::Key_Up);
+    EXPECT_EQ(songPlayer_.volume(), 50 + 2 * ui::PlayerKeys::kVolumeStep);
+    EXPECT_EQ(panel().volumeToolTip(), QString::number(50 + 2 * ui::PlayerKeys::kVolumeStep));
+    EXPECT_EQ(settings().read(u"音乐播放", u"音量"), QString::number(50 + 2 * ui::PlayerKeys::kVolumeStep));
+    press(Qt::Key_VolumeDown);
+    press(Qt::ControlModifier | Qt::Key_Down);
+    EXPECT_EQ(songPlayer_.volume(), 50);
+    player().chooseVolume(98);
+    press(Qt::Key_VolumeUp);
+    EXPECT_EQ(songPlayer_.volume(), 100); // no further than full
+}
+
+TEST_F(PlayerKeys, TheNotesBoxKeepsCtrlArrowsForItsWords) {
+    auto* notes = control<QLineEdit>(*window_, "TxtMemo");
+    notes->setEnabled(true);
+    notes->setReadOnly(false);
+    notes->setText(QStringLiteral("one two three"));
+    notes->setFocus();
+    notes->setCursorPosition(0);
+    ASSERT_EQ(QApplication::focusWidget(), notes);
+    press(Qt::ControlModifier | Qt::Key_Right);
+    EXPECT_EQ(state().row(), 1) << "no song change while typing";
+    EXPECT_GT(notes->cursorPosition(), 0);
+}
