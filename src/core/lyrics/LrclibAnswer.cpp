@@ -40,8 +40,8 @@ LrclibRecord recordOf(const QJsonObject& object) {
 
 bool hasTimedLine(const QString& lrc) {
     const LrcList list = LrcList::fromText(lrc);
-    for (const QString& entry : list.entries()) {
-        if (entryTimeMs(entry))
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.timeMs(i))
             return true;
     }
     return false;

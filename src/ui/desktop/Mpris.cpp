@@ -231,10 +231,16 @@ QVariantMap Mpris::metadata() const {
         facts.coverPath = coverBeside(song.path);
     }
     if (state.musicPlaying()) {
-        QStringList lines;
-        for (const QString& entry : parts_.lyrics.lyrics().entries())
-            lines << lyrics::entryText(entry);
-        facts.lyrics = lines.join(u'\n');
+        // A line with many tags would repeat its text once per tag: the text stays bounded.
+        constexpr qsizetype kMaxLyricsText = 64 * 1024;
+        const lyrics::LrcList& list = parts_.lyrics.lyrics();
+        QString text;
+        for (int i = 0; i < list.size() && text.size() < kMaxLyricsText; ++i) {
+            if (!text.isEmpty())
+                text += u'\n';
+            text += list.text(i).left(kMaxLyricsText - text.size());
+        }
+        facts.lyrics = text;
     }
     return mprisMetadata(facts);
 }

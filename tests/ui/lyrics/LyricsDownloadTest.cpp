@@ -165,7 +165,7 @@ TEST_F(LyricsDownloadTest, AnExistingLyricsFileIsLeftAlone) {
     EXPECT_EQ(readAll(library() + "晴天.lrc"), mine);
     EXPECT_EQ(libraryFiles(), (QStringList{"夜曲.lrc", "晴天.lrc"}));
     ASSERT_EQ(controller_->lyrics().size(), 1);
-    EXPECT_EQ(lyrics::entryText(controller_->lyrics().entry(0)), "我自己的歌词");
+    EXPECT_EQ(controller_->lyrics().text(0), u"我自己的歌词");
     EXPECT_EQ(tips_.last(), "岚影歌词库中已有这首歌的歌词文件，没有覆盖。");
 }
 
