@@ -2,6 +2,7 @@
 // other file is added to the working set.
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
+#include "platform/EndSignals.h"
 #include "platform/LinuxDesktop.h"
 #include "ui/common/AppName.h"
 #include "ui/common/Fonts.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QImageReader>
 #include <QLibraryInfo>
+#include <QSessionManager>
 #include <QTimer>
 #include <QTranslator>
 
@@ -79,6 +81,16 @@ int main(int argc, char** argv) {
     QObject::connect(
         &window, &lyalbum::ui::FrmMain::exited, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
+    // kill, logout, poweroff and the session's end take the exit path, without its question: the
+    // one-key list is saved and the run's records and files go.
+    lyalbum::platform::EndSignals endSignals;
+    QObject::connect(&endSignals, &lyalbum::platform::EndSignals::endRequested, &window,
+                     &lyalbum::ui::FrmMain::endProgramUnasked);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &lyalbum::ui::FrmMain::endProgramUnasked);
+#if QT_CONFIG(sessionmanager)
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.endProgramUnasked(); });
+#endif
 
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();

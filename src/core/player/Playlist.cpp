@@ -1,7 +1,9 @@
 #include "Playlist.h"
 
+#include "PlayOrder.h"
 #include "TextDecode.h"
 #include "core/common/SaveFile.h"
+#include "core/workset/AddablePaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,7 +54,7 @@ QString oneKeyPlaylistPath(const QString& settingsFolder) {
 QStringList playlistLines(const workset::WorkingSet& set) {
     QStringList lines;
     for (int n = 1; n <= set.count(); ++n) {
-        if (!set.item(n).rowText.toLower().endsWith(u".mp3") || set.isAlbumMember(n))
+        if (!isSongRow(set.item(n).rowText) || set.isAlbumMember(n))
             continue;
         const QString path = set.filePath(n);
         if (QFileInfo(path).isFile())
@@ -70,30 +72,46 @@ SaveOutcome savePlaylist(const workset::WorkingSet& set, const QString& path) {
     return writeFileAtomically(path, bytes) ? SaveOutcome::Saved : SaveOutcome::Failed;
 }
 
-std::vector<PlaylistEntry> parsePlaylist(QByteArrayView bytes, const QString& path) {
+PlaylistRead parsePlaylist(QByteArrayView bytes, const QString& path, int mostSongs) {
     const bool m3u = isM3u(path);
     const QDir listFolder = QFileInfo(path).absoluteDir();
-    std::vector<PlaylistEntry> entries;
+    PlaylistRead read;
     const QString text = decodeList(bytes);
     for (QStringView line : QStringTokenizer(text, u'\n')) {
         if (line.endsWith(u'\r'))
             line.chop(1);
         if (line.isEmpty() || (m3u && line.startsWith(u'#')))
             continue;
+        if (int(read.songs.size()) >= mostSongs) {
+            read.cutShort = true;
+            break;
+        }
         const QString song = songPathOf(line.toString(), m3u, listFolder);
-        if (song.isEmpty() || !QFileInfo(song).isFile())
+        // The name is looked at first: a list naming system files never has them opened.
+        if (song.isEmpty() || !isSongRow(song) || workset::hasLineBreak(song)) {
+            ++read.skipped;
+            if (workset::hasLineBreak(song))
+                read.lineBreakPaths.append(song);
             continue;
+        }
+        const QFileInfo file(song);
+        if (!file.isFile()) {
+            // A song that has gone since is no stranger: it is passed over without a word.
+            if (file.exists() || file.isSymLink())
+                ++read.skipped;
+            continue;
+        }
         const qsizetype slash = song.lastIndexOf(u'/');
-        entries.push_back({song.left(slash + 1), song.mid(slash + 1)});
+        read.songs.push_back({song.left(slash + 1), song.mid(slash + 1)});
     }
-    return entries;
+    return read;
 }
 
-std::vector<PlaylistEntry> readPlaylist(const QString& path) {
+PlaylistRead readPlaylist(const QString& path, int mostSongs) {
     QFile file(path);
     if (!QFileInfo(path).isFile() || file.size() > kMaxPlaylistBytes || !file.open(QIODevice::ReadOnly))
         return {};
-    return parsePlaylist(file.readAll(), path);
+    return parsePlaylist(file.readAll(), path, mostSongs);
 }
 
 } // namespace lyalbum::player

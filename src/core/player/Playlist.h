@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <vector>
 
 namespace lyalbum::player {
@@ -41,11 +42,25 @@ struct PlaylistEntry {
 // A list larger than this is not a playlist (a 100,000-song list is some 10 MB).
 inline constexpr qint64 kMaxPlaylistBytes = 64 * 1024 * 1024;
 
-// The songs a playlist names, in file order: blank lines, "#" lines of m3u lists, and names that
-// are not an existing regular file (missing files, folders, devices) are skipped. Relative lines
-// of an m3u list are taken from the list's folder. Nothing for a file that cannot be read.
-std::vector<PlaylistEntry> readPlaylist(const QString& path);
+struct PlaylistRead {
+    std::vector<PlaylistEntry> songs;
+    // Lines that name something else (not a song by its name, not a regular file): they are
+    // counted for the message after the import, never added. Songs that are missing are not.
+    int skipped = 0;
+    // Skipped paths holding a line break: no line-based store could keep them.
+    QStringList lineBreakPaths;
+    // Reading stopped at the most songs asked for; lines after it were not looked at.
+    bool cutShort = false;
+};
+
+// The songs a playlist names, in file order, up to mostSongs: blank lines, "#" lines of m3u
+// lists and songs that are missing are passed over; lines that are not songs (by the name's
+// extension), paths with a line break and names that are not a regular file (folders, devices)
+// are skipped and counted. Relative lines of an m3u list are taken from the list's folder (a
+// lylst line is always absolute). Nothing for a file that cannot be read.
+PlaylistRead readPlaylist(const QString& path, int mostSongs = std::numeric_limits<int>::max());
 // The same for the bytes of a list at path (for lists read from elsewhere).
-std::vector<PlaylistEntry> parsePlaylist(QByteArrayView bytes, const QString& path);
+PlaylistRead parsePlaylist(QByteArrayView bytes, const QString& path,
+                           int mostSongs = std::numeric_limits<int>::max());
 
 } // namespace lyalbum::player

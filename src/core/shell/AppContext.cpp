@@ -15,8 +15,11 @@ AppContext::AppContext(Folders folders, const QDateTime& startTime)
       temporaryBaseName_(shell::temporaryBaseName(folders_, runStamp_)),
       settings_(folders_.settingsFilePath()), privateCopies_(folders_.privateCopies(), runStamp_) {}
 
-Result<void> AppContext::prepareDisk() const {
+Result<void> AppContext::prepareDisk() {
     PrivateCopies::removeLeftovers(folders_.privateCopies());
+    const QString locks = runLocksFolder(folders_.settings());
+    runLock_ = std::make_unique<RunLock>(locks, runStamp_);
+    removeAbandonedRunSections(settings_, locks, runStamp_);
     if (!folders_.makeStartupFolders()) {
         QString missing = folders_.documents();
         for (const QString& folder : QStringList{folders_.documents()} + folders_.startupFolders()) {

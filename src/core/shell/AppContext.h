@@ -4,6 +4,7 @@
 
 #include "Folders.h"
 #include "PrivateCopies.h"
+#include "RunSections.h"
 #include "SettingsFile.h"
 
 #include "core/album/Keyring.h"
@@ -11,6 +12,8 @@
 
 #include <QDateTime>
 #include <QString>
+
+#include <memory>
 
 namespace lyalbum::shell {
 
@@ -29,9 +32,10 @@ public:
     const SettingsFile& settings() const { return settings_; }
 
     // Makes the start-up folders, writes the start-up files and deletes the private copies that
-    // runs which are gone left behind. The error names what could not be
+    // runs which are gone left behind; marks this run as running and takes the run sections of
+    // runs that are gone out of the settings file. The error names what could not be
     // made; the program can still run without them, so the caller decides whether to say so.
-    Result<void> prepareDisk() const;
+    Result<void> prepareDisk();
 
     // The album keys unlocked in this run; wiped with the working set.
     album::Keyring& keyring() { return keyring_; }
@@ -49,6 +53,7 @@ private:
     SettingsFile settings_;
     album::Keyring keyring_;
     PrivateCopies privateCopies_;
+    std::unique_ptr<RunLock> runLock_;
 };
 
 } // namespace lyalbum::shell

@@ -188,4 +188,25 @@ bool IniDocument::clearSection(QStringView section) {
     return true;
 }
 
+QStringList IniDocument::sectionNames() const {
+    QStringList names;
+    for (const Section& section : sections_) {
+        if (const auto name = sectionHeaderName(trimBlanks(lines_[section.header])))
+            names.append(QString::fromUtf8(trimBlanks(*name)));
+    }
+    return names;
+}
+
+bool IniDocument::removeSection(QStringView section) {
+    const Section* found = find(section);
+    if (!found)
+        return false;
+    qsizetype end = found->header + 1;
+    while (end < lines_.size() && !sectionHeaderName(trimBlanks(lines_[end])))
+        ++end;
+    lines_.remove(found->header, end - found->header);
+    reindex();
+    return true;
+}
+
 } // namespace lyalbum::shell

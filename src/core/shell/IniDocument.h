@@ -7,6 +7,7 @@
 #include <QByteArrayList>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -43,6 +44,11 @@ public:
     // lines that separate it from the next section. Returns false when nothing changed (the
     // section is missing or already cleared).
     bool clearSection(QStringView section);
+
+    // The names of the sections, as written and in file order (a repeated name once).
+    QStringList sectionNames() const;
+    // Takes the section out: its header and every line up to the next header. False when missing.
+    bool removeSection(QStringView section);
 
 private:
     struct Section {

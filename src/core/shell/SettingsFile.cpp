@@ -173,4 +173,18 @@ bool SettingsFile::clearSection(QStringView section) {
     return store(std::move(next));
 }
 
+QStringList SettingsFile::sectionNames() const {
+    refresh();
+    return document_.sectionNames();
+}
+
+bool SettingsFile::removeSection(QStringView section) {
+    if (!refresh())
+        return false;
+    IniDocument next = document_;
+    if (!next.removeSection(section))
+        return true;
+    return store(std::move(next));
+}
+
 } // namespace lyalbum::shell

@@ -40,6 +40,11 @@ public:
     // not exist writes nothing (every key of it already reads as empty) and returns true.
     bool clearSection(QStringView section);
 
+    // The names of the file's sections as written, in file order.
+    QStringList sectionNames() const;
+    // Takes the section out of the file, header and all; true when it is gone (or was not there).
+    bool removeSection(QStringView section);
+
     // While a batch lives, writes change what every read of this object sees at once but reach the
     // disk once, when the last batch ends: adding a thousand items writes the file once, not a
     // thousand times. Other objects on the same file see the writes only then.

@@ -4,6 +4,7 @@
 // section of the settings file, where other parts read them. Item n is always row n − 1 of the
 // list and thumbnail n of the strip: views follow the signals, so every store moves together.
 
+#include "AddablePaths.h"
 #include "ItemText.h"
 
 #include "core/shell/SettingsFile.h"
@@ -12,6 +13,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <algorithm>
 
 namespace lyalbum::workset {
 
@@ -30,6 +33,11 @@ public:
     WorkingSet(shell::SettingsFile& settings, QString runSection, QObject* parent = nullptr);
 
     int count() const { return static_cast<int>(items_.size()); }
+    // The most items it takes (kMaxItems; tests set fewer). Adding stops there: the adders ask
+    // roomLeft() first and say how many they added.
+    int capacity() const { return capacity_; }
+    void setCapacity(int most) { capacity_ = most; }
+    int roomLeft() const { return std::max(capacity_ - count(), 0); }
     bool isEmpty() const { return items_.isEmpty(); }
     // n is 1-based; item 0 and numbers past the end read as an empty item.
     const Item& item(int n) const;
@@ -108,6 +116,7 @@ private:
     QString runSection_;
     QList<Item> items_;
     int currentSongRow_ = 0;
+    int capacity_ = kMaxItems;
     QSize lastPictureSize_{0, 0};
     QHash<int, int> itemOfOrigin_; // origin index -> item number
     bool listClickSuppressed_ = false;

@@ -31,13 +31,14 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
 }
 
 void Canvas::clear() {
+    later_ = {};
     image_ = makeBacking(size(), devicePixelRatioF(), backColor_);
     if (!picture_.isNull()) {
         QPainter painter(&image_);
         painter.drawImage(QPointF(0, 0), picture_);
     }
     printPosition_ = {};
-    update();
+    updateInSight();
 }
 
 void Canvas::setBackColor(const QColor& color) {
@@ -67,7 +68,7 @@ void Canvas::drawImage(const QImage& image, const QRectF& target) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(target.isEmpty() ? QRectF(rect()) : target, image, QRectF(image.rect()));
     painter.end();
-    update();
+    updateInSight();
 }
 
 void Canvas::printText(const QString& text) {
@@ -85,7 +86,7 @@ void Canvas::printText(const QString& text) {
         printPosition_ = QPointF(0, printPosition_.y() + metrics.height());
     }
     painter.end();
-    update();
+    updateInSight();
 }
 
 void Canvas::setPrintPosition(const QPointF& position) {
@@ -96,6 +97,7 @@ QPointF Canvas::printPosition() const {
 }
 
 QSizeF Canvas::textSize(const QString& text) const {
+    followSize(); // measured on the backing image, as printed
     const QFontMetricsF metrics(printFont_, &image_);
     const QStringList lines = text.split(u'\n');
     qreal width = 0;
@@ -114,6 +116,49 @@ void Canvas::setPicture(const QImage& picture) {
     clear();
 }
 
+void Canvas::drawLater(std::function<void(Canvas&)> draw) {
+    later_ = std::move(draw);
+    image_ = QImage();
+    printPosition_ = {};
+    updateInSight();
+}
+
+Canvas::Drawing Canvas::takeDrawing() {
+    Drawing drawing{std::move(image_), std::move(later_)};
+    image_ = QImage();
+    later_ = {};
+    return drawing;
+}
+
+void Canvas::setDrawing(Drawing drawing) {
+    image_ = std::move(drawing.image);
+    later_ = std::move(drawing.later);
+    printPosition_ = {};
+    updateInSight();
+}
+
+void Canvas::updateInSight() {
+    // Out of its parents' sight nothing is painted, and it is painted whole when it comes into
+    // sight. Marking it dirty regardless costs the window a look through all its siblings at the
+    // next paint: with a hundred thousand thumbnails, seconds.
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        if (!w->geometry().intersects(w->parentWidget()->rect()))
+            return;
+    }
+    update();
+}
+
+void Canvas::drawNow() const {
+    if (!later_)
+        return;
+    const std::function<void(Canvas&)> draw = std::move(later_);
+    later_ = {};
+    // A canvas is never a const object: only reading it (image(), painting) comes through here.
+    auto& self = const_cast<Canvas&>(*this);
+    self.clear();
+    draw(self);
+}
+
 void Canvas::paintEvent(QPaintEvent* event) {
     followSize();
     QPainter painter(this);
@@ -122,6 +167,7 @@ void Canvas::paintEvent(QPaintEvent* event) {
 }
 
 void Canvas::followSize() const {
+    drawNow();
     // The drawing survives a resize; new room shows the back colour (and the picture, if any).
     const qreal ratio = devicePixelRatioF();
     if (image_.size() == deviceSize(size(), ratio) && image_.devicePixelRatio() == ratio)
@@ -136,7 +182,9 @@ void Canvas::followSize() const {
 }
 
 void Canvas::resizeEvent(QResizeEvent* event) {
-    followSize();
+    // A drawing still to come is made at the size the canvas has then.
+    if (!later_)
+        followSize();
     QWidget::resizeEvent(event);
 }
 

@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <functional>
+
 namespace lyalbum::ui {
 
 class Canvas : public QWidget {
@@ -42,6 +44,20 @@ public:
     // Picture property); empty by default.
     void setPicture(const QImage& picture);
 
+    // Clears the canvas and has draw make its drawing when it is first needed (painted, read or
+    // drawn over) rather than now: thousands of thumbnails out of sight then hold no picture.
+    void drawLater(std::function<void(Canvas&)> draw);
+    // What the canvas shows, handed to another canvas of the same size (a thumbnail moving with
+    // its item) without making a drawing that is still to come.
+    struct Drawing {
+        QImage image;
+        std::function<void(Canvas&)> later;
+    };
+    Drawing takeDrawing();
+    void setDrawing(Drawing drawing);
+    // No drawing is held now (one is still to come, or nothing was drawn).
+    bool holdsNoPicture() const { return image_.isNull(); }
+
 Q_SIGNALS:
     void clicked(QPoint position);
     void doubleClicked(QPoint position);
@@ -56,8 +72,13 @@ protected:
 private:
     // A hidden widget gets its resize event only when shown: the drawing follows size() anyway.
     void followSize() const;
+    // update(), unless the canvas lies outside its parents' rectangles.
+    void updateInSight();
+    // Makes the drawing drawLater put off.
+    void drawNow() const;
 
     mutable QImage image_;
+    mutable std::function<void(Canvas&)> later_;
     QImage picture_;
     QColor backColor_ = Qt::white;
     QColor foreColor_ = Qt::black;

@@ -8,12 +8,14 @@
 #include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/CommandLine.h"
+#include "core/workset/AddablePaths.h"
 #include "ui/album/AlbumCommandParts.h"
 #include "ui/album/MakeEditCommands.h"
 #include "ui/album/OpenExtractCommands.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/PanelLook.h"
 #include "ui/common/Pictures.h"
+#include "ui/common/Prompts.h"
 #include "ui/common/Twips.h"
 #include "ui/lyrics/Compositing.h"
 #include "ui/lyrics/DesktopLyrics.h"
@@ -309,18 +311,28 @@ void FrmMain::followCommandLine(const QStringList& arguments) {
     // A name without its folder is taken against the current folder, as every program does.
     for (QString& path : paths)
         path = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    workset::SortedPaths sorted = workset::sortOutLineBreaks(paths);
+    if (!sorted.withLineBreak.isEmpty())
+        prompts_.message(PromptIcon::Exclamation, workset::lineBreakMessage(sorted.withLineBreak));
+    paths = std::move(sorted.addable);
     commandLine_ = paths;
     openExtractCommands_->setCommandLine(paths);
     followArguments(paths);
 }
 
 void FrmMain::followArguments(QStringList rest) {
+    const int before = workingSet_.count();
     while (!rest.isEmpty()) {
         const QString path = rest.takeFirst();
         if (shell::isAlbumPath(path)) {
             // Its members arrive while the window runs; the paths after it follow them.
             openExtractCommands_->openAlbum(path, [this, rest](int) { followArguments(rest); });
             return;
+        }
+        if (workingSet_.roomLeft() == 0) {
+            prompts_.message(PromptIcon::Information,
+                             workset::itemLimitMessage(workingSet_.capacity(), workingSet_.count() - before));
+            break;
         }
         workingSet_.setListClickSuppressed(false);
         addPath(path);

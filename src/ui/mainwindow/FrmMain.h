@@ -133,6 +133,8 @@ public:
     void switchWindowState();
     // The exit command: asks, then ends the program.
     void exitProgram();
+    // The system or the session ends the program (a signal, logout): the same end, unasked.
+    void endProgramUnasked() { endProgram(); }
     // Stops the work running off the window's thread and waits for it (ending, and going away).
     void finishBackgroundWork();
     void showAbout();

@@ -181,6 +181,8 @@ void FrmMain::endProgram() {
     // make stopped halfway leaves no temporary file and the old album as it was.
     finishBackgroundWork();
     CSH();
+    // Cleared by CSH; the run is over, so its section goes altogether.
+    context_.settings().removeSection(context_.runSection());
     context_.privateCopies().removeFolder();
     hide();
     if (trayIcon_)

@@ -12,6 +12,7 @@
 #include "core/player/SongPlayer.h"
 #include "core/player/VolumeSetting.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/AddablePaths.h"
 #include "core/workset/AlbumShelf.h"
 #include "core/workset/WorkingSet.h"
 #include "platform/Desktop.h"
@@ -547,23 +548,40 @@ bool Player::importPlaylist(const QString& path, std::function<void(int added)> 
     auto importing = std::make_shared<std::optional<Importing>>();
     importing->emplace(busy_, set_);
     const int before = set_.count();
+    // What the list held besides the songs taken, told once the last line is in.
+    auto read = std::make_shared<player::PlaylistRead>();
     return importing_.run(
-        [this, path](TaskControl& control) {
+        [this, path, read, room = set_.roomLeft()](TaskControl& control) {
             PacedBatches<player::PlaylistEntry> lines(control, [this](const player::PlaylistEntry& entry) {
                 worksetView_.addPlaylistLine(entry.folder, entry.name);
             });
-            for (player::PlaylistEntry& entry : player::readPlaylist(path)) {
+            *read = player::readPlaylist(path, room);
+            for (player::PlaylistEntry& entry : read->songs) {
                 if (control.stopRequested())
                     return;
                 lines.add(std::move(entry));
             }
             lines.send();
         },
-        [this, importing, before, then = std::move(then)] {
+        [this, importing, before, read, then = std::move(then)] {
             importing->reset();
+            const int added = set_.count() - before;
             if (then)
-                then(set_.count() - before);
+                then(added);
+            tellSkippedLines(*read, added);
         });
+}
+
+void Player::tellSkippedLines(const player::PlaylistRead& read, int added) {
+    QStringList parts;
+    if (read.cutShort)
+        parts << workset::itemLimitMessage(set_.capacity(), added);
+    if (read.skipped > 0)
+        parts << QStringLiteral("清单中有%1行不是歌曲，已跳过。").arg(read.skipped);
+    if (!read.lineBreakPaths.isEmpty())
+        parts << workset::lineBreakMessage(read.lineBreakPaths);
+    if (!parts.isEmpty())
+        prompts_.message(PromptIcon::Information, parts.join(QStringLiteral("\n\n")));
 }
 
 bool Player::importing() const {

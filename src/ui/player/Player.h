@@ -30,6 +30,7 @@ class Desktop;
 namespace lyalbum::player {
 class NowPlaying;
 class SongPlayer;
+struct PlaylistRead;
 } // namespace lyalbum::player
 namespace lyalbum::shell {
 class AppContext;
@@ -175,6 +176,8 @@ private:
     void step(bool forward);
     void setVolume(int percent);
     void openImported(int firstNewRow, bool random);
+    // After an import: the working set's limit reached, lines skipped, paths with a line break.
+    void tellSkippedLines(const player::PlaylistRead& read, int added);
     QStringList rowTexts() const;
     qint64 lengthSeconds() const;
 

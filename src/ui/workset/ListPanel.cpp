@@ -16,6 +16,8 @@ ListPanel::ListPanel(QWidget* parent) : Canvas(parent) {
     List_LST = new QListWidget(this);
     List_LST->setObjectName(QStringLiteral("List_LST"));
     List_LST->setFrameShape(QFrame::NoFrame);
+    // Every row is one line: the view lays out 100,000 rows without measuring each.
+    List_LST->setUniformItemSizes(true);
     paintBackground(List_LST, kListPink);
 
     connect(List_LST, &QListWidget::currentRowChanged, this, &ListPanel::currentRowChanged);

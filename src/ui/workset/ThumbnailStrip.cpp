@@ -29,6 +29,8 @@ ThumbnailStrip::ThumbnailStrip(QWidget* parent) : Canvas(parent) {
         paintBackground(button, kListPink);
         button->setAutoFillBackground(true);
     }
+    row_ = new QWidget(this);
+    row_->lower();
     connect(CmdLeft, &QPushButton::clicked, this, [this] { Q_EMIT pageRequested(-1); });
     connect(CmdRight, &QPushButton::clicked, this, [this] { Q_EMIT pageRequested(+1); });
 
@@ -53,7 +55,7 @@ Canvas* ThumbnailStrip::thumbnail(int n) const {
 
 Canvas* ThumbnailStrip::appendThumbnail() {
     const Canvas* pattern = PicSltA.front();
-    auto* box = new Canvas(this);
+    auto* box = new Canvas(row_);
     box->setObjectName(QStringLiteral("PicSltA"));
     box->setBackColor(pattern->backColor());
     box->setForeColor(pattern->foreColor());
@@ -65,9 +67,6 @@ Canvas* ThumbnailStrip::appendThumbnail() {
     PicSltA.push_back(box);
     placeAfterPredecessor(count());
     box->show();
-    // The paging buttons stay above the thumbnails that slide under them.
-    CmdLeft->raise();
-    CmdRight->raise();
     return box;
 }
 
@@ -80,10 +79,17 @@ void ThumbnailStrip::removeThumbnails() {
     raisedItem_ = 0;
     Canvas* pattern = PicSltA.front();
     pattern->setGeometry(-pattern->width(), 5, height() - 10, pattern->height());
-    while (PicSltA.size() > 1) {
-        delete PicSltA.back();
-        PicSltA.pop_back();
-    }
+    PicSltA.resize(1);
+    delete row_;
+    row_ = new QWidget(this);
+    row_->setGeometry(rect());
+    row_->lower();
+    row_->show();
+}
+
+void ThumbnailStrip::resizeEvent(QResizeEvent* event) {
+    row_->setGeometry(rect());
+    Canvas::resizeEvent(event);
 }
 
 void ThumbnailStrip::removeLastThumbnail() {
@@ -162,6 +168,18 @@ void ThumbnailStrip::slide(int direction) {
 }
 
 bool ThumbnailStrip::eventFilter(QObject* watched, QEvent* event) {
+    // Every move and paint of every thumbnail passes here: only the few events that count look
+    // the thumbnail up.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
     const auto found = std::find(PicSltA.begin() + 1, PicSltA.end(), watched);
     if (found == PicSltA.end())
         return false;

@@ -60,10 +60,15 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void placeAfterPredecessor(int n);
 
+    // The thumbnails lie on a layer of their own under the paging buttons, so that a new one
+    // needs no restacking and clearing drops them all at once (a parent finds a child to take
+    // out by looking through all of its children).
+    QWidget* row_ = nullptr;
     std::vector<Canvas*> PicSltA; // element 0 is the template
     QPushButton* CmdLeft = nullptr;
     QPushButton* CmdRight = nullptr;

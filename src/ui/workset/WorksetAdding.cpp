@@ -8,6 +8,7 @@
 #include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/AddablePaths.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/PacedBatches.h"
@@ -76,10 +77,28 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
     return addChosenFiles(chosen, std::move(added));
 }
 
-QString WorksetView::addChosenFiles(const QStringList& paths, std::function<void()> added) {
-    if (paths.isEmpty() || adding_.busy() || opening_.busy())
+QString WorksetView::addChosenFiles(const QStringList& chosen, std::function<void()> added) {
+    if (chosen.isEmpty() || adding_.busy() || opening_.busy())
         return {};
     WorkingSet& set = set_;
+    QStringList paths = admitPaths(chosen);
+    const bool full = paths.size() > roomLeft();
+    if (full)
+        paths.resize(roomLeft());
+    if (paths.isEmpty()) {
+        if (full)
+            prompts_.message(PromptIcon::Information, workset::itemLimitMessage(set_.capacity(), 0));
+        return {};
+    }
+    if (full) {
+        // Told once the last row is in.
+        added = [this, before = set.count(), added = std::move(added)] {
+            if (added)
+                added();
+            prompts_.message(PromptIcon::Information,
+                             workset::itemLimitMessage(set_.capacity(), set_.count() - before));
+        };
+    }
     if (paths.size() == 1) {
         set.setListClickSuppressed(false);
         const int before = set.count();
@@ -181,18 +200,35 @@ void WorksetView::addDialogFile(const QString& folder, const QString& name, std:
         box->clear(); // nothing else to measure: not a picture
     }
     set.setLastPictureSize(size);
-    if (deferred)
-        printCentred(*box, kPendingText, box->height() - 60);
-    else
-        set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
-    paintKindIcon(*box, kind);
     set.setRowText(t, workset::rowTextFor(name, size));
+    if (deferred) {
+        box->drawLater([name, kind](Canvas& pending) {
+            printCentred(pending, kPendingText, pending.height() - 60);
+            paintKindIcon(pending, kind);
+            printCentred(pending, name, pending.height() - 20);
+        });
+        return;
+    }
+    set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
+    paintKindIcon(*box, kind);
     printCentred(*box, name, box->height() - 20);
+}
+
+QStringList WorksetView::admitPaths(const QStringList& paths) {
+    workset::SortedPaths sorted = workset::sortOutLineBreaks(paths);
+    if (!sorted.withLineBreak.isEmpty())
+        prompts_.message(PromptIcon::Exclamation, workset::lineBreakMessage(sorted.withLineBreak));
+    return std::move(sorted.addable);
+}
+
+int WorksetView::roomLeft() const {
+    return set_.roomLeft();
 }
 
 void WorksetView::addPath(const QString& path) {
     const auto parts = splitPath(path);
-    if (!parts)
+    // Callers have told about these already (admitPaths, the limit).
+    if (!parts || workset::hasLineBreak(path) || roomLeft() == 0)
         return;
     const auto& [folder, name] = *parts;
     WorkingSet& set = set_;
@@ -229,16 +265,21 @@ void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
         box->clear();
     }
     set.setLastPictureSize(size);
-    if (deferred)
-        printCentred(*box, kPendingText, box->height() - 60);
-    else
-        set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
+    if (deferred) {
+        box->drawLater([name](Canvas& pending) {
+            printCentred(pending, kPendingText, pending.height() - 60);
+            printCentred(pending, name, pending.height() - 20);
+            paintKindIcon(pending, ItemKind::Music);
+        });
+        return;
+    }
+    set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
     printCentred(*box, name, box->height() - 20);
     paintKindIcon(*box, ItemKind::Music);
 }
 
 void WorksetView::dropOnList(const QStringList& paths) {
-    waitingDrops_.append(paths);
+    waitingDrops_.append(admitPaths(paths));
     followDrops();
 }
 
@@ -246,12 +287,20 @@ void WorksetView::followDrops() {
     WorkingSet& set = set_;
     // Files dropped together write the settings file once; an album's opener gets it as it is.
     std::optional<shell::SettingsFile::Batch> batch;
+    const int before = set.count();
     while (!waitingDrops_.isEmpty() && !opening_.busy() && !adding_.busy()) {
         const QString path = waitingDrops_.takeFirst();
         if (path.right(4).toLower() == u".alb") {
             batch.reset();
             Q_EMIT openAlbumRequested(path);
             continue;
+        }
+        if (roomLeft() == 0) {
+            // What did not fit goes, albums too.
+            waitingDrops_.clear();
+            prompts_.message(PromptIcon::Information,
+                             workset::itemLimitMessage(set_.capacity(), set.count() - before));
+            break;
         }
         if (!batch)
             batch.emplace(set.settings());

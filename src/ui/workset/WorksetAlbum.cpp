@@ -9,6 +9,7 @@
 #include "core/album/Keyring.h"
 #include "core/imaging/PictureDecode.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/AddablePaths.h"
 #include "core/workset/AlbumShelf.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
@@ -64,6 +65,13 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
     WorkingSet& set = set_;
     if (opening_.busy())
         return;
+    if (workset::hasLineBreak(albumPath)) {
+        // Its members' sources would be cut apart in the settings file.
+        prompts_.message(PromptIcon::Exclamation, workset::lineBreakMessage({albumPath}));
+        if (opened)
+            opened(0);
+        return;
+    }
     auto index = album::openAlbum(albumPath, key);
     if (!index) {
         const Error& error = index.error();
@@ -106,12 +114,12 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
     // The worker reads with its own copy of the key: the keyring may be cleared meanwhile.
     auto ownKey = key ? std::make_shared<const album::AlbumKey>(key->clone()) : nullptr;
     opening_.run<bool>(
-        [this, albumPath, base, members, ownKey](TaskControl& control) {
+        [this, albumPath, base, members, ownKey, room = roomLeft()](TaskControl& control) {
             album::Keyring keyring;
             if (ownKey)
                 keyring.remember(albumPath, ownKey->clone(), album::SecureBytes());
             workset::AlbumShelf albums(keyring);
-            const int count = int(members->size());
+            const int count = int(std::min<qsizetype>(members->size(), room));
             PacedBatches<MemberRead> rows(control, [this, albumPath, base](const MemberRead& row) {
                 appendAlbumMember(albumPath, base, row);
             });
@@ -136,7 +144,8 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
             rows.send();
             return true;
         },
-        [this, state, base, shownProgress, opened = std::move(opened)](bool whole) {
+        [this, state, base, shownProgress, cut = members->size() > qsizetype(roomLeft()),
+         opened = std::move(opened)](bool whole) {
             loading_ = false;
             if (shownProgress)
                 shownProgress->close();
@@ -147,6 +156,8 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
             const int added = set_.count() - base;
             if (added > 0)
                 showItem(base + 1);
+            if (cut)
+                prompts_.message(PromptIcon::Information, workset::itemLimitMessage(set_.capacity(), added));
             if (opened)
                 opened(added);
             followDrops();
@@ -186,10 +197,18 @@ void WorksetView::appendAlbumMember(const QString& albumPath, int base, const Me
             set.setRecord(k, Record::Thumbnail, QStringLiteral("Y"));
     } else {
         set.setRecord(k, Record::Thumbnail, QStringLiteral("Y"));
-        paintKindIcon(*box, kind);
     }
     set.setRowText(k, workset::rowTextFor(member.name, set.lastPictureSize()));
-    printCentred(*box, shown, box->height() - 20);
+    const auto draw = [kind, shown](Canvas& target) {
+        if (kind != ItemKind::Photo)
+            paintKindIcon(target, kind);
+        printCentred(target, shown, target.height() - 20);
+    };
+    // Past the first nine no picture is coming: the box is drawn when first seen.
+    if (k >= 10)
+        box->drawLater(draw);
+    else
+        draw(*box);
 }
 
 } // namespace lyalbum::ui

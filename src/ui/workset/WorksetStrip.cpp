@@ -6,6 +6,7 @@
 #include "ThumbnailStrip.h"
 
 #include "core/shell/AppContext.h"
+#include "core/workset/AddablePaths.h"
 #include "core/workset/AlbumShelf.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
@@ -200,6 +201,10 @@ void WorksetView::replaceByDrop(int k, const QString& path) {
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0)
         return;
+    if (workset::hasLineBreak(path)) {
+        prompts_.message(PromptIcon::Exclamation, workset::lineBreakMessage({path}));
+        return;
+    }
     const bool replacingSong = set.count() > 1 && state_.musicPlaying() &&
                                set.item(k).rowText.endsWith(u".mp3") && k == set.currentSongRow();
     if (replacingSong)

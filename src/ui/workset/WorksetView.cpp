@@ -77,18 +77,15 @@ void WorksetView::itemMoved(int from, int to) {
     // Rows keep their places (and the selection its row): their texts and ticks follow the items.
     for (int n = low; n <= high; ++n)
         itemChanged(n);
-    // The pictures move with their items; a thumbnail's tool tip and raised look stay in place.
-    QList<QImage> pictures;
+    // The pictures move with their items (those still to be drawn too, undrawn); a thumbnail's
+    // tool tip and raised look stay in place.
+    QList<Canvas::Drawing> drawings;
     for (int n = low; n <= high; ++n)
-        pictures.append(thumbnail(n) ? thumbnail(n)->image() : QImage());
-    pictures.move(from - low, to - low);
+        drawings.append(thumbnail(n) ? thumbnail(n)->takeDrawing() : Canvas::Drawing());
+    drawings.move(from - low, to - low);
     for (int n = low; n <= high; ++n) {
-        Canvas* box = thumbnail(n);
-        if (!box)
-            continue;
-        const QImage& picture = pictures[n - low];
-        box->clear();
-        box->drawImage(picture, QRectF(QPointF(0, 0), picture.deviceIndependentSize()));
+        if (Canvas* box = thumbnail(n))
+            box->setDrawing(std::move(drawings[n - low]));
     }
     // A picture still coming goes where its item went.
     if (from >= 1 && to >= 1 && std::size_t(std::max(from, to)) < awaited_.size()) {

@@ -171,7 +171,10 @@ private:
     void cleared();
     void listItemChanged(int row);
 
-    // Adding. measured: the photo's size read beforehand (off the window's thread), else read now.
+    // Adding. Paths holding a line break are told about (one message) and left out.
+    QStringList admitPaths(const QStringList& paths);
+    int roomLeft() const;
+    // measured: the photo's size read beforehand (off the window's thread), else read now.
     void addDialogFile(const QString& folder, const QString& name, std::optional<QSize> measured = {});
     // The end of adding files: the window is free again and the first new row is shown.
     void finishAdding(int before, const std::function<void()>& added);

@@ -71,7 +71,7 @@ TEST(Playlist, SavesTheSongsOnDiskInListOrder) {
     // Read back: the same songs, split into folder and name.
     const std::vector<PlaylistEntry> expected{{s.folder(), QStringLiteral("b 夜曲.mp3")},
                                               {s.folder(), "A.MP3"}};
-    EXPECT_EQ(readPlaylist(file), expected);
+    EXPECT_EQ(readPlaylist(file).songs, expected);
 }
 
 TEST(Playlist, EmptyListLeavesTheFileAloneAndOnlyMembersWriteAnEmptyFile) {
@@ -118,9 +118,11 @@ TEST(Playlist, ReadingSkipsWhatIsNotAnExistingSong) {
         {dir.path() + u'/', "a.mp3"},
         {dir.path() + u'/', QStringLiteral("歌 b.mp3")},
     };
-    EXPECT_EQ(readPlaylist(list), expected);
-    EXPECT_TRUE(readPlaylist(dir.filePath("none.lylst")).empty());
-    EXPECT_TRUE(readPlaylist(dir.path()).empty());
+    const PlaylistRead read = readPlaylist(list);
+    EXPECT_EQ(read.songs, expected);
+    EXPECT_EQ(read.skipped, 3); // a folder, a device, a relative name; a missing song is no stranger
+    EXPECT_TRUE(readPlaylist(dir.filePath("none.lylst")).songs.empty());
+    EXPECT_TRUE(readPlaylist(dir.path()).songs.empty());
 }
 
 TEST(Playlist, ReadsOlderGbkListsAndBom) {
@@ -138,7 +140,7 @@ TEST(Playlist, ReadsOlderGbkListsAndBom) {
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + folder + QStringLiteral("夜曲.mp3").toUtf8()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(parsePlaylist(c.bytes, dir.filePath("x.lylst")), expected) << c.what;
+        EXPECT_EQ(parsePlaylist(c.bytes, dir.filePath("x.lylst")).songs, expected) << c.what;
 }
 
 TEST(Playlist, M3uListsSkipCommentsAndResolveRelativeNames) {
@@ -162,6 +164,55 @@ TEST(Playlist, M3uListsSkipCommentsAndResolveRelativeNames) {
     for (const char* name : {"lists/x.m3u", "lists/x.M3U8"}) {
         const QString list = dir.filePath(QString::fromLatin1(name));
         test::writeAll(list, text);
-        EXPECT_EQ(readPlaylist(list), expected) << name;
+        EXPECT_EQ(readPlaylist(list).songs, expected) << name;
     }
+}
+
+// Lists someone sends: only songs come in; every other line is counted, a path with a line break
+// is named, and nothing past the most songs asked for is looked at.
+TEST(Playlist, HostileLinesAreSkippedAndCounted) {
+    QTemporaryDir dir;
+    const QString song = dir.filePath("歌.mp3");
+    test::writeAll(song, "x");
+    test::writeAll(dir.filePath("secret.txt"), "x");
+    test::writeAll(dir.filePath("a\rb.mp3"), "x");
+    const QByteArray songLine = song.toUtf8() + "\r\n";
+    const QString folder = dir.path() + u'/';
+    const struct {
+        const char* list;
+        QByteArray lines;
+        int skipped;
+        QStringList lineBreakPaths;
+    } cases[] = {
+        {"x.m3u", "../../../../etc/passwd\r\n" + songLine, 1, {}},
+        {"x.m3u", "file:///etc/hostname\r\n#file:///etc/passwd\r\n" + songLine, 1, {}},
+        {"x.lylst",
+         "/proc/self/mem\r\n/etc/passwd\r\n" + dir.filePath("secret.txt").toUtf8() + "\r\n" + songLine,
+         3,
+         {}},
+        {"x.lylst", "/dev/zero\r\n/proc/self/fd/0\r\n" + songLine, 2, {}},
+        // The middle of a line keeps its CR; an m3u address may spell a line break.
+        {"x.lylst", dir.filePath("a").toUtf8() + "\rb.mp3\r\n" + songLine, 1, {dir.filePath("a\rb.mp3")}},
+        {"x.m3u",
+         "file://" + QUrl::toPercentEncoding(dir.filePath("a\nb.mp3"), "/") + "\r\n" + songLine,
+         1,
+         {dir.filePath("a\nb.mp3")}},
+    };
+    for (const auto& c : cases) {
+        const QString list = dir.filePath(QString::fromLatin1(c.list));
+        test::writeAll(list, c.lines);
+        const PlaylistRead read = readPlaylist(list);
+        EXPECT_EQ(read.songs, (std::vector<PlaylistEntry>{{folder, QStringLiteral("歌.mp3")}}))
+            << c.lines.constData();
+        EXPECT_EQ(read.skipped, c.skipped) << c.lines.constData();
+        EXPECT_EQ(read.lineBreakPaths, c.lineBreakPaths) << c.lines.constData();
+        EXPECT_FALSE(read.cutShort);
+    }
+
+    // One song named a million times is read only as far as there is room.
+    const QString many = dir.filePath("many.lylst");
+    test::writeAll(many, songLine.repeated(1'000'000));
+    const PlaylistRead read = readPlaylist(many, 3);
+    EXPECT_EQ(read.songs.size(), 3u);
+    EXPECT_TRUE(read.cutShort);
 }
