@@ -1,6 +1,9 @@
 #include "Thumbnails.h"
 
 #include "ExifPreview.h"
+#include "HeifPictures.h"
+
+#include <QFile>
 
 #include <optional>
 
@@ -14,6 +17,21 @@ bool covers(const QImage& image, QSize wanted, QSize full) {
 }
 
 } // namespace
+
+std::optional<QImage> embeddedPreview(const QString& path, QSize needed) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (isHeifHead(file.peek(64)))
+        return heifThumbnail(path, needed);
+    return exifPreview(path, needed);
+}
+
+std::optional<QImage> embeddedPreview(const QByteArray& bytes, QSize needed) {
+    if (isHeifHead(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64))))
+        return heifThumbnail(bytes, needed);
+    return exifPreview(bytes, needed);
+}
 
 Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, const DecodeSizeFor& sizeFor,
                                           const SharedThumbnails* cache) {
@@ -43,7 +61,7 @@ Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, cons
         side <= SharedThumbnails::kNormalSide ? SharedThumbnails::kNormalSide : SharedThumbnails::kLargeSide;
     const QSize forCache = full.scaled(cacheSide, cacheSide, Qt::KeepAspectRatio).boundedTo(full);
 
-    if (auto preview = exifPreview(path, wanted)) {
+    if (auto preview = embeddedPreview(path, wanted)) {
         if (cache && preview->width() >= forCache.width() && preview->height() >= forCache.height())
             cache->store(path, *preview, full, side);
         return ThumbnailPicture{{std::move(*preview), full}, ThumbnailSource::CameraPreview};
