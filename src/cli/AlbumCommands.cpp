@@ -8,6 +8,7 @@
 #include "core/album/AlbumWriter.h"
 #include "core/common/FileErrors.h"
 #include "core/imaging/ImageScaler.h"
+#include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
 
 #include <QBuffer>
@@ -288,8 +289,10 @@ int runMake(const QStringList& arguments) {
             auto path = scaled.add(files[i], member.name, maxSize);
             if (!path)
                 return fail(path.error());
-            if (!path->isEmpty())
+            if (!path->isEmpty()) {
                 member.sourcePath = path.value();
+                member.name = imaging::scaledPhotoName(member.name);
+            }
         }
         request.members.append(member);
     }
