@@ -227,4 +227,13 @@ std::optional<QImage> heifThumbnail(const QByteArray& bytes, QSize needed) {
     return thumbnailOf(openHeif(bytes), needed);
 }
 
+Result<HeifThumbnail> readHeifThumbnail(const QString& path, const DecodeSizeFor& sizeFor) {
+    const Result<Opened> opened = openHeif(path);
+    const Result<QSize> full = sizeOf(opened);
+    if (!full)
+        return full.error();
+    const QSize needed = sizeFor ? sizeFor(full.value()) : full.value();
+    return HeifThumbnail{full.value(), thumbnailOf(opened, needed)};
+}
+
 } // namespace lyalbum::imaging

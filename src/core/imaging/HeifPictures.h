@@ -35,4 +35,12 @@ Result<DecodedPicture> decodeHeif(const QByteArray& bytes, const DecodeSizeFor& 
 std::optional<QImage> heifThumbnail(const QString& path, QSize needed);
 std::optional<QImage> heifThumbnail(const QByteArray& bytes, QSize needed);
 
+// The upright size and the thumbnail item that covers the size sizeFor asks for with it, from
+// one read of the file's index (libheif reads the primary image's data with it).
+struct HeifThumbnail {
+    QSize fullSize;
+    std::optional<QImage> image;
+};
+Result<HeifThumbnail> readHeifThumbnail(const QString& path, const DecodeSizeFor& sizeFor);
+
 } // namespace lyalbum::imaging
