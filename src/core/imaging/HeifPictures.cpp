@@ -37,8 +37,9 @@ void initialiseLibheif() {
 }
 
 Error undecodable(const heif_error& error) {
-    return Error{ErrorKind::NotRecognised,
-                 QStringLiteral("不认识的图片，无法显示。（%1）").arg(QString::fromUtf8(error.message))};
+    return Error{
+        ErrorKind::NotRecognised,
+        QStringLiteral("不认识的图片，无法显示。（%1）").arg(QString::fromUtf8(error.message).simplified())};
 }
 
 Error cannotOpen(const QString& path) {
