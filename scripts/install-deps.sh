@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
   libqt6network6
   libsodium-dev libmpg123-dev libexif-dev libxcb1-dev zlib1g-dev
+  libheif-dev libheif-examples qt6-image-formats-plugins
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth xcompmgr x11-utils pulseaudio lame

@@ -9,6 +9,7 @@
 #include "core/album/RenameRules.h"
 #include "core/common/FileErrors.h"
 #include "core/imaging/ImageScaler.h"
+#include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
 
 #include <QBuffer>
@@ -265,8 +266,10 @@ int runMake(const QStringList& args) {
             auto path = scaled.add(files[i], member.name, maxSize);
             if (!path)
                 return fail(path.error());
-            if (!path->isEmpty())
+            if (!path->isEmpty()) {
                 member.sourcePath = path.value();
+                member.name = imaging::scaledPhotoName(member.name);
+            }
         }
         request.members.append(member);
     }

@@ -1,3 +1,4 @@
+#include "PhotoMaking.h"
 #include "TestSupport.h"
 #include "core/album/AlbumReader.h"
 
@@ -170,4 +171,32 @@ TEST(AlbumCli, VerifyFindsADamagedMember) {
         runCli({"extract", "--password-stdin", album.path, album.dir.filePath("out")}, "pw\n");
     EXPECT_EQ(extracted.exitCode, 2);
     EXPECT_EQ(QDir(album.dir.filePath(QStringLiteral("out/相册.alb"))).entryList(QDir::Files).size(), 1);
+}
+
+TEST(AlbumCli, PhotosOfOtherFormatsAboveTheMaximumGoInAsJpegsNamedSo) {
+    QTemporaryDir dir;
+    const QByteArray heic = encodeHeif(quarters(600, 300), HeifCodec::Hevc);
+    const QByteArray smallWebp = encodePicture(quarters(200, 100), "webp");
+    writeAll(dir.filePath("手机.HEIC"), heic);
+    writeAll(dir.filePath("small.webp"), smallWebp);
+    const QString albumPath = dir.filePath("a.alb");
+    const CliRun made =
+        runCli({"make", "-o", albumPath, "--max-size", "300", "--note", QStringLiteral("手机.HEIC=海"),
+                dir.filePath("手机.HEIC"), dir.filePath("small.webp")});
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const CliRun listed = runCli({"list", albumPath});
+    const QStringList rows = QString::fromUtf8(listed.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].endsWith(QStringLiteral("\t手机.jpg\t海"))) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].endsWith(QStringLiteral("\tsmall.webp\t"))) << rows[1].toStdString();
+    ASSERT_EQ(runCli({"extract", albumPath, dir.filePath("out")}).exitCode, 0);
+    const QByteArray scaled = readAll(dir.filePath(QStringLiteral("out/a.alb/手机.jpg")));
+    EXPECT_TRUE(scaled.startsWith("\xFF\xD8"));
+    EXPECT_EQ(QImage::fromData(scaled).size(), QSize(300, 150));
+    EXPECT_EQ(readAll(dir.filePath("out/a.alb/small.webp")), smallWebp); // within the maximum: as it is
+
+    // Without a maximum every photo goes in as it is, under its own name.
+    ASSERT_EQ(runCli({"make", "-o", dir.filePath("b.alb"), dir.filePath("手机.HEIC")}).exitCode, 0);
+    ASSERT_EQ(runCli({"extract", dir.filePath("b.alb"), dir.filePath("out")}).exitCode, 0);
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("out/b.alb/手机.HEIC"))), heic);
 }

@@ -1,3 +1,4 @@
+#include "support/PhotoMaking.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -131,4 +132,33 @@ TEST_F(ResizeCliTest, BadFilesAreReportedAndTheRestStillWritten) {
     EXPECT_EQ(missing.exitCode, 4);
     EXPECT_EQ(lines(missing.err).size(), 1);
     EXPECT_EQ(lines(missing.out), QStringList{path("out2") + "/first.jpg"});
+}
+
+TEST_F(ResizeCliTest, PhonesWebAndScanFormatsScaleToJpegs) {
+    using namespace lyalbum::test;
+    const QImage photo = quarters(400, 200);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } sources[] = {
+        {"phone.heic", encodeHeif(photo, HeifCodec::Hevc, 6)},
+        {"phone.avif", encodeHeif(photo, HeifCodec::Av1)},
+        {"saved.webp", webpWithExifOrientation(photo, 6)},
+        {"scan.tiff", tiffWithOrientation(photo, 1)},
+    };
+    QStringList args{"resize", "--max", "100", "-o", path("out")};
+    for (const auto& source : sources) {
+        writeAll(path(source.name), source.bytes);
+        args << path(source.name);
+    }
+    const auto run = runCli(args);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    // Names in input order: the first "phone" copy takes the plain name, the second is numbered.
+    EXPECT_EQ(lines(run.out), (QStringList{path("out/phone.jpg"), path("out/phone(1).jpg"),
+                                           path("out/saved.jpg"), path("out/scan.jpg")}));
+    // Turned as the file says: a quarter turn makes the copy tall.
+    EXPECT_EQ(sizeOf(path("out/phone.jpg")), QSize(50, 100));
+    EXPECT_EQ(sizeOf(path("out/phone(1).jpg")), QSize(100, 50));
+    EXPECT_EQ(sizeOf(path("out/saved.jpg")), QSize(50, 100));
+    EXPECT_EQ(sizeOf(path("out/scan.jpg")), QSize(100, 50));
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <libexif/exif-data.h>
+#include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +76,112 @@ QByteArray withExifPreview(const QByteArray& jpeg, const QByteArray& previewJpeg
     QByteArray segment = QByteArray::fromHex("ffe1");
     segment.append(char(length >> 8)).append(char(length & 0xff)).append(payload);
     return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
+namespace {
+
+heif_error appendTo(heif_context*, const void* data, size_t size, void* bytes) {
+    static_cast<QByteArray*>(bytes)->append(static_cast<const char*>(data), qsizetype(size));
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
+}
+
+void expectOk(const heif_error& error) {
+    EXPECT_EQ(error.code, heif_error_Ok) << error.message;
+}
+
+void appendLittleEndian(QByteArray& bytes, quint32 value, int count) {
+    for (int i = 0; i < count; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xff));
+}
+
+void appendChunk(QByteArray& riff, const char* name, const QByteArray& data) {
+    riff.append(name, 4);
+    appendLittleEndian(riff, quint32(data.size()), 4);
+    riff.append(data);
+    if (data.size() % 2)
+        riff.append('\0');
+}
+
+} // namespace
+
+QByteArray encodeHeif(const QImage& image, HeifCodec codec, int orientation, int thumbnailSide) {
+    heif_init(nullptr);
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    expectOk(heif_context_get_encoder_for_format(
+        context, codec == HeifCodec::Hevc ? heif_compression_HEVC : heif_compression_AV1, &encoder));
+    heif_encoder_set_lossy_quality(encoder, 95);
+    heif_image* picture = nullptr;
+    expectOk(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+                               &picture));
+    expectOk(heif_image_add_plane(picture, heif_channel_interleaved, rgb.width(), rgb.height(), 8));
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(picture, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    heif_encoding_options* options = heif_encoding_options_alloc();
+    options->image_orientation = static_cast<heif_orientation>(orientation);
+    heif_image_handle* handle = nullptr;
+    expectOk(heif_context_encode_image(context, picture, encoder, options, &handle));
+    if (thumbnailSide > 0) {
+        heif_image_handle* thumbnail = nullptr;
+        expectOk(heif_context_encode_thumbnail(context, picture, handle, encoder, options, thumbnailSide,
+                                               &thumbnail));
+        if (thumbnail)
+            heif_image_handle_release(thumbnail);
+    }
+    QByteArray bytes;
+    heif_writer writer{1, appendTo};
+    expectOk(heif_context_write(context, &writer, &bytes));
+    heif_image_handle_release(handle);
+    heif_encoding_options_free(options);
+    heif_image_release(picture);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    return bytes;
+}
+
+QByteArray webpWithExifOrientation(const QImage& image, int orientation) {
+    const QByteArray simple = encodePicture(image, "webp");
+    EXPECT_TRUE(simple.startsWith("RIFF") && simple.mid(8, 4) == "WEBP");
+    // The orientation's EXIF block as a JPEG carries it, without the JPEG's "Exif\0\0".
+    const QByteArray jpeg =
+        withExifOrientation(encodePicture(QImage(8, 8, QImage::Format_RGB32), "jpeg"), orientation);
+    const int app1Length = (uchar(jpeg[4]) << 8) | uchar(jpeg[5]);
+    const QByteArray tiff = jpeg.mid(6 + 6, app1Length - 2 - 6);
+
+    QByteArray vp8x(10, '\0');
+    vp8x[0] = 0x08; // an EXIF chunk follows
+    for (int i = 0; i < 3; ++i) {
+        vp8x[4 + i] = char(((image.width() - 1) >> (8 * i)) & 0xff);
+        vp8x[7 + i] = char(((image.height() - 1) >> (8 * i)) & 0xff);
+    }
+    QByteArray riff("RIFF\0\0\0\0WEBP", 12);
+    appendChunk(riff, "VP8X", vp8x);
+    riff.append(simple.mid(12)); // the picture's own chunk
+    appendChunk(riff, "EXIF", tiff);
+    const quint32 length = quint32(riff.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        riff[4 + i] = char((length >> (8 * i)) & 0xff);
+    return riff;
+}
+
+QByteArray tiffWithOrientation(const QImage& image, int orientation) {
+    static const QImageIOHandler::Transformations turns[] = {
+        QImageIOHandler::TransformationNone,      QImageIOHandler::TransformationNone,
+        QImageIOHandler::TransformationMirror,    QImageIOHandler::TransformationRotate180,
+        QImageIOHandler::TransformationFlip,      QImageIOHandler::TransformationFlipAndRotate90,
+        QImageIOHandler::TransformationRotate90,  QImageIOHandler::TransformationMirrorAndRotate90,
+        QImageIOHandler::TransformationRotate270,
+    };
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setTransformation(turns[std::clamp(orientation, 1, 8)]);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return bytes;
 }
 
 } // namespace lyalbum::test

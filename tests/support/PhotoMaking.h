@@ -28,4 +28,17 @@ QByteArray withExifOrientation(const QByteArray& jpeg, int orientation, bool lit
 QByteArray withExifPreview(const QByteArray& jpeg, const QByteArray& previewJpeg, int orientation = 1,
                            bool littleEndian = false);
 
+// The picture as a HEIF file made by libheif's own encoders: HEVC (a ".heic" as phones write it)
+// or AV1 (".avif"). orientation (EXIF's 1–8) goes into the file's transforms (irot/imir), the
+// pixels stored as given; thumbnailSide > 0 adds a thumbnail item fitting a square of that side.
+enum class HeifCodec { Hevc, Av1 };
+QByteArray encodeHeif(const QImage& image, HeifCodec codec, int orientation = 1, int thumbnailSide = 0);
+
+// The picture as a WebP in the extended form with an EXIF chunk holding the orientation, as
+// cameras and editors write it (Qt's own writer writes no EXIF).
+QByteArray webpWithExifOrientation(const QImage& image, int orientation);
+
+// The picture as a TIFF whose orientation tag says orientation (1–8).
+QByteArray tiffWithOrientation(const QImage& image, int orientation);
+
 } // namespace lyalbum::test

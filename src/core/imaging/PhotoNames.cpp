@@ -7,7 +7,10 @@ namespace lyalbum::imaging {
 
 namespace {
 
-constexpr std::array<QStringView, 4> kPhotoExtensions{u".jpg", u".jpeg", u".png", u".bmp"};
+constexpr std::array<QStringView, 10> kPhotoExtensions{u".jpg",  u".jpeg", u".png",  u".bmp", u".heic",
+                                                       u".heif", u".avif", u".webp", u".tif", u".tiff"};
+// What a scaled copy is written in under its own name; the others become JPEGs.
+constexpr std::array<QStringView, 4> kKeptWhenScaled{u".jpg", u".jpeg", u".png", u".bmp"};
 
 } // namespace
 
@@ -23,6 +26,14 @@ QString nameStem(QStringView name) {
             return name.chopped(extension.size()).toString();
     }
     return name.chopped(std::min<qsizetype>(4, name.size())).toString();
+}
+
+QString scaledPhotoName(QStringView name) {
+    for (QStringView extension : kKeptWhenScaled) {
+        if (name.endsWith(extension, Qt::CaseInsensitive))
+            return name.toString();
+    }
+    return isPhotoName(name) ? nameStem(name) + QStringLiteral(".jpg") : name.toString();
 }
 
 QString photoPatterns() {

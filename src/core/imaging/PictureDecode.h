@@ -4,9 +4,12 @@
 // out the fine detail while decoding (scale 1/2, 1/4, 1/8), which saves most of the work. Only
 // when the picture is wanted at its full size (or larger) is it decoded whole.
 //
-// Photos come up the right way: the JPEG EXIF orientation is applied, and every size here (the
-// full size reported, the size asked for) is the upright one — for orientations 5 to 8 the
-// stored width and height are swapped.
+// Photos come up the right way: the EXIF orientation of a JPEG or WebP, a TIFF's orientation and
+// a HEIF file's transforms are applied, and every size here (the full size reported, the size
+// asked for) is the upright one — for orientations 5 to 8 the stored width and height are swapped.
+//
+// Qt reads JPEG, PNG, BMP and, through its image-format plugins, WebP and TIFF; HEIC and AVIF
+// (told by their content, not their name) go to libheif (HeifPictures.h).
 
 #include "core/common/Result.h"
 

@@ -1,6 +1,9 @@
 #include "Thumbnails.h"
 
 #include "ExifPreview.h"
+#include "HeifPictures.h"
+
+#include <QFile>
 
 #include <optional>
 
@@ -13,7 +16,43 @@ bool covers(const QImage& image, QSize wanted, QSize full) {
     return (image.width() >= wanted.width() && image.height() >= wanted.height()) || image.size() == full;
 }
 
+// The photo's upright size and the preview it carries for the size sizeFor asks for: a HEIF
+// file's index is read once for both.
+struct Carried {
+    QSize full;
+    std::optional<QImage> preview;
+};
+
+Result<Carried> sizeAndPreview(const QString& path, const DecodeSizeFor& sizeFor) {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && isHeifHead(file.peek(64))) {
+        auto found = readHeifThumbnail(path, sizeFor);
+        if (!found)
+            return found.error();
+        return Carried{found->fullSize, std::move(found->image)};
+    }
+    const auto fullSize = readPictureSize(path);
+    if (!fullSize)
+        return fullSize.error();
+    return Carried{fullSize.value(), exifPreview(path, sizeFor(fullSize.value()))};
+}
+
 } // namespace
+
+std::optional<QImage> embeddedPreview(const QString& path, QSize needed) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (isHeifHead(file.peek(64)))
+        return heifThumbnail(path, needed);
+    return exifPreview(path, needed);
+}
+
+std::optional<QImage> embeddedPreview(const QByteArray& bytes, QSize needed) {
+    if (isHeifHead(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64))))
+        return heifThumbnail(bytes, needed);
+    return exifPreview(bytes, needed);
+}
 
 Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, const DecodeSizeFor& sizeFor,
                                           const SharedThumbnails* cache) {
@@ -33,17 +72,17 @@ Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, cons
         }
     }
 
-    const auto fullSize = readPictureSize(path);
-    if (!fullSize)
-        return fullSize.error();
-    const QSize full = fullSize.value();
-    const QSize wanted = sizeFor ? sizeFor(full) : full;
+    QSize wanted;
+    auto carried = sizeAndPreview(path, [&](QSize full) { return wanted = sizeFor ? sizeFor(full) : full; });
+    if (!carried)
+        return carried.error();
+    const QSize full = carried->full;
     // What goes into the cache is made for its folder's size, so that other programs can use it.
     const int cacheSide =
         side <= SharedThumbnails::kNormalSide ? SharedThumbnails::kNormalSide : SharedThumbnails::kLargeSide;
     const QSize forCache = full.scaled(cacheSide, cacheSide, Qt::KeepAspectRatio).boundedTo(full);
 
-    if (auto preview = exifPreview(path, wanted)) {
+    if (auto& preview = carried->preview) {
         if (cache && preview->width() >= forCache.width() && preview->height() >= forCache.height())
             cache->store(path, *preview, full, side);
         return ThumbnailPicture{{std::move(*preview), full}, ThumbnailSource::CameraPreview};

@@ -1,17 +1,24 @@
 #pragma once
 // The picture of a photo on disk for a thumbnail box, fastest source first: the desktop's shared
-// thumbnail cache when it holds this very file, else the camera's preview in the EXIF block, else
+// thumbnail cache when it holds this very file, else the preview the file carries (the camera's
+// in the EXIF block, a HEIF file's thumbnail item), else
 // the photo decoded reduced — which then goes into the cache for next time (and for the file
 // manager). Album members never come here: they have no file URI and must not leave the album.
 
 #include "PictureDecode.h"
 #include "SharedThumbnails.h"
 
+#include <optional>
 #include <vector>
 
 namespace lyalbum::imaging {
 
 enum class ThumbnailSource { SharedCache, CameraPreview, Decoded };
+
+// The preview a photo carries, upright and covering needed: a HEIF file's thumbnail item
+// (heifThumbnail), else the camera's EXIF preview (exifPreview); nothing when there is none.
+std::optional<QImage> embeddedPreview(const QString& path, QSize needed);
+std::optional<QImage> embeddedPreview(const QByteArray& bytes, QSize needed);
 
 struct ThumbnailPicture {
     DecodedPicture picture; // picture.image covers the size asked for (or is the whole photo)

@@ -3,6 +3,7 @@
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumFormat.h"
 #include "core/imaging/ImageScaler.h"
+#include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
 #include "core/shell/PrivateCopies.h"
 
@@ -69,25 +70,27 @@ Result<QList<album::MemberSource>> MemberFiles::prepare(const QList<TickedItem>&
         const bool work = item.member || (options.scalePhotos && isScaledKind(item.name));
         if (work && options.progress)
             options.progress(static_cast<int>(i + 1), static_cast<int>(items.size()));
-        auto source = copyOf(item, static_cast<int>(i + 1), albums, options);
-        if (!source)
-            return source.error();
-        sources.append({source.value(), item.name, item.note});
+        auto copy = copyOf(item, static_cast<int>(i + 1), albums, options);
+        if (!copy)
+            return copy.error();
+        sources.append(
+            {copy->path, copy->scaled ? imaging::scaledPhotoName(item.name) : item.name, item.note});
     }
     return sources;
 }
 
-Result<QString> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedSources& albums,
-                                    const PrepareOptions& options) {
+Result<MemberFiles::Copy> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedSources& albums,
+                                              const PrepareOptions& options) {
     const bool scale = options.scalePhotos && isScaledKind(item.name);
     if (!item.member && !scale)
-        return item.filePath;
+        return Copy{item.filePath};
     const Result<QString> ownPath = ownFolder();
     if (!ownPath)
         return ownPath.error();
     const QDir own(ownPath.value());
 
-    // A scaled photo keeps the encoding its name promises: a ".bmp" member stays a BMP.
+    // A scaled photo keeps the encoding its name promises (a ".bmp" member stays a BMP); formats
+    // without a writer here become JPEGs.
     const QByteArray encoding = imaging::encodingForName(item.name);
     const QString scaledPath = own.filePath(
         QStringLiteral("small_%1_%2.%3").arg(runStamp_).arg(i).arg(QString::fromLatin1(encoding)));
@@ -95,12 +98,12 @@ Result<QString> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedS
         // Within the maximum already: stored byte for byte, never made worse by encoding it again.
         if (const Result<QSize> size = imaging::readPictureSize(item.filePath);
             size && imaging::withinMaximum(size.value(), options.maxSide))
-            return item.filePath;
+            return Copy{item.filePath};
         const auto scaled = imaging::scaleAndSave(item.filePath, options.maxSide, {}, scaledPath, encoding);
-        if (scaled.saved)
-            shell::PrivateCopies::restrictToOwner(scaled.writtenPath);
-        // A "photo" that does not decode goes in as it is, like any other file.
-        return scaled.saved ? scaled.writtenPath : item.filePath;
+        if (!scaled.saved) // a "photo" that does not decode goes in as it is, like any other file
+            return Copy{item.filePath};
+        shell::PrivateCopies::restrictToOwner(scaled.writtenPath);
+        return Copy{scaled.writtenPath, true};
     }
 
     const workset::AlbumReference& member = *item.member;
@@ -120,7 +123,7 @@ Result<QString> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedS
                 imaging::scaleAndSaveBytes(bytes.value(), options.maxSide, {}, scaledPath, encoding);
             if (scaled.saved) {
                 shell::PrivateCopies::restrictToOwner(scaled.writtenPath);
-                return scaled.writtenPath;
+                return Copy{scaled.writtenPath, true};
             }
         }
     }
@@ -129,9 +132,10 @@ Result<QString> MemberFiles::copyOf(const TickedItem& item, int i, const OpenedS
         return Error{ErrorKind::Io, QStringLiteral("无法建立临时文件夹：") + own.path()};
     Result<QString> extracted =
         album::extractMember(member.albumPath, index, member.ordinal, own.filePath(sub), key);
-    if (extracted)
-        shell::PrivateCopies::restrictToOwner(extracted.value());
-    return extracted;
+    if (!extracted)
+        return extracted.error();
+    shell::PrivateCopies::restrictToOwner(extracted.value());
+    return Copy{extracted.value()};
 }
 
 } // namespace lyalbum::ui::make

@@ -65,7 +65,9 @@ public:
     MemberFiles& operator=(const MemberFiles&) = delete;
 
     // One member source per item, in order. albums holds every album the items' members come
-    // from. A photo that does not decode goes in unscaled. Any other failure stops at once.
+    // from. A photo that does not decode goes in unscaled; a scaled one goes in under the name
+    // its copy's encoding gives it (imaging::scaledPhotoName: a HEIC becomes a ".jpg"). Any other
+    // failure stops at once.
     Result<QList<album::MemberSource>> prepare(const QList<TickedItem>& items, const OpenedSources& albums,
                                                const PrepareOptions& options);
 
@@ -73,8 +75,12 @@ public:
     QString folder() const { return folder_ ? folder_->path() : QString(); }
 
 private:
-    Result<QString> copyOf(const TickedItem& item, int i, const OpenedSources& albums,
-                           const PrepareOptions& options);
+    struct Copy {
+        QString path;
+        bool scaled = false;
+    };
+    Result<Copy> copyOf(const TickedItem& item, int i, const OpenedSources& albums,
+                        const PrepareOptions& options);
     Result<QString> ownFolder();
 
     Result<QString> privateFolder_;

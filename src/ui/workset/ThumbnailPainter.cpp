@@ -1,6 +1,5 @@
 #include "ThumbnailPainter.h"
 
-#include "core/imaging/ExifPreview.h"
 #include "core/imaging/PictureDecode.h"
 #include "core/imaging/Thumbnails.h"
 #include "core/workset/PictureFit.h"
@@ -47,10 +46,10 @@ std::optional<imaging::DecodedPicture> fileThumbnail(const QString& path, QSize 
 std::optional<imaging::DecodedPicture> fittedThumbnail(const QByteArray& bytes, QSize boxSize, qreal ratio) {
     if (boxSize.isEmpty())
         return std::nullopt;
-    // The camera's preview serves album photos too, in memory: nothing of a member is cached.
+    // The file's own preview serves album photos too, in memory: nothing of a member is cached.
     if (const auto full = imaging::readPictureSize(bytes)) {
         const QSize pixels = devicePixels(fittedThumbnailTarget(full.value(), boxSize).size(), ratio);
-        if (auto preview = imaging::exifPreview(bytes, pixels))
+        if (auto preview = imaging::embeddedPreview(bytes, pixels))
             return imaging::DecodedPicture{std::move(*preview), full.value()};
     }
     auto decoded = imaging::decodePicture(bytes, [boxSize, ratio](QSize full) {

@@ -5,6 +5,7 @@
 #include "ui/mainwindow/MainWindowFixture.h"
 
 #include "AlbumMaking.h"
+#include "PhotoMaking.h"
 #include "TestSupport.h"
 
 #include "core/album/AlbumReader.h"
@@ -335,6 +336,45 @@ TEST_F(MakeAlbums, ScalingShrinksPhotosOnlyWhenAskedAndNeverMakesOneWorse) {
         }
         EXPECT_EQ(album.bytes[4], song);
         EXPECT_TRUE(filesContaining(settingsFolder(), "small_").isEmpty());
+    }
+}
+
+TEST_F(MakeAlbums, OtherFormatsAboveTheMaximumGoInAsJpegsAndTheListSaysSo) {
+    const QImage photo = test::quarters(600, 300);
+    const QByteArray heic = test::encodeHeif(photo, test::HeifCodec::Hevc, 6);
+    const QByteArray webp = test::webpWithExifOrientation(photo, 1);
+    const QByteArray smallTiff = test::tiffWithOrientation(test::quarters(200, 100), 1);
+    const QByteArray avif = test::encodeHeif(photo, test::HeifCodec::Av1);
+    writeAll(sources() + "/内.avif", avif);
+    const QString oldAlbum = documents_.filePath("旧.alb");
+    makeAlbum(oldAlbum, {{sources() + "/内.avif", "内.avif", "来自相册"}});
+    addFile("IMG_0001.HEIC", heic, "手机");
+    addFile("web.webp", webp);
+    addFile("scan.tiff", smallTiff);
+    addMembers(oldAlbum);
+
+    for (const bool scale : {true, false}) {
+        SCOPED_TRACE(scale ? "scaled" : "as they are");
+        const QString name = scale ? "缩小" : "原样";
+        answer({name, {}, scale, "250"});
+        make();
+        const Read album = read(desktopAlbum(name));
+        ASSERT_EQ(album.bytes.size(), 4);
+        if (scale) {
+            // Scaled: JPEGs under ".jpg" names, notes kept; within the maximum: as it was.
+            EXPECT_EQ(names(album.index), (QStringList{"IMG_0001.jpg", "web.jpg", "scan.tiff", "内.jpg"}));
+            for (int m : {0, 1, 3})
+                EXPECT_TRUE(album.bytes[m].startsWith("\xFF\xD8")) << m;
+            EXPECT_EQ(pictureSize(album.bytes[0]), QSize(125, 250));
+            EXPECT_EQ(pictureSize(album.bytes[1]), QSize(250, 125));
+            EXPECT_EQ(pictureSize(album.bytes[3]), QSize(250, 125));
+            EXPECT_EQ(album.bytes[2], smallTiff);
+        } else {
+            EXPECT_EQ(names(album.index), (QStringList{"IMG_0001.HEIC", "web.webp", "scan.tiff", "内.avif"}));
+            EXPECT_EQ(album.bytes, (QList<QByteArray>{heic, webp, smallTiff, avif}));
+        }
+        EXPECT_EQ(album.index.members[0].note, "手机");
+        EXPECT_EQ(album.index.members[3].note, "来自相册");
     }
 }
 

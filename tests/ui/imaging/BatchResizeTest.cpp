@@ -1,4 +1,5 @@
 #include "support/AlbumMaking.h"
+#include "support/PhotoMaking.h"
 #include "support/TestSupport.h"
 #include "ui/mainwindow/MainWindowFixture.h"
 
@@ -238,6 +239,27 @@ TEST_F(BatchResizeTest, WritesCopiesOfTheTickedPhotosOnly) {
     EXPECT_EQ(test::readAll(red), redBytes);
     EXPECT_EQ(test::readAll(albumPath), albumBytes);
     EXPECT_FALSE(busy_.isBusy());
+}
+
+TEST_F(BatchResizeTest, PhotosOfPhonesTheWebAndScannersGetJpegCopies) {
+    QImage green(400, 300, QImage::Format_RGB32);
+    green.fill(kGreen);
+    addFile(writeFile("a/phone.HEIC", test::encodeHeif(green, test::HeifCodec::Hevc)), {400, 300});
+    addFile(writeFile("a/new.avif", test::encodeHeif(green, test::HeifCodec::Av1, 6)), {300, 400});
+    addFile(writeFile("a/saved.webp", test::webpWithExifOrientation(green, 1)), {400, 300});
+    addFile(writeFile("a/scan.tiff", test::tiffWithOrientation(green, 1)), {400, 300});
+
+    const ui::BatchResizeReport report = resize(200, QStringLiteral("200"));
+
+    const QString folder = outputFolder(QStringLiteral("200"));
+    EXPECT_EQ(report.written, (QStringList{folder + "phone.jpg", folder + "new.jpg", folder + "saved.jpg",
+                                           folder + "scan.jpg"}));
+    for (const QString name : {"phone.jpg", "new.jpg", "saved.jpg", "scan.jpg"}) {
+        SCOPED_TRACE(name.toStdString());
+        const Copy copy = readCopy(folder + name);
+        EXPECT_EQ(copy.size, name == u"new.jpg" ? QSize(150, 200) : QSize(200, 150));
+        EXPECT_TRUE(sameColour(copy.centre, kGreen));
+    }
 }
 
 TEST_F(BatchResizeTest, SameNamesAreNumberedAcrossFoldersAlbumsAndRuns) {
