@@ -17,10 +17,10 @@ fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYALBUM_FUZZ=ON \
     -DLYALBUM_TESTS=OFF -DLYALBUM_BENCH=OFF $launcher
 cmake --build "$build" -j "${JOBS:-2}" --target fuzz_album_reader fuzz_settings_file fuzz_lrc_parser \
-    fuzz_make_seeds
+    fuzz_song_tags fuzz_make_seeds
 
 "$build/fuzz/fuzz_make_seeds" "$build/seeds-album"
-mkdir -p "$build/corpus-album" "$build/corpus-settings" "$build/corpus-lrc" "$build/artifacts"
+mkdir -p "$build/corpus-album" "$build/corpus-settings" "$build/corpus-lrc" "$build/corpus-tags" "$build/artifacts"
 
 here=$(pwd)
 run() {
@@ -45,3 +45,5 @@ run fuzz_settings_file -dict="$here/fuzz/settings.dict" -max_len=2048 \
     "$here/$build/corpus-settings" "$here/fuzz/corpus-settings" $(regressions settings)
 run fuzz_lrc_parser -dict="$here/fuzz/lrc.dict" -max_len=4096 \
     "$here/$build/corpus-lrc" "$here/fuzz/corpus-lrc" $(regressions lrc)
+run fuzz_song_tags -dict="$here/fuzz/tags.dict" -max_len=4096 \
+    "$here/$build/corpus-tags" "$here/fuzz/corpus-tags" $(regressions tags)

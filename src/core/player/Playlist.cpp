@@ -1,5 +1,6 @@
 #include "Playlist.h"
 
+#include "SongNames.h"
 #include "TextDecode.h"
 #include "core/common/SaveFile.h"
 
@@ -52,7 +53,7 @@ QString oneKeyPlaylistPath(const QString& settingsFolder) {
 QStringList playlistLines(const workset::WorkingSet& set) {
     QStringList lines;
     for (int n = 1; n <= set.count(); ++n) {
-        if (!set.item(n).rowText.toLower().endsWith(u".mp3") || set.isAlbumMember(n))
+        if (!isSongName(set.item(n).rowText) || set.isAlbumMember(n))
             continue;
         const QString path = set.filePath(n);
         if (QFileInfo(path).isFile())

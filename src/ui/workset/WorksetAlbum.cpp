@@ -188,6 +188,8 @@ void WorksetView::appendAlbumMember(const QString& albumPath, int base, const Me
     }
     set.setRowText(k, workset::rowTextFor(member.name, set.lastPictureSize()));
     printCentred(*box, shown, box->height() - 20);
+    if (kind == ItemKind::Music && k < 10)
+        startSongCover(k, shown);
 }
 
 } // namespace lyalbum::ui
