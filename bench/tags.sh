@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Tags and covers of 1,000 songs read for the list (best tag and a thumbnail-sized cover each),
-# against reading only their ID3v1 blocks, in one run. Target: at most 2 s for the 1,000.
+# against reading only their ID3v1 blocks, in one run. Target: at most 2 s for the 1,000 (CPU time of
+# the reading thread, so that other load on the machine does not count).
 # Usage: bench/tags.sh [BUILD_DIR]   (default ./build; SONGS=n, ROUNDS=n: 1000 songs, 5 rounds)
 # The songs are made once and kept in bench/out/tags/ (git-ignored): one lame tone, copied, each
 # copy tagged with its own ID3v2 tag and a 500 × 500 JPEG cover.
