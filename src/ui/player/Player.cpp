@@ -267,8 +267,9 @@ void Player::step(bool forward) {
     }
     if (row >= 0)
         playRow(row);
-    // Compared as written, as the list's own test does.
-    if (player::isSongRow(list_.currentRowText()))
+    // Compared as written (a lower-case extension), as the list's own test does.
+    if (const QString text = list_.currentRowText();
+        player::isSongRow(text) && text.endsWith(player::songExtension(text)))
         infoPanels_.showMusicPanel(70);
 }
 
