@@ -376,8 +376,9 @@ SongDetails read(TagLib::IOStream& stream, QByteArrayView head, QStringView name
     if (parts & WithLength) {
         const TagLib::AudioProperties* properties = o.file->audioProperties();
         details.readable = properties && properties->sampleRate() > 0;
+        // A damaged Ogg page can end before the stream's pre-skip: no length below nothing.
         if (details.readable)
-            details.lengthMs = properties->lengthInMilliseconds();
+            details.lengthMs = std::max(0, properties->lengthInMilliseconds());
     }
     return details;
 }

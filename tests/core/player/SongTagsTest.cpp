@@ -244,6 +244,11 @@ TEST_F(SongTagsTest, WhatIsNoReadableSong) {
     EXPECT_FALSE(readSong(dir_.filePath(QStringLiteral("gone.mp3"))).readable);
     EXPECT_FALSE(readSongBytes(QByteArray("OggS\0\0\0", 7), u"x.ogg", WithLength).readable);
     EXPECT_EQ(readSongTag(text), SongTag{});
+    // A fuzzer's find: an Opus stream whose last page ends before its pre-skip.
+    QFile opus(QStringLiteral(LYALBUM_SOURCE_DIR "/fuzz/regressions/tags/opus-granule-before-preskip"));
+    ASSERT_TRUE(opus.open(QIODevice::ReadOnly));
+    const SongDetails damaged = readSongBytes(opus.readAll().mid(1), u"a.opus", WithLength);
+    EXPECT_GE(damaged.lengthMs.value_or(0), 0);
 }
 
 TEST_F(SongTagsTest, EmbeddedLyricsOfEveryKind) {
