@@ -17,10 +17,10 @@ fi
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLYALBUM_FUZZ=ON \
     -DLYALBUM_TESTS=OFF -DLYALBUM_BENCH=OFF $launcher
 cmake --build "$build" -j "${JOBS:-2}" --target fuzz_album_reader fuzz_settings_file fuzz_lrc_parser \
-    fuzz_png_texts fuzz_photo_decode fuzz_make_seeds
+    fuzz_png_texts fuzz_photo_decode fuzz_song_tags fuzz_make_seeds
 
 "$build/fuzz/fuzz_make_seeds" "$build/seeds-album"
-mkdir -p "$build/corpus-album" "$build/corpus-settings" "$build/corpus-lrc" "$build/corpus-png" "$build/corpus-photo" "$build/artifacts"
+mkdir -p "$build/corpus-album" "$build/corpus-settings" "$build/corpus-lrc" "$build/corpus-png" "$build/corpus-photo" "$build/corpus-tags" "$build/artifacts"
 
 here=$(pwd)
 run() {
@@ -51,3 +51,5 @@ LSAN_OPTIONS="suppressions=$here/fuzz/photo.lsan"
 export LSAN_OPTIONS
 run fuzz_photo_decode -max_len=8192 -rss_limit_mb=2048 \
     "$here/$build/corpus-photo" "$here/fuzz/corpus-photo" $(regressions photo)
+run fuzz_song_tags -dict="$here/fuzz/tags.dict" -max_len=4096 \
+    "$here/$build/corpus-tags" "$here/fuzz/corpus-tags" $(regressions tags)

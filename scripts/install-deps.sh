@@ -11,6 +11,7 @@ packages=(
   libqt6network6
   libsodium-dev libmpg123-dev libexif-dev libxcb1-dev zlib1g-dev
   libheif-dev libheif-examples qt6-image-formats-plugins
+  libtag1-dev
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth xcompmgr x11-utils pulseaudio lame

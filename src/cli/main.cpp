@@ -1,6 +1,7 @@
 // lyalbum-cli: the album, lyrics, tag and imaging code of 岚影音乐电子相册 from a terminal.
 
 #include "CliCommon.h"
+#include "TagsCommand.h"
 
 #include <QCoreApplication>
 
@@ -32,6 +33,9 @@ const char kUsage[] =
     "  lyalbum-cli id3 文件...\n"
     "      每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派\n"
     "      one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>comment<TAB>genre\n"
+    "  lyalbum-cli tags 文件...\n"
+    "      每首歌一行：标题、歌手、专辑、年份、音轨、流派、毫秒、歌词(timed|plain|-)、封面(宽x高|-)\n"
+    "      one line per song: title, artist, album, year, track, genre, milliseconds, lyrics, cover\n"
     "  lyalbum-cli 命令 --help      每个命令的说明 / help on one command\n"
     "  lyalbum-cli --version        版本 / the version\n"
     "\n"
@@ -82,6 +86,8 @@ int main(int argc, char** argv) {
         return runResize(args);
     if (command == u"id3")
         return runId3(args);
+    if (command == u"tags")
+        return runTags(args);
     if (command == u"lrc")
         return runLrc(args);
     return fail(ExitUsage, QStringLiteral("用法错误：未知的命令 %1，用 --help 查看用法").arg(command));

@@ -4,6 +4,7 @@
 #include "ListScrambler.h"
 
 #include "core/imaging/PhotoNames.h"
+#include "core/player/SongNames.h"
 
 namespace lyalbum::album {
 
@@ -24,10 +25,9 @@ Error lockedAlbum() {
 }
 
 MemberKind memberKindOf(QStringView name) {
-    const QStringView tail = name.right(4);
-    if (tail.compare(u".mp3", Qt::CaseInsensitive) == 0)
+    if (player::isSongName(name))
         return MemberKind::Music;
-    if (tail.compare(u".lrc", Qt::CaseInsensitive) == 0)
+    if (name.right(4).compare(u".lrc", Qt::CaseInsensitive) == 0)
         return MemberKind::Lyrics;
     if (imaging::isPhotoName(name))
         return MemberKind::Photo;

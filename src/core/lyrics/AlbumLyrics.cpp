@@ -4,14 +4,15 @@
 
 #include "core/album/AlbumReader.h"
 #include "core/common/SaveFile.h"
+#include "core/player/SongNames.h"
 
 #include <QFileInfo>
 
 namespace lyalbum::lyrics {
 namespace {
 
-QStringView baseName(QStringView name) {
-    return name.chopped(std::min<qsizetype>(4, name.size()));
+QString baseName(QStringView name) {
+    return player::songStem(name);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "LyricsLookup.h"
 
 #include "core/common/SaveFile.h"
+#include "core/player/SongNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@ bool isFile(const QString& path) {
 }
 
 QString withoutExtension(QStringView path) {
-    return path.chopped(std::min<qsizetype>(4, path.size())).toString();
+    return player::songStem(path);
 }
 
 bool isNewer(const QString& path, const QString& than) {
@@ -68,8 +69,9 @@ std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libr
 
 WatchResult watchLyrics(const WatchedSong& song, QStringView runStamp, const QString& libraryFolder) {
     QString path = song.path;
-    const QString albumTail = runStamp + QStringLiteral(".mp3");
-    if (path.size() > 23 && path.endsWith(QStringLiteral(".mp3") + albumTail))
+    const QString extension = player::songExtension(path);
+    const QString albumTail = runStamp + extension;
+    if (!extension.isEmpty() && path.size() > 23 && path.endsWith(extension + albumTail))
         path.chop(albumTail.size());
 
     const QString& title = song.tag.title;

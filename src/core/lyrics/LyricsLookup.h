@@ -5,7 +5,7 @@
 
 #include "LrcList.h"
 
-#include "core/player/Id3v1.h"
+#include "core/player/SongTags.h"
 
 #include <QString>
 #include <QStringView>
@@ -14,12 +14,12 @@
 
 namespace lyalbum::lyrics {
 
-// The song name key of a path: the part after the last "/" without its last four characters.
+// The song name key of a path: the part after the last "/" without its extension (player::songStem).
 QString songNameKey(QStringView songPath);
 
 struct LyricsPlaces {
     QString name;    // the song name key
-    QString beside;  // the song's path with ".lrc" in place of its last four characters
+    QString beside;  // the song's path with ".lrc" in place of its extension
     QString library; // libraryFolder + name + ".lrc"
 };
 LyricsPlaces lyricsPlaces(const QString& songPath, const QString& libraryFolder);
@@ -32,16 +32,16 @@ std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libr
 
 // The watcher (every two seconds while music plays) for the song it is handed.
 struct WatchedSong {
-    QString path;         // the song's path as the player shows it
-    player::Id3v1Tag tag; // its ID3v1 tag ("?" for a missing title or artist)
+    QString path;        // the song's path as the player shows it
+    player::SongTag tag; // its best tag ("?" for a missing title or artist)
 };
 struct WatchResult {
     QString key;                       // "artist - title" ("/", ":" and "\" as "_"), or the song name key
     QString searchTooltip;             // "在网上找《title》歌词" (the key when there is no title)
     std::optional<QString> lyricsFile; // beside the song, else the library's key + ".lrc"
 };
-// runStamp names an album song's temporary copy (path + run stamp + ".mp3"): the song is then
-// named by its member name.
+// runStamp names an album song's temporary copy (path + run stamp + its extension): the song is
+// then named by its member name.
 WatchResult watchLyrics(const WatchedSong& song, QStringView runStamp, const QString& libraryFolder);
 
 // The tooltips the watcher gives the song name label and the lyrics badge.

@@ -3,11 +3,12 @@
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/player/NowPlaying.h"
+#include "core/player/SongTags.h"
 
 namespace lyalbum::lyrics {
 namespace {
 
-// An ID3v1 field as a name: "?" and blanks say nothing.
+// A tag field as a name: "?" (no tag) and blanks say nothing.
 QString tagField(const QString& field) {
     const QString text = field.trimmed();
     return text == u"?" ? QString() : text;
@@ -22,7 +23,7 @@ QString baseName(const QString& fileName) {
 } // namespace
 
 LyricsQuery lyricsQueryFor(const player::NowPlaying& song) {
-    const player::Id3v1Tag& tag = song.tag();
+    const player::SongTag& tag = song.tag();
     LyricsQuery query;
     query.artist = tagField(tag.artist);
     query.title = tagField(tag.title);

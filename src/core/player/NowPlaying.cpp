@@ -30,7 +30,7 @@ void NowPlaying::setMusicPlaying(bool playing) {
         Q_EMIT musicPlayingChanged(playing);
 }
 
-void NowPlaying::setSong(const SongSource& source, const Id3v1Tag& tag) {
+void NowPlaying::setSong(const SongSource& source, const SongTag& tag) {
     bool changed = assign(song_, source);
     changed = assign(tag_, tag) || changed;
     if (changed)

@@ -8,7 +8,7 @@
 // controller writes the lyrics search text and the heard line. Every setter signals only when the
 // value really changed.
 
-#include "core/player/Id3v1.h"
+#include "core/player/SongTags.h"
 
 #include <QObject>
 #include <QString>
@@ -41,11 +41,11 @@ public:
     Transport transport() const { return transport_; }
     // A song was handed to the sound output and has not been stopped since.
     bool musicPlaying() const { return musicPlaying_; }
-    // The current song's row (1-based; 0: none), its source and tag.
+    // The current song's row (1-based; 0: none), its source and best tag.
     int row() const { return row_; }
     const SongSource& song() const { return song_; }
     bool hasSong() const { return !song_.isEmpty(); }
-    const Id3v1Tag& tag() const { return tag_; }
+    const SongTag& tag() const { return tag_; }
     // The song name as the panel shows it: "(3/12)song.mp3"; title() is the part after the count.
     const QString& songName() const { return songName_; }
     QString title() const;
@@ -63,7 +63,7 @@ public:
     // The player's.
     void setTransport(Transport transport);
     void setMusicPlaying(bool playing);
-    void setSong(const SongSource& source, const Id3v1Tag& tag);
+    void setSong(const SongSource& source, const SongTag& tag);
     void setRow(int row);
     void setSongName(const QString& name);
     void setTimes(qint64 positionMs, qint64 lengthMs);
@@ -93,7 +93,7 @@ private:
     bool musicPlaying_ = false;
     int row_ = 0;
     SongSource song_;
-    Id3v1Tag tag_;
+    SongTag tag_;
     QString songName_;
     qint64 positionMs_ = 0;
     qint64 lengthMs_ = 0;

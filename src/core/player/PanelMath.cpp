@@ -1,5 +1,6 @@
 #include "PanelMath.h"
 
+#include "SongNames.h"
 #include "core/common/VbNumber.h"
 
 #include <algorithm>
@@ -116,10 +117,7 @@ int marqueeLeft(int left, int width, int panelWidth) {
 }
 
 QString songDisplayName(const QString& path, QStringView runStamp) {
-    QString name = path;
-    const QString tail = runStamp + u".mp3";
-    if (name.size() > tail.size() && name.endsWith(tail))
-        name.chop(tail.size());
+    const QString name = withoutAlbumSongTail(path, runStamp);
     return name.mid(name.lastIndexOf(u'/') + 1);
 }
 

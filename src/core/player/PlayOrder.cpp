@@ -1,5 +1,7 @@
 #include "PlayOrder.h"
 
+#include "SongNames.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -28,7 +30,7 @@ int firstSong(const QStringList& rows, int from, int to, int step) {
 } // namespace
 
 bool isSongRow(QStringView rowText) {
-    return rowText.endsWith(u".mp3", Qt::CaseInsensitive);
+    return isSongName(rowText);
 }
 
 int previousSongRow(const QStringList& rows, int r) {

@@ -1,14 +1,14 @@
 #include "ItemText.h"
 
 #include "core/imaging/PhotoNames.h"
+#include "core/player/SongNames.h"
 
 namespace lyalbum::workset {
 
 ItemKind kindOf(QStringView text) {
-    const QString tail = text.right(4).toString().toLower();
-    if (tail == u".mp3")
+    if (player::isSongName(text))
         return ItemKind::Music;
-    if (tail == u".lrc")
+    if (text.right(4).compare(u".lrc", Qt::CaseInsensitive) == 0)
         return ItemKind::Lyrics;
     if (imaging::isPhotoName(text))
         return ItemKind::Photo;

@@ -148,7 +148,7 @@ private:
     BackgroundTask work_;
 };
 
-// The first row from fromRow (0-based) on whose text ends in ".mp3" (any case), −1 when none does.
+// The first song row from fromRow (0-based) on (player::isSongName), −1 when there is none.
 int firstMusicRow(const workset::WorkingSet& set, int fromRow = 0);
 
 } // namespace lyalbum::ui

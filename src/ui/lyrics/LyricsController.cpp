@@ -2,11 +2,13 @@
 
 #include "LyricsPage.h"
 
+#include "core/album/AlbumReader.h"
 #include "core/lyrics/AlbumLyrics.h"
 #include "core/lyrics/LrclibAnswer.h"
 #include "core/lyrics/WebSearch.h"
 #include "core/player/NowPlaying.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/ItemText.h"
 #include "platform/Desktop.h"
 #include "ui/common/Prompts.h"
 
@@ -61,8 +63,52 @@ bool LyricsController::lookUpLyrics(const QString& songPath, const QString& titl
         loadLyrics(lyrics::loadLrcFile(*file), title);
         return true;
     }
-    if (fromPlay)
+    const player::EmbeddedLyrics& carried = carriedLyrics(
+        songPath, fromPlay, [&songPath] { return player::readSong(songPath, player::WithLyrics).lyrics; });
+    return showCarriedLyrics(carried, title, fromPlay);
+}
+
+const player::EmbeddedLyrics&
+LyricsController::carriedLyrics(const QString& songKey, bool fromPlay,
+                                const std::function<player::EmbeddedLyrics()>& read) {
+    if (fromPlay || !carried_ || carried_->songKey != songKey)
+        carried_ = CarriedLyrics{songKey, read()};
+    return carried_->lyrics;
+}
+
+bool LyricsController::showCarriedLyrics(const player::EmbeddedLyrics& carried, const QString& title,
+                                         bool fromPlay) {
+    if (carried.kind == player::LyricsKind::Timed) {
+        if (lyrics::LrcList list = lyrics::LrcList::fromText(carried.text); !list.isEmpty()) {
+            loadLyrics(std::move(list), title);
+            return true;
+        }
+    }
+    if (!fromPlay)
+        return false; // a plain text shown at the start stays; nothing new to show
+    if (carried.kind == player::LyricsKind::None) {
         showNoLyrics();
+        return false;
+    }
+    // Plain lyrics cannot be followed: the page shows them as a lyrics file's text.
+    follower_->stop();
+    list_ = {};
+    state_.setHeardLine(-1, QString());
+    QStringList lines = carried.text.split(u'\n');
+    for (QString& line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    page_.showText(lines, background());
+    Q_EMIT lyricsMissing(); // the desktop window has no line to float
+    if (!page_.folded()) {
+        page_.show();
+        page_.raise();
+    }
+    if (foldedForSong_) {
+        foldedForSong_ = false;
+        Q_EMIT panelLyricsSwitched(!page_.folded());
+    }
     return false;
 }
 
@@ -72,7 +118,7 @@ bool LyricsController::lookUpAlbumLyrics(const QString& albumPath, int songOrdin
         albumSongPlace_->ordinal == songOrdinal && !albumSongPlace_->place.inAlbum) {
         const QString& file = albumSongPlace_->place.libraryFile;
         if (!QFileInfo(file).isFile())
-            return false;
+            return carried_ && showCarriedLyrics(carried_->lyrics, title, false);
         loadLyrics(lyrics::loadLrcFile(file), title);
         return true;
     }
@@ -91,9 +137,15 @@ bool LyricsController::lookUpAlbumLyrics(const QString& albumPath, int songOrdin
                                          context_.folders().lyricsLibrary()))
             albumSongPlace_ = AlbumSongPlace{albumPath, songOrdinal, place.value()};
     }
-    if (fromPlay)
-        showNoLyrics();
-    return false;
+    // The member is read in memory; nothing of it is written, also for a password album.
+    const player::EmbeddedLyrics& carried =
+        carriedLyrics(workset::albumMemberKey(albumPath, songOrdinal), fromPlay, [&] {
+            const Result<QByteArray> bytes =
+                album::readMember(albumPath, songOrdinal, context_.keyring().key(albumPath));
+            return bytes ? player::readSongBytes(bytes.value(), title, player::WithLyrics).lyrics
+                         : player::EmbeddedLyrics{};
+        });
+    return showCarriedLyrics(carried, title, fromPlay);
 }
 
 lyrics::WatchResult LyricsController::watch(const lyrics::WatchedSong& song, const QString& title) {

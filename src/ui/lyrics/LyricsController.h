@@ -9,6 +9,7 @@
 
 #include "core/lyrics/AlbumLyrics.h"
 #include "core/lyrics/LyricsLookup.h"
+#include "core/player/SongTags.h"
 #include "ui/common/Ticker.h"
 
 #include <QObject>
@@ -62,8 +63,10 @@ public:
     // Loads lyrics for the song playing (title: its file name), lays out the first page and
     // follows the song.
     void loadLyrics(lyrics::LrcList list, const QString& title);
-    // LookUpLyrics for a song on disk; whether lyrics were found. Without lyrics and fromPlay,
-    // the page shows that there are none and the panel-lyrics switch folds it away ("+").
+    // LookUpLyrics for a song on disk; whether timed lyrics were found. Without a file beside the
+    // song or in the library, the lyrics the song carries: timed ones are followed, plain ones
+    // shown as a text. Without any and fromPlay, the page shows that there are none and the
+    // panel-lyrics switch folds it away ("+").
     bool lookUpLyrics(const QString& songPath, const QString& title, bool fromPlay);
     // The same for member songOrdinal of an album (its key from the keyring).
     bool lookUpAlbumLyrics(const QString& albumPath, int songOrdinal, const QString& title, bool fromPlay);
@@ -107,6 +110,11 @@ Q_SIGNALS:
 private:
     QImage background() const;
     void showNoLyrics();
+    // The lyrics the song carries, read once a song (at its start): the repeated lookups use them.
+    const player::EmbeddedLyrics& carriedLyrics(const QString& songKey, bool fromPlay,
+                                                const std::function<player::EmbeddedLyrics()>& read);
+    // Shows what the song carries; whether timed lyrics are followed now.
+    bool showCarriedLyrics(const player::EmbeddedLyrics& carried, const QString& title, bool fromPlay);
     // The line heard at a position: marked on the page and published.
     void markHeardLine(qint64 positionMs);
 
@@ -128,6 +136,11 @@ private:
         lyrics::AlbumLyricsPlace place;
     };
     std::optional<AlbumSongPlace> albumSongPlace_;
+    struct CarriedLyrics {
+        QString songKey;
+        player::EmbeddedLyrics lyrics;
+    };
+    std::optional<CarriedLyrics> carried_;
 };
 
 } // namespace lyalbum::ui

@@ -5,6 +5,7 @@
 #include "ui/common/PictureControls.h"
 
 #include "core/player/NowPlaying.h"
+#include "core/player/SongNames.h"
 #include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/CommandLine.h"
@@ -393,7 +394,7 @@ void FrmMain::startWithCommandLine() {
     // An album named on the command line starts its first song and shows its first photo.
     if (!commandLine_.isEmpty() && !musicPlaying()) {
         for (int row = 0; row < listPanel_->rowCount(); ++row) {
-            if (listPanel_->rowText(row).toLower().endsWith(u".mp3")) {
+            if (player::isSongName(listPanel_->rowText(row))) {
                 openItem(row);
                 break;
             }

@@ -4,6 +4,7 @@
 #include "ui/album/OpenExtractCommands.h"
 #include "ui/viewer/Viewer.h"
 
+#include "core/player/SongNames.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/SettingNumber.h"
 #include "ui/common/Canvas.h"
@@ -116,8 +117,9 @@ bool FrmMain::deleteRunTemporaries() {
     for (int row = 0; row < listPanel_->rowCount(); ++row) {
         QString name = listPanel_->rowText(row).mid(4);
         name.replace(u':', u'_');
-        for (const char16_t* suffix : {u".mp3", u".lrc"}) {
-            const QString path = folder + name + context_.runStamp() + QString::fromUtf16(suffix);
+        for (const QString& suffix :
+             {player::songExtension(name), QStringLiteral(".mp3"), QStringLiteral(".lrc")}) {
+            const QString path = folder + name + context_.runStamp() + suffix;
             if (QFile::exists(path))
                 QFile::remove(path);
         }

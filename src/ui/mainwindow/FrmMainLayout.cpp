@@ -4,6 +4,7 @@
 #include "TitleBand.h"
 
 #include "core/player/NowPlaying.h"
+#include "core/player/SongNames.h"
 #include "core/shell/AppContext.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/FloatTip.h"
@@ -32,7 +33,7 @@ void placeTwips(QWidget* widget, const QRect& twips) {
 }
 
 bool isMusicRow(const QString& rowText) {
-    return rowText.toLower().endsWith(u".mp3");
+    return player::isSongName(rowText);
 }
 
 } // namespace
@@ -167,8 +168,10 @@ void FrmMain::showMusicPanel(int firstLineY) {
     input.playing = musicPlaying();
     input.playerCaption = nowPlaying_->songName();
     if (const int n = listPanel_->currentRow() + 1; n >= 1) {
-        const player::Id3v1Tag tag = player_->tagOfItem(n);
+        const player::SongDetails song = player_->songOfItem(n, player::WithCover);
+        const player::SongTag& tag = song.tag;
         input.tag = MusicTag{tag.artist, tag.album, tag.title, tag.year, tag.comment, tag.genre};
+        input.cover = player::coverPicture(song.cover, 256);
     }
     input.lyricsLibrary = QDir::toNativeSeparators(context_.folders().lyricsLibrary());
     MusicPanelDrawing drawing = drawMusicPanel(panelSurface(), firstLineY, input);

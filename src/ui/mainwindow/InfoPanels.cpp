@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <span>
 
 namespace lyalbum::ui {
 
@@ -13,6 +14,8 @@ namespace {
 const QString kPanelFont = QStringLiteral("楷体_GB2312");
 const QString kContactFont = QStringLiteral("Arial Unicode MS");
 constexpr qreal kPanelBottomMargin = 2;
+constexpr qreal kCoverGap = 12;
+constexpr qreal kMinCoverSide = 24;
 
 bool fontInstalled(const QString& family) {
     if (QFontDatabase::hasFamily(family))
@@ -49,6 +52,7 @@ public:
     void setBold(bool bold) { font_.setBold(bold); }
     void setUnderline(bool underline) { font_.setUnderline(underline); }
     void setColor(const QColor& color) { color_ = color; }
+    std::span<const PrintedLine> lines() const { return drawing_.lines; }
     void setY(qreal y) { y_ = y; }
     void down(qreal pixels) { y_ += pixels; }
     qreal y() const { return y_; }
@@ -68,6 +72,15 @@ public:
         painter_.drawText(QPointF(rect.left(), rect.top() + metrics.ascent()), text);
         drawing_.lines.push_back({text, rect, font_, color_});
         y_ += metrics.height();
+    }
+
+    // Picture into the square of side pixels whose top right corner is (right, top), kept whole.
+    QRectF drawPicture(const QImage& picture, qreal right, qreal top, qreal side) {
+        const QSizeF size = QSizeF(picture.size()).scaled(side, side, Qt::KeepAspectRatio);
+        const QRectF rect(right - size.width(), top + (side - size.height()) / 2, size.width(),
+                          size.height());
+        painter_.drawImage(rect, picture);
+        return rect;
     }
 
     PanelDrawing finish() {
@@ -199,15 +212,26 @@ MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, co
         printer.setSize(10);
         printer.setUnderline(true);
         printer.down(40);
+        const qreal tagTop = printer.y();
         printer.printCentred(u"歌手：" + tag.artist);
         const std::pair<const char16_t*, const QString*> rest[] = {{u"专辑：", &tag.album},
                                                                    {u"音乐名：", &tag.title},
                                                                    {u"年份：", &tag.year},
                                                                    {u"说明：", &tag.comment},
                                                                    {u"流派：", &tag.genre}};
+        qreal widest = 0;
         for (const auto& [label, value] : rest) {
             printer.down(5);
             printer.printCentred(QString::fromUtf16(label) + *value);
+        }
+        for (const PrintedLine& line : printer.lines().last(std::size(rest) + 1))
+            widest = std::max(widest, line.rect.width());
+        // Left of the lines, as tall as they are, where the panel leaves room for it.
+        if (!input.cover.isNull()) {
+            const qreal right = (printer.width() - widest) / 2 - kCoverGap;
+            const qreal side = std::min(printer.y() - tagTop, right - kCoverGap);
+            if (side >= kMinCoverSide)
+                result.coverRect = printer.drawPicture(input.cover, right, tagTop, side);
         }
     }
 

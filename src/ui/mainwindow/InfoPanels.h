@@ -45,7 +45,7 @@ WelcomeContact welcomeContact(const QString& version);
 
 PanelDrawing drawWelcomePanel(const PanelSurface& surface, int firstLineY, const WelcomeContact& contact);
 
-// The fields of the music file's ID3v1 tag.
+// The fields of the music file's best tag.
 struct MusicTag {
     QString artist;
     QString album;
@@ -61,6 +61,7 @@ struct MusicPanelInput {
     QString playerCaption; // the player's title: "(" number "/" count ")" + song name
     bool playing = false;  // music is playing
     std::optional<MusicTag> tag;
+    QImage cover;          // the song's own picture, drawn beside the tag lines
     QString lyricsLibrary; // the lyrics library folder as the user sees it
 };
 
@@ -71,6 +72,7 @@ struct MusicPanelDrawing {
     QRectF playLineRect;
     QFont playLineFont;
     QColor playLineColor;
+    QRectF coverRect; // where the cover was drawn; empty when it was not
 };
 
 // "正在播放" + caption + "..." when the playing song is the selected item, caption + " 正在播放..."

@@ -9,6 +9,7 @@
 #include "core/player/PanelMath.h"
 #include "core/player/PlayOrder.h"
 #include "core/player/Playlist.h"
+#include "core/player/SongNames.h"
 #include "core/player/SongPlayer.h"
 #include "core/player/VolumeSetting.h"
 #include "core/shell/AppContext.h"
@@ -279,8 +280,9 @@ void Player::step(bool forward) {
     }
     if (row >= 0)
         playRow(row);
-    // Compared as written, as the list's own test does.
-    if (list_.currentRowText().endsWith(u".mp3"))
+    // Compared as written (a lower-case extension), as the list's own test does.
+    if (const QString text = list_.currentRowText();
+        player::isSongRow(text) && text.endsWith(player::songExtension(text)))
         infoPanels_.showMusicPanel(70);
 }
 
@@ -295,7 +297,7 @@ void Player::playRow(int row) {
     if (state_.musicPlaying() || state_.transport() != Transport::Stopped)
         stop();
     player::SongSource source;
-    player::Id3v1Tag tag;
+    player::SongTag tag;
     albumBytes_.clear();
     if (set_.isAlbumMember(n)) {
         const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
@@ -304,7 +306,7 @@ void Player::playRow(int row) {
         // The name a played member always had: it is shown as the member's name, and nothing of
         // that name is ever written.
         source.path =
-            context_.folders().settings() + set_.itemName(n) + context_.runStamp() + QStringLiteral(".mp3");
+            player::albumSongPath(context_.folders().settings(), set_.itemName(n), context_.runStamp());
         source.albumPath = reference->albumPath;
         source.ordinal = reference->ordinal;
         if (QFileInfo::exists(source.albumPath)) {
@@ -312,11 +314,10 @@ void Player::playRow(int row) {
                                                                    context_.keyring().key(source.albumPath)))
                 albumBytes_ = bytes.value();
         }
-        tag = player::parseId3v1(
-            QByteArrayView(albumBytes_).last(std::min<qsizetype>(albumBytes_.size(), 128)));
+        tag = player::readSongBytes(albumBytes_, set_.itemName(n)).tag;
     } else {
         source.path = set_.filePath(n);
-        tag = player::readId3v1(source.path);
+        tag = player::readSongTag(source.path);
     }
     state_.setSong(source, tag);
     set_.setCurrentSongRow(n);
@@ -618,26 +619,34 @@ void Player::followRenamedSong(const QString& oldPath, const QString& newPath) {
         return;
     player::SongSource source = state_.song();
     source.path = newPath;
-    state_.setSong(source, source.isAlbumMember() ? state_.tag() : player::readId3v1(newPath));
+    state_.setSong(source, source.isAlbumMember() ? state_.tag() : player::readSongTag(newPath));
     showSongName();
     if (!state_.musicPlaying())
         panel_.hideSongName();
 }
 
-player::Id3v1Tag Player::tagOfItem(int n) const {
+player::SongDetails Player::songOfItem(int n, unsigned parts) const {
     if (n < 1 || n > set_.count())
         return {};
-    if (n == set_.currentSongRow() && state_.hasSong())
-        return state_.tag();
-    if (!set_.isAlbumMember(n))
-        return player::readId3v1(set_.filePath(n));
-    const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
-    if (!reference)
-        return {};
-    // The tag is the member's last 128 bytes: a plain album's are read alone.
-    workset::AlbumShelf albums(context_.keyring());
-    const Result<QByteArray> tail = albums.readTail(reference->albumPath, reference->ordinal, 128);
-    return tail ? player::parseId3v1(tail.value()) : player::Id3v1Tag{};
+    const bool current = n == set_.currentSongRow() && state_.hasSong();
+    player::SongDetails song;
+    if (current && parts == player::TagOnly) {
+        song.tag = state_.tag();
+    } else if (!set_.isAlbumMember(n)) {
+        song = player::readSong(set_.filePath(n), parts);
+    } else if (current && !albumBytes_.isEmpty()) {
+        song = player::readSongBytes(albumBytes_, set_.itemName(n), parts);
+    } else if (const std::optional<workset::AlbumReference> reference = set_.albumReference(n)) {
+        // Tags may sit anywhere in the member (MP4 keeps them at its end): it is read whole, in
+        // memory only.
+        workset::AlbumShelf albums(context_.keyring());
+        if (const Result<QByteArray> bytes = albums.read(reference->albumPath, reference->ordinal))
+            song = player::readSongBytes(bytes.value(), set_.itemName(n), parts);
+    }
+    // The song playing keeps the tag it was started with, as the player's title shows it.
+    if (current)
+        song.tag = state_.tag();
+    return song;
 }
 
 } // namespace lyalbum::ui

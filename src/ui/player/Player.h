@@ -12,7 +12,7 @@
 // track, an album's first song, the command line's song). What the player is lives in NowPlaying,
 // which only the player writes (the lyrics controller adds what the lyrics say).
 
-#include "core/player/Id3v1.h"
+#include "core/player/SongTags.h"
 #include "ui/common/BackgroundTask.h"
 #include "ui/common/Ticker.h"
 
@@ -145,8 +145,8 @@ public:
     // A renamed item that is the current song keeps playing under its new name.
     void followRenamedSong(const QString& oldPath, const QString& newPath);
 
-    // The ID3v1 tag of item n (the current song's from memory).
-    player::Id3v1Tag tagOfItem(int n) const;
+    // The best tag of item n (the current song's from memory) and, with WithCover, its cover.
+    player::SongDetails songOfItem(int n, unsigned parts = player::TagOnly) const;
 
 Q_SIGNALS:
     // Play was pressed with a row selected that is no song: the viewer opens it.

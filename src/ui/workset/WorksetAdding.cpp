@@ -7,6 +7,7 @@
 
 #include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
+#include "core/player/SongNames.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/AddablePaths.h"
 #include "core/workset/WorkingSet.h"
@@ -63,7 +64,8 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
         request.startFolder = context_.folders().documents();
     if (filter.isEmpty()) {
         // Every kind can be chosen (the file safe takes any file); the supported ones come first.
-        const QString supported = QStringLiteral("*.mp3;*.lrc;") + imaging::photoPatterns();
+        const QString supported =
+            player::songPatterns() + QStringLiteral(";*.lrc;") + imaging::photoPatterns();
         request.filters = {{QStringLiteral("所有文件(*.*)"), QStringLiteral("*")},
                            {u"支持的音画文件(" + supported + u')', supported}};
         request.selectedFilter = 1;
@@ -212,6 +214,8 @@ void WorksetView::addDialogFile(const QString& folder, const QString& name, std:
     set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
     paintKindIcon(*box, kind);
     printCentred(*box, name, box->height() - 20);
+    if (kind == ItemKind::Music && !deferred)
+        startSongCover(t, name);
 }
 
 QStringList WorksetView::admitPaths(const QStringList& paths) {
@@ -247,6 +251,8 @@ void WorksetView::addPath(const QString& path) {
     set.setRowText(t, workset::rowTextFor(name, size));
     set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
     printCentred(*box, name, box->height() - 20);
+    if (kind == ItemKind::Music)
+        startSongCover(t, name);
 }
 
 void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
@@ -276,6 +282,8 @@ void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
     set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
     printCentred(*box, name, box->height() - 20);
     paintKindIcon(*box, ItemKind::Music);
+    if (!deferred)
+        startSongCover(t, name);
 }
 
 void WorksetView::dropOnList(const QStringList& paths) {

@@ -209,6 +209,8 @@ void WorksetView::appendAlbumMember(const QString& albumPath, int base, const Me
         box->drawLater(draw);
     else
         draw(*box);
+    if (kind == ItemKind::Music && k < 10)
+        startSongCover(k, shown);
 }
 
 } // namespace lyalbum::ui

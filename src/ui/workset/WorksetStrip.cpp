@@ -5,6 +5,10 @@
 #include "ThumbnailPainter.h"
 #include "ThumbnailStrip.h"
 
+#include "core/album/AlbumReader.h"
+#include "core/album/Keyring.h"
+#include "core/player/SongNames.h"
+#include "core/player/SongTags.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/AddablePaths.h"
 #include "core/workset/AlbumShelf.h"
@@ -104,6 +108,8 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
             }
         } else {
             paintKindIcon(*box, kind);
+            if (kind == ItemKind::Music)
+                startSongCover(n, set.itemName(n));
         }
     } else {
         const QString path = set.filePath(n);
@@ -111,10 +117,13 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
             return false;
         box->clear();
         awaited_[n] = {};
-        if (kind == ItemKind::Photo)
+        if (kind == ItemKind::Photo) {
             set.setLastPictureSize(startFileThumbnail(n, path, set.itemName(n)));
-        else
+        } else {
             paintKindIcon(*box, kind);
+            if (kind == ItemKind::Music)
+                startSongCover(n, set.itemName(n));
+        }
     }
     set.setRecord(n, Record::Thumbnail, kDrawn);
     printCentred(*box, set.itemName(n), box->height() - 20);
@@ -158,6 +167,40 @@ QSize WorksetView::startMemberThumbnail(int n, const QByteArray& bytes, const QS
         },
         ThumbnailFit::Fitted, identity, caption);
     return size.value();
+}
+
+void WorksetView::startSongCover(int n, const QString& caption) {
+    Canvas* box = thumbnail(n);
+    if (!box)
+        return;
+    const QSize boxSize = box->size();
+    const qreal ratio = box->devicePixelRatioF();
+    // Covers are fitted from memory like album photos: none goes into the desktop's cache.
+    if (const auto member = set_.albumReference(n)) {
+        std::shared_ptr<const album::AlbumKey> key;
+        if (const album::AlbumKey* shown = context_.keyring().key(member->albumPath))
+            key = std::make_shared<const album::AlbumKey>(shown->clone());
+        awaitThumbnail(
+            n,
+            [albumPath = member->albumPath, ordinal = member->ordinal, key, name = set_.itemName(n), boxSize,
+             ratio]() -> std::optional<imaging::DecodedPicture> {
+                const Result<QByteArray> bytes = album::readMember(albumPath, ordinal, key.get());
+                if (!bytes)
+                    return std::nullopt;
+                const QByteArray cover = player::readSongBytes(bytes.value(), name, player::WithCover).cover;
+                return cover.isEmpty() ? std::nullopt : fittedThumbnail(cover, boxSize, ratio);
+            },
+            ThumbnailFit::Fitted, workset::albumMemberKey(member->albumPath, member->ordinal), caption);
+        return;
+    }
+    const QString path = set_.filePath(n);
+    awaitThumbnail(
+        n,
+        [path, boxSize, ratio]() -> std::optional<imaging::DecodedPicture> {
+            const QByteArray cover = player::readSong(path, player::WithCover).cover;
+            return cover.isEmpty() ? std::nullopt : fittedThumbnail(cover, boxSize, ratio);
+        },
+        ThumbnailFit::Fitted, path, caption);
 }
 
 void WorksetView::awaitThumbnail(int n, ThumbnailWork work, ThumbnailFit fit, const QString& identity,
@@ -206,7 +249,7 @@ void WorksetView::replaceByDrop(int k, const QString& path) {
         return;
     }
     const bool replacingSong = set.count() > 1 && state_.musicPlaying() &&
-                               set.item(k).rowText.endsWith(u".mp3") && k == set.currentSongRow();
+                               player::isSongName(set.item(k).rowText) && k == set.currentSongRow();
     if (replacingSong)
         Q_EMIT stopSongRequested();
 
@@ -239,11 +282,11 @@ void WorksetView::replaceByDrop(int k, const QString& path) {
             // Playing goes on with the next song after it, else the first one before it.
             int next = 0;
             for (int m = k + 1; m <= set.count() && next == 0; ++m) {
-                if (set.item(m).rowText.endsWith(u".mp3"))
+                if (player::isSongName(set.item(m).rowText))
                     next = m;
             }
             for (int m = 1; m < k && next == 0; ++m) {
-                if (set.item(m).rowText.endsWith(u".mp3"))
+                if (player::isSongName(set.item(m).rowText))
                     next = m;
             }
             if (next > 0)

@@ -54,13 +54,12 @@ public:
 
     // The add-files dialog: several files at once, starting in startFolder, else "上次目录", else
     // the documents folder. An empty filter means the program's own two, "所有文件(*.*)" and the
-    // supported files ("*.mp3;*.lrc;" and the photo patterns), the second preselected; a filter is
-    // a pattern list such as "*.jpg;*.bmp". Items 1 to 9 get their thumbnails drawn, later ones
-    // show "点此刷新小图" until a redraw reaches them. One file chosen goes through addPath. The
-    // first new row is selected and shown. Returns the folder of a multiple selection (without its
-    // closing "/"), else the empty text. Many files are measured off the window's thread and
-    // their rows appended in order as they come, the window busy meanwhile; added runs once the
-    // last row is in (at once for a few files).
+    // supported files (the song patterns, "*.lrc" and the photo patterns), the second preselected; a filter
+    // is a pattern list such as "*.jpg;*.bmp". Items 1 to 9 get their thumbnails drawn, later ones show
+    // "点此刷新小图" until a redraw reaches them. One file chosen goes through addPath. The first new row is
+    // selected and shown. Returns the folder of a multiple selection (without its closing "/"), else the
+    // empty text. Many files are measured off the window's thread and their rows appended in order as they
+    // come, the window busy meanwhile; added runs once the last row is in (at once for a few files).
     QString addThroughDialog(const QString& filter = {}, const QString& startFolder = {},
                              std::function<void()> added = {});
     // The same for paths already chosen (the dialog's answer); returns what addThroughDialog does.
@@ -208,6 +207,9 @@ private:
     QSize startFileThumbnail(int n, const QString& path, const QString& caption);
     QSize startMemberThumbnail(int n, const QByteArray& bytes, const QString& identity,
                                const QString& caption);
+    // A song's thumbnail is its kind icon, then its own cover when it has one: read on a worker
+    // from the file, or from the album member in memory (with a copy of the album's key).
+    void startSongCover(int n, const QString& caption);
     void awaitThumbnail(int n, ThumbnailWork work, ThumbnailFit fit, const QString& identity,
                         const QString& caption);
     void thumbnailArrived(quint64 ticket, ThumbnailFit fit, const imaging::DecodedPicture& picture);

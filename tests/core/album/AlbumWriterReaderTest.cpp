@@ -119,13 +119,15 @@ TEST(AlbumWriter, ReplacesAnOldAlbumEvenWhenMadeFromItsOwnMember) {
     EXPECT_EQ(readMember(path, 2).value(), patternBytes(5000, 1));
 }
 
-TEST(AlbumKinds, ByTheLastFourCharacters) {
+TEST(AlbumKinds, ByTheirNames) {
     const struct {
         const char* name;
         MemberKind kind;
-    } cases[] = {{"a.mp3", MemberKind::Music}, {"A.MP3", MemberKind::Music},   {"b.lrc", MemberKind::Lyrics},
-                 {"c.JPG", MemberKind::Photo}, {"d.bmp", MemberKind::Photo},   {"e.jpeg", MemberKind::Photo},
-                 {"f.PNG", MemberKind::Photo}, {"g.jpegs", MemberKind::Other}, {"mp3", MemberKind::Other}};
+    } cases[] = {{"a.mp3", MemberKind::Music},  {"A.MP3", MemberKind::Music},   {"b.lrc", MemberKind::Lyrics},
+                 {"c.JPG", MemberKind::Photo},  {"d.bmp", MemberKind::Photo},   {"e.jpeg", MemberKind::Photo},
+                 {"f.PNG", MemberKind::Photo},  {"g.jpegs", MemberKind::Other}, {"mp3", MemberKind::Other},
+                 {"h.flac", MemberKind::Music}, {"i.Opus", MemberKind::Music},  {"j.wav", MemberKind::Music},
+                 {"k.flacs", MemberKind::Other}};
     for (const auto& c : cases)
         EXPECT_EQ(memberKindOf(QString::fromUtf8(c.name)), c.kind) << c.name;
 }

@@ -96,12 +96,12 @@ TEST_F(LyricsLookupTest, PlacesOfASong) {
 TEST_F(LyricsLookupTest, WatcherKeysAndTooltips) {
     struct Case {
         const char* name;
-        player::Id3v1Tag tag;
+        player::SongTag tag;
         const char* key;
         const char* tooltip;
     };
     auto tag = [](const char* title, const char* artist) {
-        player::Id3v1Tag t;
+        player::SongTag t;
         t.title = QString::fromUtf8(title);
         t.artist = QString::fromUtf8(artist);
         return t;
@@ -112,7 +112,7 @@ TEST_F(LyricsLookupTest, WatcherKeysAndTooltips) {
         {"no artist", tag("夜曲", "?"), "song", "在网上找《夜曲》歌词"},
         {"empty artist", tag("夜曲", ""), "song", "在网上找《夜曲》歌词"},
         {"blank title", tag("  ", "周杰伦"), "song", "在网上找《song》歌词"},
-        {"no tag", player::Id3v1Tag{}, "song", "在网上找《song》歌词"},
+        {"no tag", player::SongTag{}, "song", "在网上找《song》歌词"},
     };
     for (const Case& c : cases) {
         const lyrics::WatchResult result =
@@ -125,7 +125,7 @@ TEST_F(LyricsLookupTest, WatcherKeysAndTooltips) {
 }
 
 TEST_F(LyricsLookupTest, WatcherFindsBesideFirstThenTheLibraryUnderTheKey) {
-    player::Id3v1Tag tag;
+    player::SongTag tag;
     tag.title = "Night";
     tag.artist = "Jay";
     const QString song = songs("track01.mp3");

@@ -25,7 +25,7 @@ TEST(NowPlaying, SignalsOnlyRealChanges) {
     state.setSong(disk, {});
     state.setSong(disk, {});
     state.setSong(member, {});
-    Id3v1Tag tag;
+    SongTag tag;
     tag.title = QStringLiteral("夜曲");
     state.setSong(member, tag); // the same source with a tag read later is a change too
     EXPECT_EQ(song.count(), 3);

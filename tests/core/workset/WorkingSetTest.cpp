@@ -23,6 +23,13 @@ TEST(ItemText, KindsTagsAndNames) {
         {"x.bmp", {}, "(0*0)x.bmp", ItemKind::Photo},
         {"song.MP3", {}, "(音乐)song.MP3", ItemKind::Music},
         {"夜曲.lrc", {}, "(歌词)夜曲.lrc", ItemKind::Lyrics},
+        {"ripped.FLAC", {}, "(音乐)ripped.FLAC", ItemKind::Music}, // five characters with the dot
+        {"voice.m4a", {}, "(音乐)voice.m4a", ItemKind::Music},
+        {"a.opus", {}, "(音乐)a.opus", ItemKind::Music},
+        {"b.oga", {}, "(音乐)b.oga", ItemKind::Music},
+        {"c.ogg", {}, "(音乐)c.ogg", ItemKind::Music},
+        {"d.wav", {}, "(音乐)d.wav", ItemKind::Music},
+        {"e.flac.txt", {}, "(文件)e.flac.txt", ItemKind::Other},
         {"pic.jpeg", {4000, 3000}, "(4000*3000)pic.jpeg", ItemKind::Photo}, // phones
         {"截图.PNG", {1920, 1080}, "(1920*1080)截图.PNG", ItemKind::Photo}, // screenshots
         {"a.pngx", {}, "(文件)a.pngx", ItemKind::Other},

@@ -8,6 +8,7 @@
 
 #include "core/lyrics/LyricsLookup.h"
 #include "core/lyrics/LyricsService.h"
+#include "core/player/SongTags.h"
 #include "ui/common/WindowServices.h"
 #include "ui/lyrics/LyricsDownload.h"
 
@@ -63,20 +64,20 @@ protected:
     }
 
     // A song on disk playing, with its tag.
-    QString playDiskSong(const QString& fileName, const player::Id3v1Tag& tag, qint64 lengthMs = 200'400) {
+    QString playDiskSong(const QString& fileName, const player::SongTag& tag, qint64 lengthMs = 200'400) {
         const QString path = documents_.path() + "/音乐/" + fileName;
         play({path, {}, 0}, tag, fileName, lengthMs);
         return path;
     }
-    void play(const player::SongSource& source, const player::Id3v1Tag& tag, const QString& name,
+    void play(const player::SongSource& source, const player::SongTag& tag, const QString& name,
               qint64 lengthMs) {
         state_.setSong(source, tag);
         state_.setSongName("(1/2)" + name);
         state_.setTimes(0, lengthMs);
         state_.setMusicPlaying(true);
     }
-    static player::Id3v1Tag tag(const QString& artist, const QString& title, const QString& album = {}) {
-        player::Id3v1Tag tag;
+    static player::SongTag tag(const QString& artist, const QString& title, const QString& album = {}) {
+        player::SongTag tag;
         tag.artist = artist;
         tag.title = title;
         tag.album = album;
@@ -133,7 +134,7 @@ TEST_F(LyricsDownloadTest, TimedLyricsLandWhereTheLookupFindsThemAndAreFollowed)
 TEST_F(LyricsDownloadTest, ASongWithoutTagIsAskedByItsFileName) {
     serve([](const HttpRequest&) { return HttpAnswer{200, "[]"}; });
     download();
-    playDiskSong("Night Song.mp3", player::Id3v1Tag{}, 0);
+    playDiskSong("Night Song.mp3", player::SongTag{}, 0);
     downloadNowAndWait();
     ASSERT_EQ(server_->paths(), QStringList{"/api/search"}) << "no artist: only the search can match";
     EXPECT_EQ(server_->requests().front().item("track_name"), "Night Song");

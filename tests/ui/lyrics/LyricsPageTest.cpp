@@ -3,11 +3,17 @@
 #include "support/QtPrinters.h"
 
 #include "support/AlbumMaking.h"
+#include "support/SongMaking.h"
 #include "ui/lyrics/FrmLrc.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QSignalSpy>
+
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/unsynchronizedlyricsframe.h>
 
 using namespace lyalbum;
 using lyalbum::test::LyricsTest;
@@ -253,7 +259,7 @@ TEST_F(LyricsTest, LookupLoadsFromTheLibraryOrShowsThatThereAreNone) {
 
 TEST_F(LyricsTest, TheWatcherPicksUpLyricsThatAppearLater) {
     makeController(8);
-    player::Id3v1Tag tag;
+    player::SongTag tag;
     tag.title = "Night";
     tag.artist = "Jay";
     const lyrics::WatchedSong song{documents_.filePath("track.mp3"), tag};
@@ -312,4 +318,77 @@ TEST_F(LyricsTest, WebSearchOpensTheSiteOrSaysTheBrowserFailed) {
     const std::vector<test::FakePrompts::Entry> expected{{Kind::Critical, "调用浏览器出错", ""},
                                                          {Kind::Critical, "调用浏览器出错", ""}};
     EXPECT_EQ(prompts_.entries(), expected);
+}
+
+namespace {
+
+// A song carrying lyrics in an ID3v2 USLT frame.
+QString songWithLyrics(const QString& path, const QString& lyricsText) {
+    if (const QString why = test::makeSong(path); !why.isEmpty())
+        return why;
+    TagLib::MPEG::File file(QFile::encodeName(path).constData());
+    // The tag owns its frames.
+    auto* frame = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+    frame->setText(TagLib::String(lyricsText.toStdString(), TagLib::String::UTF8));
+    file.ID3v2Tag(true)->addFrame(frame);
+    return file.save() ? QString() : QStringLiteral("cannot tag ") + path;
+}
+
+} // namespace
+
+TEST_F(LyricsTest, LyricsTheSongCarriesComeAfterTheFileBesideItAndTheLibrary) {
+    makeController(8);
+    const QString song = documents_.filePath("carried.mp3");
+    const QString why = songWithLyrics(song, QStringLiteral("[00:01.00]唱一\n[00:02.00]唱二\n"));
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+
+    EXPECT_TRUE(controller_->lookUpLyrics(song, "carried.mp3", true));
+    EXPECT_TRUE(controller_->following());
+    now_ = 2100;
+    follower().tick();
+    EXPECT_EQ(markText(), QStringLiteral("* 唱二 *")) << "followed as an .lrc is";
+    EXPECT_TRUE(QDir(context_->folders().lyricsLibrary()).isEmpty()) << "nothing is written for them";
+
+    test::writeAll(documents_.filePath("carried.lrc"), "[00:01.00]beside\n");
+    EXPECT_TRUE(controller_->lookUpLyrics(song, "carried.mp3", true));
+    ASSERT_EQ(controller_->lyrics().size(), 1) << "the file beside the song comes first";
+    EXPECT_EQ(controller_->lyrics().text(0), u"beside");
+}
+
+TEST_F(LyricsTest, UntimedLyricsTheSongCarriesAreShownAsAText) {
+    makeController(8);
+    const QString song = documents_.filePath("words.mp3");
+    const QString why = songWithLyrics(song, QStringLiteral("只有歌词\n没有时间"));
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    QSignalSpy missing(controller_.get(), &ui::LyricsController::lyricsMissing);
+
+    EXPECT_FALSE(controller_->lookUpLyrics(song, "words.mp3", true));
+    EXPECT_FALSE(controller_->following());
+    EXPECT_FALSE(page_->isHidden()) << "the page shows the text";
+    EXPECT_NE(title()->text(), QStringLiteral("没有歌词文件哦~~"));
+    EXPECT_EQ(controller_->panelLyricsSwitch().caption, QStringLiteral("-"));
+    EXPECT_EQ(missing.count(), 1) << "the desktop window has no line to float";
+    // The repeated lookup of the panel timer leaves the text as it is.
+    EXPECT_FALSE(controller_->lookUpLyrics(song, "words.mp3", false));
+    EXPECT_FALSE(page_->isHidden());
+}
+
+TEST_F(LyricsTest, APasswordAlbumSongsCarriedLyricsAreReadInMemory) {
+    makeController(8);
+    const QString song = documents_.filePath("made/夜曲.mp3");
+    QDir().mkpath(documents_.filePath("made"));
+    const QString why = songWithLyrics(song, QStringLiteral("[00:01.00]a\n[00:02.00]b\n"));
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    album::AlbumKey key;
+    const QString albumPath = test::makeAlbumOfBytes(documents_.path(), "secret.alb",
+                                                     {{"夜曲.mp3", {}, test::readAll(song)}}, "pw", &key);
+    QFile::remove(song);
+    context_->keyring().remember(albumPath, std::move(key), album::SecureBytes::fromText("pw"));
+    const QStringList before = QDir(documents_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot);
+
+    EXPECT_TRUE(controller_->lookUpAlbumLyrics(albumPath, 1, "夜曲.mp3", true));
+    EXPECT_EQ(shownLines(), QStringList({"a", "b"}));
+    EXPECT_TRUE(QDir(context_->folders().lyricsLibrary()).isEmpty());
+    EXPECT_TRUE(QDir(context_->folders().settings()).entryList({"*.lrc", "*.mp3"}, QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(documents_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), before);
 }

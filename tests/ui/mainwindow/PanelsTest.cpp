@@ -146,6 +146,33 @@ TEST_F(Panels, MusicPanelShowsTagLinesOnlyForAUsableTag) {
                                             "说明：好听", "流派：Pop"}));
 }
 
+TEST_F(Panels, TheSongsCoverIsDrawnBesideTheTagLines) {
+    MusicPanelInput input;
+    input.rowText = QStringLiteral("(音乐)夜曲.flac");
+    input.itemName = QStringLiteral("夜曲.flac");
+    input.cover = QImage(300, 200, QImage::Format_RGB32);
+    input.cover.fill(QColor(200, 30, 40));
+    EXPECT_TRUE(drawMusicPanel(surface(), 60, input).coverRect.isEmpty()) << "no tag lines, no cover";
+
+    input.tag = MusicTag{QStringLiteral("周"),   QStringLiteral("十一月"), QStringLiteral("夜曲"),
+                         QStringLiteral("2005"), QStringLiteral("好听"),   QStringLiteral("Pop")};
+    const MusicPanelDrawing drawing = drawMusicPanel(surface(), 60, input);
+    const QRectF cover = drawing.coverRect;
+    ASSERT_FALSE(cover.isEmpty());
+    const std::vector<PrintedLine>& lines = drawing.panel.lines;
+    // Left of every tag line, from the first one's top to the last one's bottom, its shape kept.
+    for (std::size_t i = 1; i <= 6; ++i)
+        EXPECT_LT(cover.right(), lines[i].rect.left()) << i;
+    EXPECT_GE(cover.top(), lines[1].rect.top());
+    EXPECT_LE(cover.bottom(), lines[6].rect.bottom() + 1);
+    EXPECT_NEAR(cover.width() / cover.height(), 1.5, 0.02);
+    const QPoint middle = (cover.center() * drawing.panel.image.devicePixelRatio()).toPoint();
+    EXPECT_EQ(drawing.panel.image.pixelColor(middle), QColor(200, 30, 40));
+
+    input.cover = QImage();
+    EXPECT_TRUE(drawMusicPanel(surface(), 60, input).coverRect.isEmpty());
+}
+
 TEST_F(Panels, TitleBandIsAGradientWithIconAndTitle) {
     QImage icon(19, 20, QImage::Format_RGB32);
     icon.fill(Qt::white);

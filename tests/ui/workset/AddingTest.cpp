@@ -85,8 +85,8 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
     EXPECT_EQ(request.title, QStringLiteral("请选一或者多个照片(音乐)..."));
     EXPECT_TRUE(request.multiple);
     // Any file can be chosen (the file safe takes every kind); the supported ones are preselected.
-    const QString supported =
-        QStringLiteral("*.mp3;*.lrc;*.jpg;*.jpeg;*.png;*.bmp;*.heic;*.heif;*.avif;*.webp;*.tif;*.tiff");
+    const QString supported = QStringLiteral("*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.wav;*.lrc;*.jpg;*.jpeg;"
+                                             "*.png;*.bmp;*.heic;*.heif;*.avif;*.webp;*.tif;*.tiff");
     EXPECT_EQ(request.filters, (QList<ui::FileFilter>{{QStringLiteral("所有文件(*.*)"), QStringLiteral("*")},
                                                       {u"支持的音画文件(" + supported + u')', supported}}));
     EXPECT_EQ(request.selectedFilter, 1);
@@ -94,7 +94,8 @@ TEST_F(Adding, TwelveFilesThroughTheDialogGiveTickedRowsAndNineDrawnThumbnails) 
               (QStringList{
                   QStringLiteral("所有文件(*.*) (*)"),
                   u"支持的音画文件(" + supported +
-                      u") (*.mp3 *.lrc *.jpg *.jpeg *.png *.bmp *.heic *.heif *.avif *.webp *.tif *.tiff)"}));
+                      u") (*.mp3 *.flac *.ogg *.oga *.opus *.m4a *.wav *.lrc *.jpg *.jpeg *.png *.bmp *.heic "
+                      u"*.heif *.avif *.webp *.tif *.tiff)"}));
     EXPECT_EQ(ui::selectedFileDialogFilter(request), ui::fileDialogFilters(request).at(1));
     EXPECT_EQ(request.startFolder, context_->folders().documents());
 }

@@ -3,6 +3,14 @@
 // settling always happens before the answer arrives.
 #include "WorksetFixture.h"
 
+#include "support/SongMaking.h"
+
+#include <QDir>
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+
 using namespace lyalbum;
 using namespace lyalbum::test;
 
@@ -88,6 +96,47 @@ TEST_F(ThumbnailArrival, AnAlbumsPhotosArriveDecodedInMemory) {
     view().settleThumbnails();
     ASSERT_EQ(set().count(), 1);
     EXPECT_TRUE(showsPicture(1, Qt::blue));
+}
+
+// A song's thumbnail is its own cover when it carries one, read from memory: a disk song's and a
+// password album's alike, nothing of either cached on disk.
+TEST_F(ThumbnailArrival, ASongShowsTheCoverItCarries) {
+    start(QStringLiteral("A"));
+    const QString covered = folder() + QStringLiteral("有封面.mp3");
+    const QString bare = folder() + QStringLiteral("没封面.mp3");
+    for (const QString& path : {covered, bare}) {
+        const QString why = makeSong(path);
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    }
+    {
+        TagLib::MPEG::File file(QFile::encodeName(covered).constData());
+        auto* frame = new TagLib::ID3v2::AttachedPictureFrame; // the tag owns it
+        const QByteArray jpeg = coverBytes({60, 60}, Qt::blue);
+        frame->setPicture(TagLib::ByteVector(jpeg.constData(), static_cast<unsigned>(jpeg.size())));
+        file.ID3v2Tag(true)->addFrame(frame);
+        ASSERT_TRUE(file.save());
+    }
+    album::AlbumKey key;
+    const QString album = makeAlbum(QStringLiteral("歌.alb"), {covered}, QStringLiteral("密码"), &key);
+    context_->keyring().remember(album, key.clone(), album::SecureBytes::fromText(QStringLiteral("密码")));
+    const QString cache =
+        qEnvironmentVariable("XDG_CACHE_HOME", QDir::homePath() + QStringLiteral("/.cache")) +
+        QStringLiteral("/thumbnails");
+    const bool cacheBefore = QDir(cache).exists();
+
+    view().addPath(covered);
+    view().addPath(bare);
+    view().loadAlbum(album, context_->keyring().key(album));
+    view().settleAlbum();
+    view().settleThumbnails();
+    ASSERT_EQ(set().count(), 3);
+    EXPECT_TRUE(showsPicture(1, Qt::blue));
+    EXPECT_FALSE(showsPicture(2, Qt::blue)) << "its kind icon stays";
+    EXPECT_GT(inkIn(2, {0, 0, 97, 97 - 20}, false), 0);
+    EXPECT_TRUE(showsPicture(3, Qt::blue)) << "the album's song, from memory";
+    if (!cacheBefore) {
+        EXPECT_FALSE(QDir(cache).exists()) << "covers never go into the shared thumbnail cache";
+    }
 }
 
 } // namespace

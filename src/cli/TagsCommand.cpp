@@ -1,0 +1,66 @@
+// lyalbum-cli tags FILE...: the best tag of each song, its length, and whether it carries lyrics
+// and a cover, one line per file, tab-separated.
+
+#include "TagsCommand.h"
+
+#include "CliCommon.h"
+#include "core/player/SongTags.h"
+
+#include <cstdio>
+
+namespace lyalbum::cli {
+namespace {
+
+QString lyricsColumn(player::LyricsKind kind) {
+    switch (kind) {
+    case player::LyricsKind::Timed:
+        return QStringLiteral("timed");
+    case player::LyricsKind::Plain:
+        return QStringLiteral("plain");
+    case player::LyricsKind::None:
+        break;
+    }
+    return QStringLiteral("-");
+}
+
+QString coverColumn(const QByteArray& cover) {
+    const QSize size = cover.isEmpty() ? QSize() : player::coverSize(cover);
+    return size.isEmpty() ? QStringLiteral("-")
+                          : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+} // namespace
+
+int runTags(const QStringList& args) {
+    QCommandLineParser parser;
+    if (const std::optional<int> ended = readArguments(
+            parser, args,
+            "用法 (usage): lyalbum-cli tags 文件...\n"
+            "  每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>音轨<TAB>流派<TAB>毫秒<TAB>歌词<TAB>封面\n"
+            "  one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>track<TAB>genre<TAB>"
+            "milliseconds<TAB>lyrics (timed|plain|-)<TAB>cover (WIDTHxHEIGHT|-)\n"))
+        return *ended;
+    const QStringList files = parser.positionalArguments();
+    if (files.isEmpty())
+        return fail(ExitUsage, QStringLiteral("用法错误：缺少文件。用法：lyalbum-cli tags 文件..."));
+    int status = ExitOk;
+    for (const QString& path : files) {
+        const player::SongDetails song =
+            player::readSong(path, player::WithLyrics | player::WithCover | player::WithLength);
+        if (!song.readable) {
+            fail(ExitDamaged, QStringLiteral("不是可读的歌曲：%1").arg(path));
+            status = ExitDamaged;
+            continue;
+        }
+        const player::SongTag& tag = song.tag;
+        QStringList fields;
+        for (const QString& field : {tag.title, tag.artist, tag.album, tag.year, tag.track, tag.genre})
+            fields << escaped(field);
+        fields << QString::number(song.lengthMs.value_or(0)) << lyricsColumn(song.lyrics.kind)
+               << coverColumn(song.cover);
+        printLine(fields.join(u'\t'));
+    }
+    return status;
+}
+
+} // namespace lyalbum::cli

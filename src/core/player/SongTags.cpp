@@ -1,0 +1,478 @@
+#include "SongTags.h"
+
+#include "Id3v1.h"
+#include "SongNames.h"
+#include "TextDecode.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+
+#include <taglib/apefile.h>
+#include <taglib/apetag.h>
+#include <taglib/attachedpictureframe.h>
+#include <taglib/flacfile.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mp4file.h>
+#include <taglib/mpegfile.h>
+#include <taglib/oggflacfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/synchronizedlyricsframe.h>
+#include <taglib/tbytevectorstream.h>
+#include <taglib/tfilestream.h>
+#include <taglib/unsynchronizedlyricsframe.h>
+#include <taglib/vorbisfile.h>
+#include <taglib/wavfile.h>
+#include <taglib/xiphcomment.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace lyalbum::player {
+namespace {
+
+QString fromTagLib(const TagLib::String& text) {
+    const std::string utf8 = text.to8Bit(true);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+TagLib::String toTagLib(const QString& text) {
+    return TagLib::String(text.toStdString(), TagLib::String::UTF8);
+}
+
+// ID3v2's "Latin-1" frames through decodeLatin1Field. TagLib keeps one handler for the whole
+// process; it is set once, before the first tag is read, and never changes.
+class GbkOrLatin1 : public TagLib::ID3v2::Latin1StringHandler {
+public:
+    TagLib::String parse(const TagLib::ByteVector& data) const override {
+        return toTagLib(decodeLatin1Field(QByteArrayView(data.data(), data.size())));
+    }
+};
+
+void installLatin1Handler() {
+    static const bool installed = [] {
+        static const GbkOrLatin1 handler;
+        TagLib::ID3v2::Tag::setLatin1StringHandler(&handler);
+        return true;
+    }();
+    (void)installed;
+}
+
+enum class Kind { Unknown, Mpeg, Flac, OggVorbis, OggOpus, OggFlac, Mp4, Wav, Ape };
+
+// By the first bytes where they say it (a ".ogg" may hold Opus), else by the name.
+Kind kindOf(QByteArrayView head, QStringView name) {
+    if (head.startsWith("fLaC"))
+        return Kind::Flac;
+    if (head.startsWith("OggS")) {
+        const QByteArrayView codec = head.size() > 28 ? head.sliced(28) : QByteArrayView();
+        if (codec.startsWith("OpusHead"))
+            return Kind::OggOpus;
+        if (codec.startsWith("\x01vorbis"))
+            return Kind::OggVorbis;
+        if (codec.startsWith("\x7f"
+                             "FLAC"))
+            return Kind::OggFlac;
+        return Kind::Unknown;
+    }
+    if (head.size() >= 12 && head.sliced(4, 4) == "ftyp")
+        return Kind::Mp4;
+    if (head.size() >= 12 && head.startsWith("RIFF") && head.sliced(8, 4) == "WAVE")
+        return Kind::Wav;
+    if (head.startsWith("MAC "))
+        return Kind::Ape;
+    if (head.startsWith("ID3"))
+        return name.endsWith(u".flac", Qt::CaseInsensitive) ? Kind::Flac : Kind::Mpeg;
+    const QString extension = songExtension(name);
+    if (extension == u".mp3")
+        return Kind::Mpeg;
+    if (extension == u".flac")
+        return Kind::Flac;
+    if (extension == u".m4a")
+        return Kind::Mp4;
+    if (extension == u".wav")
+        return Kind::Wav;
+    if (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0xFF &&
+        (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0)
+        return Kind::Mpeg;
+    return Kind::Unknown;
+}
+
+// One opened song: the file, and its tags from the richest down (ID3v1 is not among them).
+struct Opened {
+    std::unique_ptr<TagLib::File> file;
+    TagLib::ID3v2::Tag* id3v2 = nullptr;
+    TagLib::APE::Tag* ape = nullptr;
+    TagLib::Ogg::XiphComment* xiph = nullptr;
+    TagLib::MP4::Tag* mp4 = nullptr;
+    TagLib::FLAC::File* flac = nullptr;
+    std::vector<TagLib::Tag*> tags;
+};
+
+Opened open(TagLib::IOStream* stream, Kind kind, bool properties) {
+    using Style = TagLib::AudioProperties::ReadStyle;
+    const Style style = Style::Accurate;
+    Opened o;
+    switch (kind) {
+    case Kind::Mpeg: {
+        auto file = std::make_unique<TagLib::MPEG::File>(stream, TagLib::ID3v2::FrameFactory::instance(),
+                                                         properties, style);
+        o.id3v2 = file->hasID3v2Tag() ? file->ID3v2Tag() : nullptr;
+        o.ape = file->hasAPETag() ? file->APETag() : nullptr;
+        o.file = std::move(file);
+        break;
+    }
+    case Kind::Flac: {
+        auto file = std::make_unique<TagLib::FLAC::File>(stream, TagLib::ID3v2::FrameFactory::instance(),
+                                                         properties, style);
+        o.xiph = file->hasXiphComment() ? file->xiphComment() : nullptr;
+        o.id3v2 = file->hasID3v2Tag() ? file->ID3v2Tag() : nullptr;
+        o.flac = file.get();
+        o.file = std::move(file);
+        break;
+    }
+    case Kind::OggVorbis: {
+        auto file = std::make_unique<TagLib::Ogg::Vorbis::File>(stream, properties, style);
+        o.xiph = file->tag();
+        o.file = std::move(file);
+        break;
+    }
+    case Kind::OggOpus: {
+        auto file = std::make_unique<TagLib::Ogg::Opus::File>(stream, properties, style);
+        o.xiph = file->tag();
+        o.file = std::move(file);
+        break;
+    }
+    case Kind::OggFlac: {
+        auto file = std::make_unique<TagLib::Ogg::FLAC::File>(stream, properties, style);
+        o.xiph = file->hasXiphComment() ? file->tag() : nullptr;
+        o.file = std::move(file);
+        break;
+    }
+    case Kind::Mp4: {
+        auto file = std::make_unique<TagLib::MP4::File>(stream, properties, style);
+        o.mp4 = file->hasMP4Tag() ? file->tag() : nullptr;
+        o.file = std::move(file);
+        break;
+    }
+    case Kind::Wav: {
+        auto file = std::make_unique<TagLib::RIFF::WAV::File>(stream, properties, style);
+        o.id3v2 = file->hasID3v2Tag() ? file->ID3v2Tag() : nullptr;
+        if (file->hasInfoTag())
+            o.tags.push_back(file->InfoTag());
+        o.file = std::move(file);
+        break;
+    }
+    case Kind::Ape: {
+        auto file = std::make_unique<TagLib::APE::File>(stream, properties, style);
+        o.ape = file->hasAPETag() ? file->APETag() : nullptr;
+        o.file = std::move(file);
+        break;
+    }
+    case Kind::Unknown:
+        return o;
+    }
+    if (!o.file->isValid()) {
+        o = Opened{};
+        return o;
+    }
+    std::vector<TagLib::Tag*> richest;
+    for (TagLib::Tag* tag : std::initializer_list<TagLib::Tag*>{o.id3v2, o.xiph, o.mp4, o.ape}) {
+        if (tag)
+            richest.push_back(tag);
+    }
+    // FLAC's own comment comes before an ID3v2 tag stuck in front of it.
+    if (o.xiph && o.id3v2)
+        std::swap(richest[0], richest[1]);
+    richest.insert(richest.end(), o.tags.begin(), o.tags.end());
+    o.tags = std::move(richest);
+    return o;
+}
+
+QString firstOf(const std::vector<TagLib::Tag*>& tags, TagLib::String (TagLib::Tag::*field)() const) {
+    for (const TagLib::Tag* tag : tags) {
+        QString text = fromTagLib((tag->*field)()).trimmed();
+        text.remove(QChar(u'\0'));
+        if (!text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
+unsigned firstNumber(const std::vector<TagLib::Tag*>& tags, unsigned (TagLib::Tag::*field)() const) {
+    for (const TagLib::Tag* tag : tags) {
+        if (const unsigned number = (tag->*field)(); number > 0)
+            return number;
+    }
+    return 0;
+}
+
+// Field by field: the richest tag that has it, else ID3v1.
+SongTag bestTag(const std::vector<TagLib::Tag*>& tags, const std::optional<Id3v1Tag>& v1) {
+    SongTag best = v1 ? songTagOf(*v1) : SongTag{};
+    const auto take = [](QString& into, QString value) {
+        if (!value.isEmpty())
+            into = std::move(value);
+    };
+    take(best.title, firstOf(tags, &TagLib::Tag::title));
+    take(best.artist, firstOf(tags, &TagLib::Tag::artist));
+    take(best.album, firstOf(tags, &TagLib::Tag::album));
+    take(best.comment, firstOf(tags, &TagLib::Tag::comment));
+    take(best.genre, firstOf(tags, &TagLib::Tag::genre));
+    if (const unsigned year = firstNumber(tags, &TagLib::Tag::year))
+        best.year = QString::number(year);
+    if (const unsigned track = firstNumber(tags, &TagLib::Tag::track))
+        best.track = QString::number(track);
+    return best;
+}
+
+bool looksTimed(const QString& text) {
+    static const QRegularExpression timeTag(QStringLiteral("^\\s*\\[\\d+:\\d\\d([.:]\\d+)?\\]"),
+                                            QRegularExpression::MultilineOption);
+    return timeTag.match(text).hasMatch();
+}
+
+EmbeddedLyrics lyricsOfText(const QString& text) {
+    if (text.trimmed().isEmpty())
+        return {};
+    return {looksTimed(text) ? LyricsKind::Timed : LyricsKind::Plain, text};
+}
+
+EmbeddedLyrics id3v2Lyrics(TagLib::ID3v2::Tag& tag) {
+    EmbeddedLyrics plain;
+    for (const TagLib::ID3v2::Frame* frame : tag.frameListMap()["USLT"]) {
+        const auto* uslt = dynamic_cast<const TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame);
+        if (!uslt)
+            continue;
+        EmbeddedLyrics lyrics = lyricsOfText(fromTagLib(uslt->text()));
+        if (lyrics.kind == LyricsKind::Timed)
+            return lyrics;
+        if (plain.kind == LyricsKind::None)
+            plain = std::move(lyrics);
+    }
+    for (const TagLib::ID3v2::Frame* frame : tag.frameListMap()["SYLT"]) {
+        const auto* sylt = dynamic_cast<const TagLib::ID3v2::SynchronizedLyricsFrame*>(frame);
+        // Times counted in MPEG frames would need the frame length: such lyrics are left alone.
+        if (!sylt || sylt->timestampFormat() != TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds)
+            continue;
+        QList<std::pair<qint64, QString>> lines;
+        for (const auto& line : sylt->synchedText())
+            lines.append({static_cast<qint64>(line.time), fromTagLib(line.text)});
+        if (!lines.isEmpty())
+            return {LyricsKind::Timed, timedLinesAsLrc(lines)};
+    }
+    return plain;
+}
+
+EmbeddedLyrics xiphLyrics(const TagLib::Ogg::XiphComment& comment) {
+    const TagLib::Ogg::FieldListMap& fields = comment.fieldListMap();
+    for (const char* key : {"LYRICS", "UNSYNCEDLYRICS"}) {
+        const auto found = fields.find(key);
+        if (found != fields.end() && !found->second.isEmpty()) {
+            if (EmbeddedLyrics lyrics = lyricsOfText(fromTagLib(found->second.front()));
+                lyrics.kind != LyricsKind::None)
+                return lyrics;
+        }
+    }
+    return {};
+}
+
+EmbeddedLyrics embeddedLyrics(const Opened& o) {
+    EmbeddedLyrics lyrics;
+    if (o.id3v2)
+        lyrics = id3v2Lyrics(*o.id3v2);
+    if (lyrics.kind == LyricsKind::None && o.xiph)
+        lyrics = xiphLyrics(*o.xiph);
+    if (lyrics.kind == LyricsKind::None && o.mp4) {
+        const TagLib::StringList text = o.mp4->item("\251lyr").toStringList();
+        if (!text.isEmpty())
+            lyrics = lyricsOfText(fromTagLib(text.front()));
+    }
+    if (lyrics.kind == LyricsKind::None && o.ape) {
+        const auto& items = o.ape->itemListMap();
+        if (const auto found = items.find("LYRICS"); found != items.end())
+            lyrics = lyricsOfText(fromTagLib(found->second.toString()));
+    }
+    return lyrics;
+}
+
+QByteArray bytesOf(const TagLib::ByteVector& data) {
+    return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
+}
+
+// The front cover where the tag says which picture that is, else the first picture.
+QByteArray embeddedCover(const Opened& o) {
+    if (o.id3v2) {
+        QByteArray first;
+        for (const TagLib::ID3v2::Frame* frame : o.id3v2->frameListMap()["APIC"]) {
+            const auto* picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame);
+            if (!picture || picture->picture().isEmpty())
+                continue;
+            if (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover)
+                return bytesOf(picture->picture());
+            if (first.isEmpty())
+                first = bytesOf(picture->picture());
+        }
+        if (!first.isEmpty())
+            return first;
+    }
+    const auto fromPictures = [](const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
+        QByteArray first;
+        for (const TagLib::FLAC::Picture* picture : pictures) {
+            if (picture->data().isEmpty())
+                continue;
+            if (picture->type() == TagLib::FLAC::Picture::FrontCover)
+                return bytesOf(picture->data());
+            if (first.isEmpty())
+                first = bytesOf(picture->data());
+        }
+        return first;
+    };
+    if (o.flac) {
+        if (QByteArray cover = fromPictures(o.flac->pictureList()); !cover.isEmpty())
+            return cover;
+    }
+    if (o.xiph) {
+        if (QByteArray cover = fromPictures(o.xiph->pictureList()); !cover.isEmpty())
+            return cover;
+    }
+    if (o.mp4) {
+        for (const TagLib::MP4::CoverArt& art : o.mp4->item("covr").toCoverArtList()) {
+            if (!art.data().isEmpty())
+                return bytesOf(art.data());
+        }
+    }
+    if (o.ape) {
+        const auto& items = o.ape->itemListMap();
+        if (const auto found = items.find("COVER ART (FRONT)"); found != items.end()) {
+            // A file name, a NUL, then the picture.
+            const QByteArray data = bytesOf(found->second.binaryData());
+            if (const qsizetype nul = data.indexOf('\0'); nul >= 0)
+                return data.mid(nul + 1);
+        }
+    }
+    return {};
+}
+
+SongDetails read(TagLib::IOStream& stream, QByteArrayView head, QStringView name,
+                 const std::optional<Id3v1Tag>& v1, unsigned parts) {
+    installLatin1Handler();
+    SongDetails details;
+    const Opened o = open(&stream, kindOf(head, name), (parts & WithLength) != 0);
+    if (!o.file) {
+        // What TagLib cannot open keeps what its ID3v1 tag says.
+        details.tag = v1 ? songTagOf(*v1) : SongTag{};
+        return details;
+    }
+    details.readable = true;
+    details.tag = bestTag(o.tags, v1);
+    if (parts & WithLyrics)
+        details.lyrics = embeddedLyrics(o);
+    if (parts & WithCover)
+        details.cover = embeddedCover(o);
+    if (parts & WithLength) {
+        const TagLib::AudioProperties* properties = o.file->audioProperties();
+        details.readable = properties && properties->sampleRate() > 0;
+        // A damaged Ogg page can end before the stream's pre-skip: no length below nothing.
+        if (details.readable)
+            details.lengthMs = std::max(0, properties->lengthInMilliseconds());
+    }
+    return details;
+}
+
+std::optional<Id3v1Tag> id3v1Of(QByteArrayView tail) {
+    if (tail.size() != kId3v1Size || !tail.startsWith("TAG"))
+        return std::nullopt;
+    return parseId3v1(tail);
+}
+
+constexpr qsizetype kHeadSize = 64;
+
+} // namespace
+
+SongTag songTagOf(const Id3v1Tag& tag) {
+    return SongTag{tag.title, tag.artist, tag.album, tag.year, QString(), tag.comment, tag.genre};
+}
+
+QString decodeLatin1Field(QByteArrayView bytes) {
+    while (!bytes.isEmpty() && bytes.back() == '\0')
+        bytes.chop(1);
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii) {
+        if (std::optional<QString> gbk = decodeGbk(bytes))
+            return *std::move(gbk);
+    }
+    return QString::fromLatin1(bytes.data(), bytes.size());
+}
+
+QString timedLinesAsLrc(const QList<std::pair<qint64, QString>>& lines) {
+    QString lrc;
+    for (const auto& [ms, text] : lines) {
+        const qint64 at = std::max<qint64>(ms, 0);
+        lrc += QStringLiteral("[%1:%2.%3]")
+                   .arg(at / 60000, 2, 10, QChar(u'0'))
+                   .arg(at / 1000 % 60, 2, 10, QChar(u'0'))
+                   .arg(at / 10 % 100, 2, 10, QChar(u'0'));
+        QString line = text;
+        line.replace(u'\r', u' ').replace(u'\n', u' ');
+        lrc += line + u'\n';
+    }
+    return lrc;
+}
+
+SongDetails readSong(const QString& path, unsigned parts) {
+    QFile file(path);
+    // Only a regular file: a pipe or a device would block or never end.
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray head = file.read(kHeadSize);
+    std::optional<Id3v1Tag> v1;
+    if (file.size() >= kId3v1Size && file.seek(file.size() - kId3v1Size))
+        v1 = id3v1Of(file.read(kId3v1Size));
+    file.close();
+    TagLib::FileStream stream(QFile::encodeName(path).constData(), true);
+    if (!stream.isOpen())
+        return {};
+    return read(stream, head, path, v1, parts);
+}
+
+SongDetails readSongBytes(const QByteArray& bytes, QStringView name, unsigned parts) {
+    TagLib::ByteVector data(bytes.constData(), static_cast<unsigned>(bytes.size()));
+    TagLib::ByteVectorStream stream(data);
+    const QByteArrayView view(bytes);
+    const std::optional<Id3v1Tag> v1 =
+        view.size() >= kId3v1Size ? id3v1Of(view.last(kId3v1Size)) : std::nullopt;
+    return read(stream, view.first(std::min(view.size(), kHeadSize)), name, v1, parts);
+}
+
+SongTag readSongTag(const QString& path) {
+    return readSong(path).tag;
+}
+
+QSize coverSize(const QByteArray& cover) {
+    QBuffer buffer;
+    buffer.setData(cover);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    return size.isValid() ? size : QSize();
+}
+
+QImage coverPicture(const QByteArray& cover, int maxSide) {
+    QBuffer buffer;
+    buffer.setData(cover);
+    if (cover.isEmpty() || maxSide < 1 || !buffer.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > maxSide || size.height() > maxSide))
+        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
+}
+
+} // namespace lyalbum::player
