@@ -88,6 +88,8 @@ void LyricsPage::showText(const QStringList& lines, const QImage& background) {
     const qreal halfLine = textSize(QStringLiteral("A")).height() / 2;
     const QFontMetrics metrics(font);
     for (const QString& text : lines) {
+        if (y > height())
+            break; // the rest would fall below the page
         const QString line = metrics.elidedText(text, Qt::ElideRight, width());
         y += halfLine;
         setPrintPosition(QPointF((width() - textSize(line).width()) / 2, y));
