@@ -99,7 +99,7 @@ public:
                 if (auto scanner = reopen()) {
                     scanner.value()->scan(stop);
                     if (scanner.value()->scanned())
-                        scan->finish(generation, scanner.value()->lengthFrames());
+                        scan->finish(generation, scanner.value()->scanResult());
                 }
             });
     }
@@ -112,7 +112,10 @@ public:
     }
 
     // The song's length: the scan's once it is known.
-    qint64 length() const { return scan_->frames().value_or(lengthFrames.load()); }
+    qint64 length() const {
+        const auto scanned = scan_->result();
+        return scanned ? scanned->frames : lengthFrames.load();
+    }
 
     void pause() {
         if (sink_ && mode == static_cast<int>(SongMode::Playing)) {
@@ -143,8 +146,8 @@ public:
             return;
         const bool paused = mode == static_cast<int>(SongMode::Paused);
         const qint64 target = Mp3Decoder::msToFrames(std::max<qint64>(ms, 0), decoder_->sampleRate());
-        if (const auto exact = scan_->frames())
-            decoder_->setExactLength(*exact);
+        if (auto exact = scan_->result())
+            decoder_->adopt(std::move(*exact));
         startAt(decoder_->seekFrame(target));
         if (paused)
             pause();
@@ -246,23 +249,23 @@ private:
     public:
         quint64 begin() {
             std::lock_guard lock(mutex_);
-            frames_.reset();
+            result_.reset();
             return ++generation_;
         }
-        void finish(quint64 generation, qint64 frames) {
+        void finish(quint64 generation, Mp3Decoder::ScanResult result) {
             std::lock_guard lock(mutex_);
-            if (generation == generation_ && frames > 0)
-                frames_ = frames;
+            if (generation == generation_ && result.frames > 0)
+                result_ = std::move(result);
         }
-        std::optional<qint64> frames() const {
+        std::optional<Mp3Decoder::ScanResult> result() const {
             std::lock_guard lock(mutex_);
-            return frames_;
+            return result_;
         }
 
     private:
         mutable std::mutex mutex_;
         quint64 generation_ = 0;
-        std::optional<qint64> frames_;
+        std::optional<Mp3Decoder::ScanResult> result_;
     };
     std::shared_ptr<Scan> scan_ = std::make_shared<Scan>();
     std::jthread scanThread_; // the length scan of the song open, if any
