@@ -9,9 +9,10 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
   libsodium-dev libmpg123-dev libexif-dev libxcb1-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
-  xvfb xauth xcompmgr x11-utils pulseaudio lame
+  xvfb xauth xcompmgr x11-utils pulseaudio lame ffmpeg
   imagemagick libvips-tools xdotool hyperfine time libimage-exiftool-perl
   desktop-file-utils appstream shared-mime-info
   dpkg-dev file

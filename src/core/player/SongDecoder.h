@@ -64,4 +64,12 @@ public:
     static qint64 msToFrames(qint64 ms, int rate) { return ms * rate / 1000; }
 };
 
+// The decoder a song needs, told by its first bytes (an mp3 is anything that is not one of the
+// other formats). Damaged: not a song, or a file that cannot be read.
+Result<std::unique_ptr<SongDecoder>> openSongFile(const QString& path);
+Result<std::unique_ptr<SongDecoder>> openSongBytes(QByteArray bytes);
+
+// True when the bytes begin as a FLAC, Ogg, RIFF WAVE or MP4 file does (after an ID3v2 tag, if any).
+bool isNonMp3Song(QByteArrayView head);
+
 } // namespace lyalbum::player

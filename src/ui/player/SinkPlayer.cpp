@@ -1,7 +1,7 @@
 #include "SinkPlayer.h"
 
-#include "core/player/Mp3Decoder.h"
 #include "core/player/PanelMath.h"
+#include "core/player/SongDecoder.h"
 
 #include <QAudioSink>
 #include <QFileInfo>
@@ -18,7 +18,7 @@
 
 namespace lyalbum::ui {
 
-using player::Mp3Decoder;
+using player::SongDecoder;
 using player::SongMode;
 
 namespace {
@@ -36,7 +36,7 @@ qint64 nowNs() {
 // The decoded song as the device the sink pulls from; counts what it hands over.
 class PcmDevice : public QIODevice {
 public:
-    PcmDevice(Mp3Decoder& decoder, std::atomic<qint64>& written) : decoder_(decoder), written_(written) {
+    PcmDevice(SongDecoder& decoder, std::atomic<qint64>& written) : decoder_(decoder), written_(written) {
         open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return true; }
@@ -46,14 +46,14 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         const qint64 got = decoder_.read(data, maxSize);
-        handedFrames += got / Mp3Decoder::kBytesPerFrame;
-        written_ += got / Mp3Decoder::kBytesPerFrame;
+        handedFrames += got / SongDecoder::kBytesPerFrame;
+        written_ += got / SongDecoder::kBytesPerFrame;
         return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    Mp3Decoder& decoder_;
+    SongDecoder& decoder_;
     std::atomic<qint64>& written_;
 };
 
@@ -82,7 +82,7 @@ public:
     // Opens the song; reopen gives a second decoder of the same song, which finds the exact
     // length on a thread of its own: scanning a long VBR file must neither delay the start nor
     // hold up a pause or a stop.
-    void open(std::function<Result<std::unique_ptr<Mp3Decoder>>()> reopen, double volume) {
+    void open(std::function<Result<std::unique_ptr<SongDecoder>>()> reopen, double volume) {
         closeSong();
         auto decoder = reopen();
         if (!decoder)
@@ -108,7 +108,7 @@ public:
     qint64 processedMs() const {
         if (!sink_ || !decoder_)
             return 0;
-        return Mp3Decoder::framesToMs(startFrame, decoder_->sampleRate()) + sink_->processedUSecs() / 1000;
+        return SongDecoder::framesToMs(startFrame, decoder_->sampleRate()) + sink_->processedUSecs() / 1000;
     }
 
     // The song's length: the scan's once it is known.
@@ -145,7 +145,7 @@ public:
         if (!decoder_)
             return;
         const bool paused = mode == static_cast<int>(SongMode::Paused);
-        const qint64 target = Mp3Decoder::msToFrames(std::max<qint64>(ms, 0), decoder_->sampleRate());
+        const qint64 target = SongDecoder::msToFrames(std::max<qint64>(ms, 0), decoder_->sampleRate());
         if (auto exact = scan_->result())
             decoder_->adopt(std::move(*exact));
         startAt(decoder_->seekFrame(target));
@@ -198,7 +198,7 @@ private:
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
         QAudioFormat format;
         format.setSampleRate(decoder_->sampleRate());
-        format.setChannelCount(Mp3Decoder::kChannels);
+        format.setChannelCount(SongDecoder::kChannels);
         format.setSampleFormat(QAudioFormat::Int16);
         if (output.isNull() || !output.isFormatSupported(format)) {
             mode = static_cast<int>(SongMode::NotReady);
@@ -218,7 +218,7 @@ private:
     void snapshot() {
         if (!sink_ || !device_)
             return;
-        const int bytesPerFrame = Mp3Decoder::kBytesPerFrame;
+        const int bytesPerFrame = SongDecoder::kBytesPerFrame;
         const qint64 queued = std::max<qint64>(0, (sink_->bufferSize() - sink_->bytesFree()) / bytesPerFrame);
         const qint64 handed = startFrame + device_->handedFrames;
         queuedFrames = queued;
@@ -231,7 +231,7 @@ private:
         // The last sample has played: the song has ended, as a stop would leave it. The server
         // may never say its queue is empty, so the time the queue takes to play counts too.
         if (decoder_->ended() && endNs_ == 0)
-            endNs_ = snapshotNs + Mp3Decoder::framesToMs(queued, decoder_->sampleRate()) * 1'000'000;
+            endNs_ = snapshotNs + SongDecoder::framesToMs(queued, decoder_->sampleRate()) * 1'000'000;
         const bool drained = endNs_ != 0 && (queued == 0 || snapshotNs >= endNs_);
         if (drained && mode == static_cast<int>(SongMode::Playing)) {
             heardAtSnapshot = handed;
@@ -240,7 +240,7 @@ private:
         }
     }
 
-    std::unique_ptr<Mp3Decoder> decoder_;
+    std::unique_ptr<SongDecoder> decoder_;
     std::unique_ptr<PcmDevice> device_;
     std::unique_ptr<QAudioSink> sink_;
     // The result of the length scan, shared with its thread: a result for an earlier song is
@@ -252,12 +252,12 @@ private:
             result_.reset();
             return ++generation_;
         }
-        void finish(quint64 generation, Mp3Decoder::ScanResult result) {
+        void finish(quint64 generation, SongDecoder::ScanResult result) {
             std::lock_guard lock(mutex_);
             if (generation == generation_ && result.frames > 0)
                 result_ = std::move(result);
         }
-        std::optional<Mp3Decoder::ScanResult> result() const {
+        std::optional<SongDecoder::ScanResult> result() const {
             std::lock_guard lock(mutex_);
             return result_;
         }
@@ -265,7 +265,7 @@ private:
     private:
         mutable std::mutex mutex_;
         quint64 generation_ = 0;
-        std::optional<Mp3Decoder::ScanResult> result_;
+        std::optional<SongDecoder::ScanResult> result_;
     };
     std::shared_ptr<Scan> scan_ = std::make_shared<Scan>();
     std::jthread scanThread_; // the length scan of the song open, if any
@@ -304,7 +304,7 @@ bool SinkPlayer::playFile(const QString& path) {
         return false;
     const double volume = linearVolume(volume_);
     onWorker(worker_,
-             [w = worker_, path, volume] { w->open([path] { return Mp3Decoder::openFile(path); }, volume); });
+             [w = worker_, path, volume] { w->open([path] { return player::openSongFile(path); }, volume); });
     return true;
 }
 
@@ -312,7 +312,7 @@ void SinkPlayer::playBytes(QByteArray bytes) {
     const double volume = linearVolume(volume_);
     // Both decoders share the bytes (QByteArray is shared, not copied).
     onWorker(worker_, [w = worker_, bytes = std::move(bytes), volume] {
-        w->open([bytes] { return Mp3Decoder::openBytes(bytes); }, volume);
+        w->open([bytes] { return player::openSongBytes(bytes); }, volume);
     });
 }
 
@@ -349,11 +349,11 @@ qint64 SinkPlayer::positionMs() const {
     const qint64 length = worker_->length();
     if (length > 0)
         heard = std::min(heard, length);
-    return Mp3Decoder::framesToMs(heard, rate);
+    return SongDecoder::framesToMs(heard, rate);
 }
 
 qint64 SinkPlayer::lengthMs() const {
-    return Mp3Decoder::framesToMs(worker_->length(), worker_->rate);
+    return SongDecoder::framesToMs(worker_->length(), worker_->rate);
 }
 
 SongMode SinkPlayer::mode() const {
@@ -381,7 +381,7 @@ qint64 SinkPlayer::processedMs() const {
 }
 
 qint64 SinkPlayer::queuedMs() const {
-    return Mp3Decoder::framesToMs(worker_->queuedFrames, worker_->rate);
+    return SongDecoder::framesToMs(worker_->queuedFrames, worker_->rate);
 }
 
 } // namespace lyalbum::ui

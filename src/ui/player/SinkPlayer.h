@@ -1,5 +1,5 @@
 #pragma once
-// The program's SongPlayer: libmpg123 decodes on a worker thread straight into a QAudioSink
+// The program's SongPlayer: a SongDecoder decodes on a worker thread straight into a QAudioSink
 // (QMediaPlayer's GStreamer path hangs on PulseAudio and misjudges VBR lengths). The position is
 // what has been heard: the sound server's playing clock, never past the frames handed to it.
 

@@ -2,6 +2,7 @@
 #include "SoundServer.h"
 #include "core/player/Mp3Decoder.h"
 #include "core/player/Mp3Fixtures.h"
+#include "core/player/SongFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -128,6 +129,35 @@ TEST_F(SinkPlayerTest, PlaysFromMemory) {
     EXPECT_NEAR(player.lengthMs(), 1000, kFrameMs);
     EXPECT_TRUE(waitForMode(player, SongMode::Stopped, 8000));
     EXPECT_NEAR(player.positionMs(), player.lengthMs(), kFrameMs);
+}
+
+TEST_F(SinkPlayerTest, EveryFormatPlaysSeeksAndEndsFromAFileAndFromMemory) {
+    for (const test::SongFormat& format : test::songFormats()) {
+        const QString suffix = QString::fromLatin1(format.suffix);
+        const QString path = dir.filePath(QStringLiteral("歌.") + suffix);
+        QString why;
+        ASSERT_TRUE(test::makeSong(path, format, 1.5, &why)) << why.toStdString();
+        const qint64 frameMs = 1024 * 1000 / format.rate + 1;
+        for (const bool fromMemory : {false, true}) {
+            // An album of FLAC and Opus songs plays from memory.
+            if (fromMemory && suffix != u"flac" && suffix != u"opus")
+                continue;
+            SCOPED_TRACE(std::string(format.suffix) + (fromMemory ? " from memory" : " from a file"));
+            ui::SinkPlayer player;
+            if (fromMemory)
+                player.playBytes(test::readAll(path));
+            else
+                ASSERT_TRUE(player.playFile(path));
+            ASSERT_EQ(player.mode(), SongMode::Playing);
+            EXPECT_NEAR(player.lengthMs(), 1500, frameMs);
+            player.seek(700);
+            EXPECT_GE(player.positionMs(), 700 - frameMs);
+            EXPECT_LE(player.positionMs(), 700 + 150);
+            EXPECT_TRUE(waitForPosition(player, 700, 5000));
+            ASSERT_TRUE(waitForMode(player, SongMode::Stopped, 8000)) << "the end of the song is reported";
+            EXPECT_NEAR(player.positionMs(), 1500, frameMs);
+        }
+    }
 }
 
 TEST_F(SinkPlayerTest, TheScanGivesTheExactLengthOfAVbrFileWithoutHeader) {
