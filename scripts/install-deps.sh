@@ -9,7 +9,7 @@ packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libqt6svg6 qt6-translations-l10n
   libsodium-dev libmpg123-dev libexif-dev libxcb1-dev
-  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libpulse-dev
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth xcompmgr x11-utils pulseaudio lame ffmpeg

@@ -1,5 +1,6 @@
 #include "SinkPlayer.h"
 
+#include "LengthScan.h"
 #include "core/player/PanelMath.h"
 #include "core/player/SongDecoder.h"
 
@@ -9,12 +10,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <functional>
-#include <mutex>
-#include <optional>
-#include <thread>
-
-#include <pthread.h>
 
 namespace lyalbum::ui {
 
@@ -79,10 +74,8 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { snapshot(); });
     }
 
-    // Opens the song; reopen gives a second decoder of the same song, which finds the exact
-    // length on a thread of its own: scanning a long VBR file must neither delay the start nor
-    // hold up a pause or a stop.
-    void open(std::function<Result<std::unique_ptr<SongDecoder>>()> reopen, double volume) {
+    // Opens the song; reopen gives a second decoder of the same song, for the length scan.
+    void open(const LengthScan::Opener& reopen, double volume) {
         closeSong();
         auto decoder = reopen();
         if (!decoder)
@@ -92,16 +85,7 @@ public:
         lengthFrames = decoder_->lengthFrames();
         volume_ = volume;
         startAt(0);
-        const quint64 generation = scan_->begin();
-        scanThread_ =
-            std::jthread([scan = scan_, reopen = std::move(reopen), generation](std::stop_token stop) {
-                pthread_setname_np(pthread_self(), "length scan");
-                if (auto scanner = reopen()) {
-                    scanner.value()->scan(stop);
-                    if (scanner.value()->scanned())
-                        scan->finish(generation, scanner.value()->scanResult());
-                }
-            });
+        scan_.start(reopen);
     }
 
     // What the current sink reports as processed, from the song's start.
@@ -113,7 +97,7 @@ public:
 
     // The song's length: the scan's once it is known.
     qint64 length() const {
-        const auto scanned = scan_->result();
+        const auto scanned = scan_.result();
         return scanned ? scanned->frames : lengthFrames.load();
     }
 
@@ -146,7 +130,7 @@ public:
             return;
         const bool paused = mode == static_cast<int>(SongMode::Paused);
         const qint64 target = SongDecoder::msToFrames(std::max<qint64>(ms, 0), decoder_->sampleRate());
-        if (auto exact = scan_->result())
+        if (auto exact = scan_.result())
             decoder_->adopt(std::move(*exact));
         startAt(decoder_->seekFrame(target));
         if (paused)
@@ -158,8 +142,7 @@ public:
             sink_->setVolume(volume);
     }
     void closeSong() {
-        stopScan();
-        scan_->begin();
+        scan_.stop();
         releaseSink();
         decoder_.reset();
         mode = static_cast<int>(SongMode::NotReady);
@@ -169,14 +152,6 @@ public:
     }
 
 private:
-    // One scan at a time: the scan of the song before is told to stop and waited for (it stops at
-    // its next read), so scans never pile up and none outlives the player.
-    void stopScan() {
-        scanThread_.request_stop();
-        if (scanThread_.joinable())
-            scanThread_.join();
-    }
-
     void releaseSink() {
         timer_.stop();
         if (sink_)
@@ -243,32 +218,7 @@ private:
     std::unique_ptr<SongDecoder> decoder_;
     std::unique_ptr<PcmDevice> device_;
     std::unique_ptr<QAudioSink> sink_;
-    // The result of the length scan, shared with its thread: a result for an earlier song is
-    // ignored by its generation.
-    class Scan {
-    public:
-        quint64 begin() {
-            std::lock_guard lock(mutex_);
-            result_.reset();
-            return ++generation_;
-        }
-        void finish(quint64 generation, SongDecoder::ScanResult result) {
-            std::lock_guard lock(mutex_);
-            if (generation == generation_ && result.frames > 0)
-                result_ = std::move(result);
-        }
-        std::optional<SongDecoder::ScanResult> result() const {
-            std::lock_guard lock(mutex_);
-            return result_;
-        }
-
-    private:
-        mutable std::mutex mutex_;
-        quint64 generation_ = 0;
-        std::optional<SongDecoder::ScanResult> result_;
-    };
-    std::shared_ptr<Scan> scan_ = std::make_shared<Scan>();
-    std::jthread scanThread_; // the length scan of the song open, if any
+    LengthScan scan_;
     QTimer timer_;
     double volume_ = 1.0;
     qint64 endNs_ = 0; // when the last decoded sample will have been heard
