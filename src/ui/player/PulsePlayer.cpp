@@ -238,7 +238,7 @@ struct PulsePlayer::Impl {
             }
             pa_stream_write(stream, data, static_cast<size_t>(got), nullptr, 0, PA_SEEK_RELATIVE);
             written += got / SongDecoder::kBytesPerFrame;
-            bytes -= static_cast<size_t>(got);
+            bytes -= std::min(bytes, static_cast<size_t>(got));
         }
         // After the last sample: silence, up to a limit (the stream is closed once the end is heard).
         while (bytes >= static_cast<size_t>(SongDecoder::kBytesPerFrame) && decoder && decoder->ended() &&
@@ -251,7 +251,7 @@ struct PulsePlayer::Impl {
             std::memset(data, 0, size);
             pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE);
             padded += static_cast<qint64>(size) / SongDecoder::kBytesPerFrame;
-            bytes -= size;
+            bytes -= std::min(bytes, size);
         }
         if (decoder && decoder->ended())
             watchTheEnd();
