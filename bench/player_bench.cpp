@@ -6,14 +6,17 @@
 //                                   as processed, sampled every 37 ms for 20 s: mean and max error
 //   player_bench start SONG ROUNDS  a double-click on the song's row to its first sample handed to
 //                                   the sound server: median and max over the rounds
+//   player_bench play SONG SECONDS [qt]  the song played in the window, measured from outside
+//                                   (bench/cpu.sh); qt: through Qt Multimedia's output
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "platform/LinuxDesktop.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
+#include "ui/player/ProgramPlayer.h"
 #include "ui/player/SinkPlayer.h"
-#include "ui/viewer/Viewer.h"
+#include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QApplication>
@@ -74,12 +77,12 @@ void waitFor(int ms) {
     loop.exec();
 }
 
-struct Window {
+template <class Output = ui::ProgramPlayer> struct Window {
     QTemporaryDir home;
     std::unique_ptr<shell::AppContext> context;
     SilentPrompts prompts;
     platform::LinuxDesktop desktop;
-    ui::SinkPlayer songPlayer;
+    Output songPlayer;
     std::unique_ptr<ui::FrmMain> window;
 
     explicit Window(const QString& song) {
@@ -92,17 +95,31 @@ struct Window {
         window->show();
         QCoreApplication::processEvents();
         window->findChild<ui::WorksetView*>()->addPath(song);
-        QCoreApplication::processEvents();
+        // Rows are handed over from a worker in paced batches: the row is there a little later.
+        auto* list = window->findChild<QListWidget*>(QStringLiteral("List_LST"));
+        QElapsedTimer clock;
+        clock.start();
+        while (list->count() == 0 && clock.elapsed() < 5000)
+            runFor(10);
     }
     // The row selected and double-clicked, as the user starts the song.
     void doubleClick() {
         window->findChild<QListWidget*>(QStringLiteral("List_LST"))->setCurrentRow(0);
-        window->findChild<ui::Viewer*>()->openSelectedItem();
+        Q_EMIT window->findChild<ui::ListPanel*>(QStringLiteral("PicK_LST"))->rowDoubleClicked(0);
     }
 };
 
+// Plays the song in the window until killed or the seconds are over, for bench/cpu.sh to measure
+// from outside; "qt" plays through Qt Multimedia's output instead of the program's.
+template <class Output> int play(const QString& song, int seconds) {
+    Window<Output> w(song);
+    w.doubleClick();
+    waitFor(seconds * 1000);
+    return w.window->musicPlaying() ? 0 : 1;
+}
+
 int cpu(const QString& song, int seconds) {
-    Window w(song);
+    Window<> w(song);
     w.doubleClick();
     waitFor(1000); // past the start and the length scan
     const double before = cpuSeconds();
@@ -117,7 +134,7 @@ int cpu(const QString& song, int seconds) {
 }
 
 int position(const QString& song) {
-    ui::SinkPlayer player;
+    ui::ProgramPlayer player;
     if (!player.playFile(song))
         return 1;
     runFor(1000);
@@ -141,11 +158,25 @@ int position(const QString& song) {
         "samples\n",
         sum / errors.size(), signedSum / errors.size(), errors[errors.size() / 2], errors.back(),
         errors.size());
+    // Left alone (no report asked for), the position runs on the server's clock between its own
+    // reports: against the wall clock (the null sink keeps the system's time) it must not jump.
+    std::vector<double> offsets;
+    QElapsedTimer wall;
+    wall.start();
+    while (wall.elapsed() < 20'000) {
+        offsets.push_back(static_cast<double>(player.positionMs() - wall.elapsed()));
+        runFor(37);
+    }
+    std::sort(offsets.begin(), offsets.end());
+    const double middle = offsets[offsets.size() / 2];
+    std::printf(
+        "heard position against the wall clock: from %.1f to %.1f ms around its median over %zu samples\n",
+        offsets.front() - middle, offsets.back() - middle, offsets.size());
     return 0;
 }
 
 int start(const QString& song, int rounds) {
-    Window w(song);
+    Window<> w(song);
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
         QElapsedTimer clock;
@@ -172,8 +203,14 @@ int main(int argc, char** argv) {
         return cpu(args[2], args.value(3, QStringLiteral("30")).toInt());
     if (args.size() >= 3 && args[1] == u"position")
         return position(args[2]);
+    if (args.size() >= 3 && args[1] == u"play" && args.value(4) == u"qt")
+        return play<ui::SinkPlayer>(args[2], args.value(3, QStringLiteral("60")).toInt());
+    if (args.size() >= 3 && args[1] == u"play")
+        return play<ui::ProgramPlayer>(args[2], args.value(3, QStringLiteral("60")).toInt());
     if (args.size() >= 3 && args[1] == u"start")
         return start(args[2], args.value(3, QStringLiteral("15")).toInt());
-    std::fprintf(stderr, "usage: player_bench cpu SONG [SECONDS] | position SONG | start SONG [ROUNDS]\n");
+    std::fprintf(stderr,
+                 "usage: player_bench cpu SONG [SECONDS] | position SONG | start SONG [ROUNDS] | play SONG "
+                 "[SECONDS [qt]]\n");
     return 2;
 }

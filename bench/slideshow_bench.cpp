@@ -11,7 +11,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
-#include "ui/player/SinkPlayer.h"
+#include "ui/player/ProgramPlayer.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     }
     PrintingPrompts prompts;
     platform::LinuxDesktop desktop;
-    ui::SinkPlayer songPlayer;
+    ui::ProgramPlayer songPlayer;
     ui::FrmMain window(context, prompts, desktop, songPlayer, ui::manualTickers());
     window.load({});
     window.show();

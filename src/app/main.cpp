@@ -8,7 +8,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
-#include "ui/player/SinkPlayer.h"
+#include "ui/player/ProgramPlayer.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     const lyalbum::Result<void> prepared = context.prepareDisk();
 
     // The sound output outlives the window that drives it.
-    lyalbum::ui::SinkPlayer songPlayer;
+    lyalbum::ui::ProgramPlayer songPlayer;
     lyalbum::ui::FrmMain window(context, prompts, desktop, songPlayer);
     prompts.setParent(&window);
     if (qEnvironmentVariableIsSet("LYALBUM_EXIT_AFTER_FIRST_PAINT"))

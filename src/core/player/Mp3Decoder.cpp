@@ -7,6 +7,7 @@
 #include <mpg123.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <mutex>
 
@@ -14,6 +15,7 @@ namespace lyalbum::player {
 
 // The bytes libmpg123 reads: a file or a buffer, behind one QIODevice.
 struct Mp3Decoder::Source {
+    QString path; // empty for bytes in memory
     QByteArray bytes;
     std::unique_ptr<QIODevice> device;
     std::stop_token stop; // a scan that is no longer wanted reads nothing more
@@ -66,6 +68,7 @@ Result<std::unique_ptr<Mp3Decoder>> Mp3Decoder::openFile(const QString& path) {
     if (!QFileInfo(path).isFile())
         return Error{ErrorKind::Io, QStringLiteral("找不到文件：%1").arg(path)};
     auto source = std::make_unique<Source>();
+    source->path = path;
     source->device = std::make_unique<QFile>(path);
     if (!source->device->open(QIODevice::ReadOnly))
         return Error{ErrorKind::Io, QStringLiteral("无法读取文件：%1").arg(path)};
@@ -124,15 +127,75 @@ Result<void> Mp3Decoder::open() {
 }
 
 qint64 Mp3Decoder::lengthFrames() const {
-    if (exactLength_ > 0 && !scanned_)
+    if (!parts_.empty() || (exactLength_ > 0 && !scanned_))
         return exactLength_;
     const off_t length = mpg123_length(handle_);
     return length < 0 ? 0 : static_cast<qint64>(length);
 }
 
+void Mp3Decoder::adopt(ScanResult scan) {
+    exactLength_ = scan.frames;
+    parts_ = std::move(scan.parts);
+}
+
+qint64 Mp3Decoder::partFrameStart(const Part& part, qint64 mpegFrame) const {
+    return part.start + (mpegFrame - part.firstFrame) * part.samplesPerFrame * rate_ / part.rate;
+}
+
+bool Mp3Decoder::mapParts(std::stop_token stop) {
+    // A reader of its own, so that the decoding position stays where it is.
+    Source other;
+    other.stop = std::move(stop);
+    if (source_->path.isEmpty()) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(source_->bytes);
+        other.device = std::move(buffer);
+    } else {
+        other.device = std::make_unique<QFile>(source_->path);
+    }
+    if (!other.device->open(QIODevice::ReadOnly))
+        return false;
+    const std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, nullptr),
+                                                                          [](mpg123_handle* h) {
+                                                                              mpg123_close(h);
+                                                                              mpg123_delete(h);
+                                                                          });
+    if (!handle)
+        return false;
+    mpg123_param(handle.get(), MPG123_FLAGS, MPG123_QUIET, 0.0);
+    if (mpg123_replace_reader_handle(handle.get(), readSource, seekSource, nullptr) != MPG123_OK ||
+        mpg123_open_handle(handle.get(), &other) != MPG123_OK)
+        return false;
+    // Only the frame headers are read (nothing is decoded): each frame's rate and size.
+    std::vector<Part> parts;
+    qint64 frames = 0;
+    for (;;) {
+        const int rc = mpg123_framebyframe_next(handle.get());
+        if (rc != MPG123_OK && rc != MPG123_NEW_FORMAT)
+            break;
+        mpg123_frameinfo2 info{};
+        const int samples = mpg123_spf(handle.get());
+        if (mpg123_info(handle.get(), &info) != MPG123_OK || info.rate <= 0 || samples <= 0)
+            break;
+        if (parts.empty() || parts.back().rate != info.rate || parts.back().samplesPerFrame != samples)
+            parts.push_back({frames, parts.empty() ? 0 : partFrameStart(parts.back(), frames),
+                             static_cast<int>(info.rate), samples});
+        ++frames;
+    }
+    if (other.stop.stop_requested() || parts.size() < 2)
+        return false;
+    exactLength_ = partFrameStart(parts.back(), frames);
+    parts_ = std::move(parts);
+    return true;
+}
+
 void Mp3Decoder::scan(std::stop_token stop) {
     if (scanned_)
         return;
+    if (mapParts(stop)) {
+        scanned_ = true;
+        return;
+    }
     source_->stop = std::move(stop);
     scanned_ = mpg123_scan(handle_) == MPG123_OK && !source_->stop.stop_requested();
     source_->stop = {};
@@ -146,6 +209,7 @@ qint64 Mp3Decoder::read(char* out, qint64 maxBytes) {
         const int rc = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out + total),
                                    static_cast<size_t>(maxBytes - total), &done);
         total += static_cast<qint64>(done);
+        position_ += static_cast<qint64>(done) / kBytesPerFrame;
         if (rc == MPG123_DONE) {
             ended_ = true;
         } else if (rc == MPG123_NEW_FORMAT || rc == MPG123_OK) {
@@ -163,11 +227,12 @@ qint64 Mp3Decoder::read(char* out, qint64 maxBytes) {
 }
 
 qint64 Mp3Decoder::frame() const {
-    const off_t at = mpg123_tell(handle_);
-    return at < 0 ? 0 : static_cast<qint64>(at);
+    return position_;
 }
 
 qint64 Mp3Decoder::seekFrame(qint64 target) {
+    if (!parts_.empty())
+        return seekInParts(target);
     const qint64 length = lengthFrames();
     target = std::clamp<qint64>(target, 0, length > 0 ? length : target);
     const off_t landed = mpg123_seek(handle_, static_cast<off_t>(target), SEEK_SET);
@@ -175,7 +240,36 @@ qint64 Mp3Decoder::seekFrame(qint64 target) {
         return frame();
     ended_ = length > 0 && landed >= length;
     failed_ = false;
-    return static_cast<qint64>(landed);
+    position_ = static_cast<qint64>(landed);
+    return position_;
+}
+
+qint64 Mp3Decoder::seekInParts(qint64 target) {
+    target = std::clamp<qint64>(target, 0, exactLength_);
+    failed_ = false;
+    if (target >= exactLength_) {
+        ended_ = true;
+        position_ = exactLength_;
+        return position_;
+    }
+    const auto part = std::prev(std::upper_bound(parts_.begin(), parts_.end(), target,
+                                                 [](qint64 at, const Part& p) { return at < p.start; }));
+    qint64 mpegFrame = part->firstFrame + (target - part->start) * part->rate /
+                                              (static_cast<qint64>(part->samplesPerFrame) * rate_);
+    while (mpegFrame > part->firstFrame && partFrameStart(*part, mpegFrame) > target)
+        --mpegFrame;
+    if (mpg123_seek_frame(handle_, static_cast<off_t>(mpegFrame), SEEK_SET) < 0)
+        return position_;
+    ended_ = false;
+    position_ = partFrameStart(*part, mpegFrame);
+    // From the frame's start to the sample wanted.
+    std::array<char, 16384> scratch{};
+    while (position_ < target && !ended_) {
+        const qint64 want = std::min<qint64>(scratch.size(), (target - position_) * kBytesPerFrame);
+        if (read(scratch.data(), want) == 0)
+            break;
+    }
+    return position_;
 }
 
 } // namespace lyalbum::player

@@ -4,65 +4,54 @@
 // member is never written out to be played), knows the exact length once scanned, seeks to the
 // sample and says plainly when the song has ended.
 
-#include "core/common/Result.h"
-
-#include <QByteArray>
-#include <QString>
-
-#include <memory>
-#include <stop_token>
+#include "SongDecoder.h"
 
 struct mpg123_handle_struct;
 
 namespace lyalbum::player {
 
-class Mp3Decoder {
+class Mp3Decoder : public SongDecoder {
 public:
-    static constexpr int kChannels = 2;
-    static constexpr int kBytesPerFrame = kChannels * 2; // one sample of each channel, 16 bits
-
     // Damaged: not an mp3 (no frame found), or a file that cannot be read.
     static Result<std::unique_ptr<Mp3Decoder>> openFile(const QString& path);
     static Result<std::unique_ptr<Mp3Decoder>> openBytes(QByteArray bytes);
-    ~Mp3Decoder();
-    Mp3Decoder(const Mp3Decoder&) = delete;
-    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+    ~Mp3Decoder() override;
 
-    int sampleRate() const { return rate_; }
-    // Frames of the whole song: exact after scan(), the header's count (or an estimate) before.
-    qint64 lengthFrames() const;
-    // Reads every frame header once for the exact length of a VBR file without a header.
-    // The decoding position stays where it was. A stop requested meanwhile ends the scan at its
-    // next read, unscanned.
-    void scan(std::stop_token stop = {});
-    bool scanned() const { return scanned_; }
-    // The exact length found by another decoder's scan of the same song (scanning this one would
-    // hold up its decoding).
-    void setExactLength(qint64 frames) { exactLength_ = frames; }
+    int sampleRate() const override { return rate_; }
+    qint64 lengthFrames() const override;
+    // Reads every frame header once: the exact length of a VBR file without a header, and the
+    // parts of a song whose rate changes.
+    void scan(std::stop_token stop = {}) override;
+    bool scanned() const override { return scanned_; }
+    ScanResult scanResult() const override { return {lengthFrames(), parts_}; }
+    void adopt(ScanResult scan) override;
 
-    // Decodes up to maxBytes (whole frames) into out. Returns the bytes written; 0 once the song
-    // has ended or decoding failed for good (ended() tells which is which, both are the end).
-    qint64 read(char* out, qint64 maxBytes);
-    bool ended() const { return ended_; }
-    bool failed() const { return failed_; }
-
-    // The next frame read() gives. seekFrame clamps to 0 … length and returns where it landed.
-    qint64 frame() const;
-    qint64 seekFrame(qint64 frame);
-
-    static qint64 framesToMs(qint64 frames, int rate) { return rate > 0 ? frames * 1000 / rate : 0; }
-    static qint64 msToFrames(qint64 ms, int rate) { return ms * rate / 1000; }
+    qint64 read(char* out, qint64 maxBytes) override;
+    bool ended() const override { return ended_; }
+    bool failed() const override { return failed_; }
+    qint64 frame() const override;
+    qint64 seekFrame(qint64 frame) override;
 
     struct Source;
 
 private:
+    using Part = RatePart;
     Mp3Decoder(std::unique_ptr<Source> source);
     Result<void> open();
+    // Counts the frames of every rate on a second handle; true when the rate changes.
+    bool mapParts(std::stop_token stop);
+    // Where an mpeg frame of the part begins, at the first rate.
+    qint64 partFrameStart(const Part& part, qint64 mpegFrame) const;
+    qint64 seekInParts(qint64 target);
 
     std::unique_ptr<Source> source_;
     mpg123_handle_struct* handle_ = nullptr;
     int rate_ = 0;
     qint64 exactLength_ = 0;
+    // libmpg123 times a song by the rate and frame size of the frame it is at, so past a change
+    // of rate its length, seeks and position are wrong: those come from the parts instead.
+    std::vector<Part> parts_;
+    qint64 position_ = 0;
     bool scanned_ = false;
     bool ended_ = false;
     bool failed_ = false;

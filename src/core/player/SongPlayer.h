@@ -1,7 +1,8 @@
 #pragma once
 // The seam between the player panel (and the lyrics and sleep mode that follow it) and the sound
 // output: one song at a time, played, paused, sought and timed in milliseconds. The program's
-// player decodes with libmpg123 into the sound server; tests hand in a fake they step by hand.
+// player decodes (libmpg123 for mp3, FFmpeg for FLAC, Ogg, Opus, M4A and WAV) into the sound
+// server; tests hand in a fake they step by hand.
 
 #include <QByteArray>
 #include <QString>
@@ -23,7 +24,7 @@ public:
     virtual ~SongPlayer() = default;
 
     // Closes what was open and plays the file. False, with nothing changed, when the file does not
-    // exist. A file that exists but is no mp3 leaves the player not ready (it plays nothing).
+    // exist. A file that exists but is no song leaves the player not ready (it plays nothing).
     virtual bool playFile(const QString& path) = 0;
     // The same for a song held in memory (an album member, never written out to be played).
     virtual void playBytes(QByteArray bytes) = 0;

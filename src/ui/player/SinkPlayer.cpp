@@ -1,7 +1,8 @@
 #include "SinkPlayer.h"
 
-#include "core/player/Mp3Decoder.h"
+#include "LengthScan.h"
 #include "core/player/PanelMath.h"
+#include "core/player/SongDecoder.h"
 
 #include <QAudioSink>
 #include <QFileInfo>
@@ -9,16 +10,10 @@
 #include <QTimer>
 
 #include <chrono>
-#include <functional>
-#include <mutex>
-#include <optional>
-#include <thread>
-
-#include <pthread.h>
 
 namespace lyalbum::ui {
 
-using player::Mp3Decoder;
+using player::SongDecoder;
 using player::SongMode;
 
 namespace {
@@ -36,7 +31,7 @@ qint64 nowNs() {
 // The decoded song as the device the sink pulls from; counts what it hands over.
 class PcmDevice : public QIODevice {
 public:
-    PcmDevice(Mp3Decoder& decoder, std::atomic<qint64>& written) : decoder_(decoder), written_(written) {
+    PcmDevice(SongDecoder& decoder, std::atomic<qint64>& written) : decoder_(decoder), written_(written) {
         open(QIODevice::ReadOnly);
     }
     bool isSequential() const override { return true; }
@@ -46,14 +41,14 @@ public:
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
         const qint64 got = decoder_.read(data, maxSize);
-        handedFrames += got / Mp3Decoder::kBytesPerFrame;
-        written_ += got / Mp3Decoder::kBytesPerFrame;
+        handedFrames += got / SongDecoder::kBytesPerFrame;
+        written_ += got / SongDecoder::kBytesPerFrame;
         return got;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    Mp3Decoder& decoder_;
+    SongDecoder& decoder_;
     std::atomic<qint64>& written_;
 };
 
@@ -79,10 +74,8 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, this, [this] { snapshot(); });
     }
 
-    // Opens the song; reopen gives a second decoder of the same song, which finds the exact
-    // length on a thread of its own: scanning a long VBR file must neither delay the start nor
-    // hold up a pause or a stop.
-    void open(std::function<Result<std::unique_ptr<Mp3Decoder>>()> reopen, double volume) {
+    // Opens the song; reopen gives a second decoder of the same song, for the length scan.
+    void open(const LengthScan::Opener& reopen, double volume) {
         closeSong();
         auto decoder = reopen();
         if (!decoder)
@@ -92,27 +85,21 @@ public:
         lengthFrames = decoder_->lengthFrames();
         volume_ = volume;
         startAt(0);
-        const quint64 generation = scan_->begin();
-        scanThread_ =
-            std::jthread([scan = scan_, reopen = std::move(reopen), generation](std::stop_token stop) {
-                pthread_setname_np(pthread_self(), "length scan");
-                if (auto scanner = reopen()) {
-                    scanner.value()->scan(stop);
-                    if (scanner.value()->scanned())
-                        scan->finish(generation, scanner.value()->lengthFrames());
-                }
-            });
+        scan_.start(reopen);
     }
 
     // What the current sink reports as processed, from the song's start.
     qint64 processedMs() const {
         if (!sink_ || !decoder_)
             return 0;
-        return Mp3Decoder::framesToMs(startFrame, decoder_->sampleRate()) + sink_->processedUSecs() / 1000;
+        return SongDecoder::framesToMs(startFrame, decoder_->sampleRate()) + sink_->processedUSecs() / 1000;
     }
 
     // The song's length: the scan's once it is known.
-    qint64 length() const { return scan_->frames().value_or(lengthFrames.load()); }
+    qint64 length() const {
+        const auto scanned = scan_.result();
+        return scanned ? scanned->frames : lengthFrames.load();
+    }
 
     void pause() {
         if (sink_ && mode == static_cast<int>(SongMode::Playing)) {
@@ -142,9 +129,9 @@ public:
         if (!decoder_)
             return;
         const bool paused = mode == static_cast<int>(SongMode::Paused);
-        const qint64 target = Mp3Decoder::msToFrames(std::max<qint64>(ms, 0), decoder_->sampleRate());
-        if (const auto exact = scan_->frames())
-            decoder_->setExactLength(*exact);
+        const qint64 target = SongDecoder::msToFrames(std::max<qint64>(ms, 0), decoder_->sampleRate());
+        if (auto exact = scan_.result())
+            decoder_->adopt(std::move(*exact));
         startAt(decoder_->seekFrame(target));
         if (paused)
             pause();
@@ -155,8 +142,7 @@ public:
             sink_->setVolume(volume);
     }
     void closeSong() {
-        stopScan();
-        scan_->begin();
+        scan_.stop();
         releaseSink();
         decoder_.reset();
         mode = static_cast<int>(SongMode::NotReady);
@@ -166,14 +152,6 @@ public:
     }
 
 private:
-    // One scan at a time: the scan of the song before is told to stop and waited for (it stops at
-    // its next read), so scans never pile up and none outlives the player.
-    void stopScan() {
-        scanThread_.request_stop();
-        if (scanThread_.joinable())
-            scanThread_.join();
-    }
-
     void releaseSink() {
         timer_.stop();
         if (sink_)
@@ -195,7 +173,7 @@ private:
         const QAudioDevice output = QMediaDevices::defaultAudioOutput();
         QAudioFormat format;
         format.setSampleRate(decoder_->sampleRate());
-        format.setChannelCount(Mp3Decoder::kChannels);
+        format.setChannelCount(SongDecoder::kChannels);
         format.setSampleFormat(QAudioFormat::Int16);
         if (output.isNull() || !output.isFormatSupported(format)) {
             mode = static_cast<int>(SongMode::NotReady);
@@ -215,7 +193,7 @@ private:
     void snapshot() {
         if (!sink_ || !device_)
             return;
-        const int bytesPerFrame = Mp3Decoder::kBytesPerFrame;
+        const int bytesPerFrame = SongDecoder::kBytesPerFrame;
         const qint64 queued = std::max<qint64>(0, (sink_->bufferSize() - sink_->bytesFree()) / bytesPerFrame);
         const qint64 handed = startFrame + device_->handedFrames;
         queuedFrames = queued;
@@ -228,7 +206,7 @@ private:
         // The last sample has played: the song has ended, as a stop would leave it. The server
         // may never say its queue is empty, so the time the queue takes to play counts too.
         if (decoder_->ended() && endNs_ == 0)
-            endNs_ = snapshotNs + Mp3Decoder::framesToMs(queued, decoder_->sampleRate()) * 1'000'000;
+            endNs_ = snapshotNs + SongDecoder::framesToMs(queued, decoder_->sampleRate()) * 1'000'000;
         const bool drained = endNs_ != 0 && (queued == 0 || snapshotNs >= endNs_);
         if (drained && mode == static_cast<int>(SongMode::Playing)) {
             heardAtSnapshot = handed;
@@ -237,35 +215,10 @@ private:
         }
     }
 
-    std::unique_ptr<Mp3Decoder> decoder_;
+    std::unique_ptr<SongDecoder> decoder_;
     std::unique_ptr<PcmDevice> device_;
     std::unique_ptr<QAudioSink> sink_;
-    // The result of the length scan, shared with its thread: a result for an earlier song is
-    // ignored by its generation.
-    class Scan {
-    public:
-        quint64 begin() {
-            std::lock_guard lock(mutex_);
-            frames_.reset();
-            return ++generation_;
-        }
-        void finish(quint64 generation, qint64 frames) {
-            std::lock_guard lock(mutex_);
-            if (generation == generation_ && frames > 0)
-                frames_ = frames;
-        }
-        std::optional<qint64> frames() const {
-            std::lock_guard lock(mutex_);
-            return frames_;
-        }
-
-    private:
-        mutable std::mutex mutex_;
-        quint64 generation_ = 0;
-        std::optional<qint64> frames_;
-    };
-    std::shared_ptr<Scan> scan_ = std::make_shared<Scan>();
-    std::jthread scanThread_; // the length scan of the song open, if any
+    LengthScan scan_;
     QTimer timer_;
     double volume_ = 1.0;
     qint64 endNs_ = 0; // when the last decoded sample will have been heard
@@ -301,7 +254,7 @@ bool SinkPlayer::playFile(const QString& path) {
         return false;
     const double volume = linearVolume(volume_);
     onWorker(worker_,
-             [w = worker_, path, volume] { w->open([path] { return Mp3Decoder::openFile(path); }, volume); });
+             [w = worker_, path, volume] { w->open([path] { return player::openSongFile(path); }, volume); });
     return true;
 }
 
@@ -309,7 +262,7 @@ void SinkPlayer::playBytes(QByteArray bytes) {
     const double volume = linearVolume(volume_);
     // Both decoders share the bytes (QByteArray is shared, not copied).
     onWorker(worker_, [w = worker_, bytes = std::move(bytes), volume] {
-        w->open([bytes] { return Mp3Decoder::openBytes(bytes); }, volume);
+        w->open([bytes] { return player::openSongBytes(bytes); }, volume);
     });
 }
 
@@ -346,11 +299,11 @@ qint64 SinkPlayer::positionMs() const {
     const qint64 length = worker_->length();
     if (length > 0)
         heard = std::min(heard, length);
-    return Mp3Decoder::framesToMs(heard, rate);
+    return SongDecoder::framesToMs(heard, rate);
 }
 
 qint64 SinkPlayer::lengthMs() const {
-    return Mp3Decoder::framesToMs(worker_->length(), worker_->rate);
+    return SongDecoder::framesToMs(worker_->length(), worker_->rate);
 }
 
 SongMode SinkPlayer::mode() const {
@@ -378,7 +331,7 @@ qint64 SinkPlayer::processedMs() const {
 }
 
 qint64 SinkPlayer::queuedMs() const {
-    return Mp3Decoder::framesToMs(worker_->queuedFrames, worker_->rate);
+    return SongDecoder::framesToMs(worker_->queuedFrames, worker_->rate);
 }
 
 } // namespace lyalbum::ui

@@ -1,7 +1,9 @@
 #pragma once
-// The program's SongPlayer: libmpg123 decodes on a worker thread straight into a QAudioSink
-// (QMediaPlayer's GStreamer path hangs on PulseAudio and misjudges VBR lengths). The position is
-// what has been heard: the sound server's playing clock, never past the frames handed to it.
+// A SongPlayer through Qt Multimedia: a SongDecoder decodes on a worker thread straight into a
+// QAudioSink (QMediaPlayer's GStreamer path hangs on PulseAudio and misjudges VBR lengths). The
+// program's output where it is built without libpulse (Windows); elsewhere PulsePlayer wakes far
+// less often. The position is what has been heard: the sound server's playing clock, never past
+// the frames handed to it.
 
 #include "core/player/SongPlayer.h"
 

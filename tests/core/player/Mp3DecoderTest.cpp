@@ -190,3 +190,48 @@ TEST_F(Mp3DecoderTest, WhatIsNotAnMp3IsRefusedAndADamagedTailEnds) {
     EXPECT_GT(frames, 44100 / 4);
     EXPECT_LT(frames, 44100);
 }
+
+TEST_F(Mp3DecoderTest, AFormatChangeKeepsTheLengthAndSeeksExact) {
+    const struct {
+        const char* what;
+        test::Tone first, second;
+    } cases[] = {
+        {"44.1 kHz then 22.05 kHz", {1.0, 44100, 440}, {1.5, 22050, 660}},
+        {"22.05 kHz then 48 kHz", {1.2, 22050, 440}, {1.0, 48000, 660}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("joined.mp3");
+        QString why;
+        ASSERT_TRUE(test::makeJoinedMp3(path, {c.first, c.second}, &why)) << why.toStdString();
+        auto whole = Mp3Decoder::openFile(path);
+        ASSERT_TRUE(whole.ok());
+        const int rate = whole.value()->sampleRate();
+        const qint64 decoded = decodeAll(*whole.value()).size() / Mp3Decoder::kBytesPerFrame;
+
+        auto decoder = Mp3Decoder::openFile(path);
+        ASSERT_TRUE(decoder.ok());
+        Mp3Decoder& d = *decoder.value();
+        d.scan();
+        ASSERT_TRUE(d.scanned());
+        EXPECT_NEAR(d.lengthFrames(), decoded, kMp3Frame) << "the time box ends with the sound";
+
+        // Half a second into the second part: the rest is the second tone and as long as it is.
+        const qint64 target = std::lround((c.first.seconds + 0.5) * rate);
+        EXPECT_EQ(d.seekFrame(target), target);
+        EXPECT_EQ(d.frame(), target);
+        const QByteArray rest = decodeAll(d);
+        const qint64 restFrames = rest.size() / Mp3Decoder::kBytesPerFrame;
+        EXPECT_NEAR(restFrames, decoded - target, kMp3Frame) << "the seek does not land early";
+        EXPECT_NEAR(toneHz(QByteArrayView(rest).first(std::min<qsizetype>(rest.size(), rate / 4 * 4)), rate),
+                    c.second.hz, c.second.hz * 0.03);
+        EXPECT_EQ(d.frame(), target + restFrames);
+
+        // Back into the first part, and past the end.
+        const qint64 early = rate / 2 + 333;
+        EXPECT_EQ(d.seekFrame(early), early);
+        EXPECT_NEAR(decodeAll(d).size() / Mp3Decoder::kBytesPerFrame, decoded - early, kMp3Frame);
+        EXPECT_EQ(d.seekFrame(decoded * 2), d.lengthFrames());
+        EXPECT_TRUE(d.ended());
+    }
+}

@@ -5,7 +5,7 @@
 
 #include "core/player/Mp3Fixtures.h"
 #include "support/TestSupport.h"
-#include "ui/player/SinkPlayer.h"
+#include "ui/player/ProgramPlayer.h"
 
 #include <QElapsedTimer>
 
@@ -34,7 +34,7 @@ protected:
         return path;
     }
 
-    ui::SinkPlayer sink_;
+    ui::ProgramPlayer sink_;
 };
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "ui/player/SinkPlayer.h"
+#ifdef LYALBUM_HAS_PULSE
+#include "ui/player/PulsePlayer.h"
+#endif
 #include "SoundServer.h"
 #include "core/player/Mp3Decoder.h"
 #include "core/player/Mp3Fixtures.h"
+#include "core/player/SongFixtures.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -19,7 +23,8 @@ namespace {
 
 constexpr qint64 kFrameMs = 27; // one mp3 frame: 1152 samples at 44.1 kHz
 
-class SinkPlayerTest : public ::testing::Test {
+// Every sound output the program has passes the same tests.
+template <class Player> class SinkPlayerTest : public ::testing::Test {
 protected:
     // One server for the whole run of this process: starting one takes seconds.
     void SetUp() override {
@@ -33,7 +38,7 @@ protected:
         return path;
     }
     // Lets time pass until the player reports the mode, or the limit runs out.
-    static bool waitForMode(const ui::SinkPlayer& p, SongMode mode, int limitMs) {
+    static bool waitForMode(const Player& p, SongMode mode, int limitMs) {
         QElapsedTimer timer;
         timer.start();
         while (p.mode() != mode && timer.elapsed() < limitMs)
@@ -43,7 +48,7 @@ protected:
 
     // Lets time pass until the player has been heard past ms. A server may take a while to start
     // a stream (a null sink asks for a long queue), so this waits rather than sleeping a fixed time.
-    static bool waitForPosition(const ui::SinkPlayer& p, qint64 ms, int limitMs) {
+    static bool waitForPosition(const Player& p, qint64 ms, int limitMs) {
         QElapsedTimer timer;
         timer.start();
         while (p.positionMs() <= ms && timer.elapsed() < limitMs)
@@ -54,9 +59,16 @@ protected:
     QTemporaryDir dir;
 };
 
+#ifdef LYALBUM_HAS_PULSE
+using Outputs = ::testing::Types<ui::SinkPlayer, ui::PulsePlayer>;
+#else
+using Outputs = ::testing::Types<ui::SinkPlayer>;
+#endif
+TYPED_TEST_SUITE(SinkPlayerTest, Outputs);
+
 } // namespace
 
-TEST_F(SinkPlayerTest, PlaysToTheEndAndSaysStopped) {
+TYPED_TEST(SinkPlayerTest, PlaysToTheEndAndSaysStopped) {
     // The last one is shorter than the sound server's queue.
     for (const auto& [bitrate, seconds] :
          {std::pair{test::Bitrate::Cbr128, 1.5}, std::pair{test::Bitrate::Vbr, 1.5},
@@ -64,26 +76,27 @@ TEST_F(SinkPlayerTest, PlaysToTheEndAndSaysStopped) {
         SCOPED_TRACE(seconds);
         const qint64 lengthMs = qRound64(seconds * 1000);
         const QString path =
-            song(QStringLiteral("歌 %1 %2.mp3").arg(int(bitrate)).arg(seconds), seconds, bitrate);
-        ui::SinkPlayer player;
+            this->song(QStringLiteral("歌 %1 %2.mp3").arg(int(bitrate)).arg(seconds), seconds, bitrate);
+        TypeParam player;
         QElapsedTimer clock;
         clock.start();
         ASSERT_TRUE(player.playFile(path));
         EXPECT_EQ(player.mode(), SongMode::Playing);
         EXPECT_NEAR(player.lengthMs(), lengthMs, kFrameMs);
-        EXPECT_TRUE(waitForPosition(player, 0, 5000)) << "something is heard";
+        EXPECT_TRUE(TestFixture::waitForPosition(player, 0, 5000)) << "something is heard";
         EXPECT_LT(player.positionMs(), lengthMs);
-        ASSERT_TRUE(waitForMode(player, SongMode::Stopped, 8000)) << "the end of the song is reported";
+        ASSERT_TRUE(TestFixture::waitForMode(player, SongMode::Stopped, 8000))
+            << "the end of the song is reported";
         EXPECT_GE(clock.elapsed(), lengthMs - 100) << "the song took its time to play";
         EXPECT_NEAR(player.positionMs(), player.lengthMs(), kFrameMs);
         EXPECT_EQ(player::songModeText(player.mode()), QStringLiteral("stopped"));
     }
 }
 
-TEST_F(SinkPlayerTest, PauseHoldsThePositionAndSeekLands) {
-    ui::SinkPlayer player;
-    ASSERT_TRUE(player.playFile(song("long.mp3", 4.0, test::Bitrate::Vbr)));
-    ASSERT_TRUE(waitForPosition(player, 100, 5000));
+TYPED_TEST(SinkPlayerTest, PauseHoldsThePositionAndSeekLands) {
+    TypeParam player;
+    ASSERT_TRUE(player.playFile(this->song("long.mp3", 4.0, test::Bitrate::Vbr)));
+    ASSERT_TRUE(TestFixture::waitForPosition(player, 100, 5000));
     player.pause();
     EXPECT_EQ(player.mode(), SongMode::Paused);
     const qint64 held = player.positionMs();
@@ -91,12 +104,12 @@ TEST_F(SinkPlayerTest, PauseHoldsThePositionAndSeekLands) {
     EXPECT_EQ(player.positionMs(), held);
     player.resume();
     EXPECT_EQ(player.mode(), SongMode::Playing);
-    EXPECT_TRUE(waitForPosition(player, held, 5000));
+    EXPECT_TRUE(TestFixture::waitForPosition(player, held, 5000));
 
     player.seek(2500);
     EXPECT_GE(player.positionMs(), 2500 - kFrameMs);
     EXPECT_LE(player.positionMs(), 2500 + 150);
-    EXPECT_TRUE(waitForPosition(player, 2500, 5000));
+    EXPECT_TRUE(TestFixture::waitForPosition(player, 2500, 5000));
     EXPECT_EQ(player.mode(), SongMode::Playing);
 
     player.stop();
@@ -106,13 +119,13 @@ TEST_F(SinkPlayerTest, PauseHoldsThePositionAndSeekLands) {
     EXPECT_EQ(player.lengthMs(), 0);
 }
 
-TEST_F(SinkPlayerTest, BadFilesNeverHangAndMissingOnesChangeNothing) {
-    ui::SinkPlayer player;
-    ASSERT_TRUE(player.playFile(song("a.mp3", 2.0, test::Bitrate::Cbr128)));
-    EXPECT_FALSE(player.playFile(dir.filePath("missing.mp3")));
+TYPED_TEST(SinkPlayerTest, BadFilesNeverHangAndMissingOnesChangeNothing) {
+    TypeParam player;
+    ASSERT_TRUE(player.playFile(this->song("a.mp3", 2.0, test::Bitrate::Cbr128)));
+    EXPECT_FALSE(player.playFile(this->dir.filePath("missing.mp3")));
     EXPECT_EQ(player.mode(), SongMode::Playing) << "a missing file leaves the song playing";
 
-    const QString text = dir.filePath("text.mp3");
+    const QString text = this->dir.filePath("text.mp3");
     test::writeAll(text, QByteArray("不是音乐\n").repeated(100));
     EXPECT_TRUE(player.playFile(text));
     EXPECT_EQ(player.mode(), SongMode::NotReady);
@@ -121,17 +134,47 @@ TEST_F(SinkPlayerTest, BadFilesNeverHangAndMissingOnesChangeNothing) {
     EXPECT_EQ(player::songModeText(player.mode()), QString());
 }
 
-TEST_F(SinkPlayerTest, PlaysFromMemory) {
-    ui::SinkPlayer player;
-    player.playBytes(test::readAll(song("member.mp3", 1.0, test::Bitrate::Vbr)));
+TYPED_TEST(SinkPlayerTest, PlaysFromMemory) {
+    TypeParam player;
+    player.playBytes(test::readAll(this->song("member.mp3", 1.0, test::Bitrate::Vbr)));
     EXPECT_EQ(player.mode(), SongMode::Playing);
     EXPECT_NEAR(player.lengthMs(), 1000, kFrameMs);
-    EXPECT_TRUE(waitForMode(player, SongMode::Stopped, 8000));
+    EXPECT_TRUE(TestFixture::waitForMode(player, SongMode::Stopped, 8000));
     EXPECT_NEAR(player.positionMs(), player.lengthMs(), kFrameMs);
 }
 
-TEST_F(SinkPlayerTest, TheScanGivesTheExactLengthOfAVbrFileWithoutHeader) {
-    const QString path = song("noheader.mp3", 3.0, test::Bitrate::VbrNoHeader);
+TYPED_TEST(SinkPlayerTest, EveryFormatPlaysSeeksAndEndsFromAFileAndFromMemory) {
+    for (const test::SongFormat& format : test::songFormats()) {
+        const QString suffix = QString::fromLatin1(format.suffix);
+        const QString path = this->dir.filePath(QStringLiteral("歌.") + suffix);
+        QString why;
+        ASSERT_TRUE(test::makeSong(path, format, 1.5, &why)) << why.toStdString();
+        const qint64 frameMs = 1024 * 1000 / format.rate + 1;
+        for (const bool fromMemory : {false, true}) {
+            // An album of FLAC and Opus songs plays from memory.
+            if (fromMemory && suffix != u"flac" && suffix != u"opus")
+                continue;
+            SCOPED_TRACE(std::string(format.suffix) + (fromMemory ? " from memory" : " from a file"));
+            TypeParam player;
+            if (fromMemory)
+                player.playBytes(test::readAll(path));
+            else
+                ASSERT_TRUE(player.playFile(path));
+            ASSERT_EQ(player.mode(), SongMode::Playing);
+            EXPECT_NEAR(player.lengthMs(), 1500, frameMs);
+            player.seek(700);
+            EXPECT_GE(player.positionMs(), 700 - frameMs);
+            EXPECT_LE(player.positionMs(), 700 + 150);
+            EXPECT_TRUE(TestFixture::waitForPosition(player, 700, 5000));
+            ASSERT_TRUE(TestFixture::waitForMode(player, SongMode::Stopped, 8000))
+                << "the end of the song is reported";
+            EXPECT_NEAR(player.positionMs(), 1500, frameMs);
+        }
+    }
+}
+
+TYPED_TEST(SinkPlayerTest, TheScanGivesTheExactLengthOfAVbrFileWithoutHeader) {
+    const QString path = this->song("noheader.mp3", 3.0, test::Bitrate::VbrNoHeader);
     auto decoder = player::Mp3Decoder::openFile(path);
     ASSERT_TRUE(decoder.ok());
     qint64 frames = 0;
@@ -140,7 +183,7 @@ TEST_F(SinkPlayerTest, TheScanGivesTheExactLengthOfAVbrFileWithoutHeader) {
         frames += got / player::Mp3Decoder::kBytesPerFrame;
     const qint64 exact = player::Mp3Decoder::framesToMs(frames, 44100);
 
-    ui::SinkPlayer player;
+    TypeParam player;
     ASSERT_TRUE(player.playFile(path));
     QElapsedTimer timer;
     timer.start();
@@ -151,8 +194,8 @@ TEST_F(SinkPlayerTest, TheScanGivesTheExactLengthOfAVbrFileWithoutHeader) {
     EXPECT_GE(player.positionMs(), exact - 200 - kFrameMs) << "a seek near the end is not cut short";
 }
 
-TEST_F(SinkPlayerTest, VolumeKeepsTheChannelArithmetic) {
-    ui::SinkPlayer player;
+TYPED_TEST(SinkPlayerTest, VolumeKeepsTheChannelArithmetic) {
+    TypeParam player;
     for (const int percent : {0, 1, 50, 99, 100}) {
         player.setVolume(percent);
         EXPECT_EQ(player.volume(), percent);
@@ -177,15 +220,15 @@ int runningScans() {
 
 } // namespace
 
-TEST_F(SinkPlayerTest, LengthScansDoNotPileUp) {
+TYPED_TEST(SinkPlayerTest, LengthScansDoNotPileUp) {
     // An hour of VBR frames without a header: only a scan of every frame finds its length, and
     // that scan takes a while.
-    const QString piece = song(QStringLiteral("piece.mp3"), 10, test::Bitrate::VbrNoHeader);
+    const QString piece = this->song(QStringLiteral("piece.mp3"), 10, test::Bitrate::VbrNoHeader);
     const QByteArray bytes = test::readAll(piece);
-    const QString hour = dir.filePath(QStringLiteral("hour.mp3"));
+    const QString hour = this->dir.filePath(QStringLiteral("hour.mp3"));
     test::writeAll(hour, bytes.repeated(360));
     {
-        ui::SinkPlayer p;
+        TypeParam p;
         int most = 0;
         for (int i = 0; i < 12; ++i) {
             ASSERT_TRUE(p.playFile(hour));

@@ -1,0 +1,45 @@
+#pragma once
+// FLAC, Ogg Vorbis, Opus, M4A and WAV (and whatever else FFmpeg reads) decoded by FFmpeg at the
+// stream's own rate. Positions count from the first sample the file means to be heard: the
+// encoder delay it marks (Opus pre-skip, an M4A edit list or iTunSMPB) is left out, and so is the
+// padding at its end.
+
+#include "SongDecoder.h"
+
+namespace lyalbum::player {
+
+class AvDecoder : public SongDecoder {
+public:
+    static Result<std::unique_ptr<AvDecoder>> openFile(const QString& path);
+    static Result<std::unique_ptr<AvDecoder>> openBytes(QByteArray bytes);
+    ~AvDecoder() override;
+
+    int sampleRate() const override;
+    qint64 lengthFrames() const override;
+    // Decodes the whole song once on this decoder: the container's length is not always exact.
+    void scan(std::stop_token stop = {}) override;
+    bool scanned() const override;
+    ScanResult scanResult() const override { return {lengthFrames(), {}}; }
+    void adopt(ScanResult scan) override;
+
+    qint64 read(char* out, qint64 maxBytes) override;
+    bool ended() const override;
+    bool failed() const override;
+    qint64 frame() const override;
+    qint64 seekFrame(qint64 frame) override;
+
+    struct State;
+
+private:
+    explicit AvDecoder(std::unique_ptr<State> state);
+    static Result<std::unique_ptr<AvDecoder>> open(std::unique_ptr<State> state, const QString& name);
+    // Decodes the next frame of the stream into the pending samples; false at the end.
+    bool decodeFrame();
+    // Opens the song again from its first byte; false when that fails (the decoder is then unusable).
+    bool restart();
+    void convert();
+
+    std::unique_ptr<State> s_;
+};
+
+} // namespace lyalbum::player

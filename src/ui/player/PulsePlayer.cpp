@@ -1,0 +1,489 @@
+#include "PulsePlayer.h"
+
+#include "LengthScan.h"
+#include "core/player/PanelMath.h"
+#include "core/player/SongDecoder.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+
+namespace lyalbum::ui {
+
+using player::SongDecoder;
+using player::SongMode;
+
+namespace {
+
+// The server is asked to hold two seconds and to ask for more when one is free: one decode and one
+// wake-up a second. Pause, seek and volume do not wait for the buffer (the server rewinds).
+constexpr pa_usec_t kTargetUs = 2'000'000;
+constexpr pa_usec_t kRequestUs = 500'000;
+constexpr qint64 kPaddingSeconds = 4;
+
+class Locked {
+public:
+    explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+    ~Locked() { pa_threaded_mainloop_unlock(loop_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    pa_threaded_mainloop* loop_;
+};
+
+qint64 nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+double linearVolume(int percent) {
+    return (player::volumeWord(percent) & 0xFFFFu) / 65535.0;
+}
+
+} // namespace
+
+// Everything but the scan runs under the mainloop's lock: the player's calls take it, the
+// server's callbacks hold it.
+struct PulsePlayer::Impl {
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_stream* stream = nullptr;
+    pa_time_event* endCheck = nullptr;
+    std::unique_ptr<SongDecoder> decoder;
+    LengthScan scan;
+    SongMode mode = SongMode::NotReady;
+    int rate = 0;
+    qint64 startFrame = 0; // the song's frame the stream began at
+    qint64 heldFrame = 0;  // the heard frame while paused or stopped
+    std::atomic<qint64> written{0};
+    int volumePercent = 100;
+    // Silence written after the song's last sample: a stream that runs dry stops the server's
+    // clock short of the end by what its sink still holds, so the clock is kept running past it.
+    qint64 padded = 0;
+    qint64 startNs = 0; // when the stream was ready
+
+    Impl() {
+        loop = pa_threaded_mainloop_new();
+        if (loop)
+            pa_threaded_mainloop_start(loop);
+    }
+    ~Impl() {
+        if (!loop)
+            return;
+        {
+            Locked lock(loop);
+            closeSong();
+            if (context) {
+                pa_context_disconnect(context);
+                pa_context_unref(context);
+                context = nullptr;
+            }
+        }
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+    }
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    static void signal(void* self) { pa_threaded_mainloop_signal(static_cast<Impl*>(self)->loop, 0); }
+
+    void wait(pa_operation* operation) {
+        if (!operation)
+            return;
+        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+            pa_threaded_mainloop_wait(loop);
+        pa_operation_unref(operation);
+    }
+
+    // Connects on the first song, so that starting the program never waits for the server; again
+    // after the server went away.
+    bool connected() {
+        if (context && pa_context_get_state(context) == PA_CONTEXT_READY)
+            return true;
+        if (context) {
+            pa_context_disconnect(context);
+            pa_context_unref(context);
+        }
+        QByteArray name = QCoreApplication::applicationName().toUtf8();
+        if (name.isEmpty())
+            name = "lyalbum";
+        context = pa_context_new(pa_threaded_mainloop_get_api(loop), name.constData());
+        if (!context)
+            return false;
+        pa_context_set_state_callback(
+            context, [](pa_context*, void* self) { signal(self); }, this);
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return false;
+        for (;;) {
+            const pa_context_state_t state = pa_context_get_state(context);
+            if (state == PA_CONTEXT_READY)
+                return true;
+            if (!PA_CONTEXT_IS_GOOD(state))
+                return false;
+            pa_threaded_mainloop_wait(loop);
+        }
+    }
+
+    pa_cvolume cvolume() const {
+        pa_cvolume volume;
+        pa_cvolume_set(&volume, SongDecoder::kChannels,
+                       pa_sw_volume_from_linear(linearVolume(volumePercent)));
+        return volume;
+    }
+
+    void open(const LengthScan::Opener& reopen) {
+        closeSong();
+        auto opened = reopen();
+        if (!opened)
+            return;
+        decoder = std::move(opened).value();
+        rate = decoder->sampleRate();
+        startAt(0, false);
+        scan.start(reopen);
+    }
+
+    void closeSong() {
+        scan.stop();
+        releaseStream();
+        decoder.reset();
+        mode = SongMode::NotReady;
+        rate = 0;
+        startFrame = heldFrame = 0;
+        written = 0;
+    }
+
+    void releaseStream() {
+        if (endCheck) {
+            pa_threaded_mainloop_get_api(loop)->time_free(endCheck);
+            endCheck = nullptr;
+        }
+        if (stream) {
+            pa_stream_set_write_callback(stream, nullptr, nullptr);
+            pa_stream_set_state_callback(stream, nullptr, nullptr);
+            pa_stream_disconnect(stream);
+            pa_stream_unref(stream);
+            stream = nullptr;
+        }
+    }
+
+    // A fresh stream from frame `from`: what an old one still held is dropped, not heard late.
+    void startAt(qint64 from, bool paused) {
+        releaseStream();
+        startFrame = heldFrame = from;
+        written = 0;
+        padded = 0;
+        mode = SongMode::NotReady;
+        if (!connected())
+            return;
+        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), SongDecoder::kChannels};
+        stream = pa_stream_new(context, "song", &spec, nullptr);
+        if (!stream)
+            return;
+        pa_stream_set_state_callback(
+            stream, [](pa_stream*, void* self) { signal(self); }, this);
+        pa_stream_set_write_callback(
+            stream, [](pa_stream*, size_t bytes, void* self) { static_cast<Impl*>(self)->fill(bytes); },
+            this);
+        pa_buffer_attr attr{};
+        attr.maxlength = static_cast<uint32_t>(-1);
+        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetUs, &spec));
+        attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestUs, &spec));
+        // Plays as soon as anything is there: a song shorter than the buffer starts too.
+        attr.prebuf = static_cast<uint32_t>(pa_frame_size(&spec));
+        attr.fragsize = static_cast<uint32_t>(-1);
+        const pa_cvolume volume = cvolume();
+        const auto flags =
+            static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
+                                           PA_STREAM_ADJUST_LATENCY | (paused ? PA_STREAM_START_CORKED : 0));
+        if (pa_stream_connect_playback(stream, nullptr, &attr, flags, &volume, nullptr) < 0) {
+            releaseStream();
+            return;
+        }
+        for (;;) {
+            const pa_stream_state_t state = pa_stream_get_state(stream);
+            if (state == PA_STREAM_READY)
+                break;
+            if (!PA_STREAM_IS_GOOD(state)) {
+                releaseStream();
+                return;
+            }
+            pa_threaded_mainloop_wait(loop);
+        }
+        startNs = nowNs();
+        mode = paused ? SongMode::Paused : SongMode::Playing;
+        // A short song may have been written whole while the stream was made.
+        if (decoder->ended())
+            watchTheEnd();
+    }
+
+    // The server wants more: decoded straight into its buffer, in one batch.
+    void fill(size_t bytes) {
+        while (bytes >= static_cast<size_t>(SongDecoder::kBytesPerFrame) && decoder && !decoder->ended()) {
+            void* data = nullptr;
+            size_t size = bytes;
+            if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
+                break;
+            const qint64 got = decoder->read(static_cast<char*>(data), static_cast<qint64>(size));
+            if (got <= 0) {
+                pa_stream_cancel_write(stream);
+                break;
+            }
+            pa_stream_write(stream, data, static_cast<size_t>(got), nullptr, 0, PA_SEEK_RELATIVE);
+            written += got / SongDecoder::kBytesPerFrame;
+            bytes -= std::min(bytes, static_cast<size_t>(got));
+        }
+        // After the last sample: silence, up to a limit (the stream is closed once the end is heard).
+        while (bytes >= static_cast<size_t>(SongDecoder::kBytesPerFrame) && decoder && decoder->ended() &&
+               padded < rate * kPaddingSeconds) {
+            void* data = nullptr;
+            size_t size = bytes;
+            if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
+                break;
+            size -= size % SongDecoder::kBytesPerFrame;
+            std::memset(data, 0, size);
+            pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE);
+            padded += static_cast<qint64>(size) / SongDecoder::kBytesPerFrame;
+            bytes -= std::min(bytes, size);
+        }
+        if (decoder && decoder->ended())
+            watchTheEnd();
+    }
+
+    // The frame the listener hears now: the stream's clock from the song's frame it began at.
+    qint64 heardFrame() const {
+        if (!stream || mode != SongMode::Playing)
+            return heldFrame;
+        pa_usec_t usec = 0;
+        if (pa_stream_get_time(stream, &usec) < 0)
+            return startFrame;
+        const qint64 played = static_cast<qint64>(usec) * rate / 1'000'000;
+        // Never ahead of the time the stream has existed: a sink that reports too little latency
+        // (a null sink under load does at first) would otherwise run the song ahead of its sound.
+        const qint64 existed = (nowNs() - startNs) * rate / 1'000'000'000;
+        return std::clamp<qint64>(startFrame + std::min(played, existed), startFrame,
+                                  startFrame + written + padded);
+    }
+
+    // Once everything is written, looks again when the last sample should have been heard; then the
+    // song has ended, as a stop would leave it.
+    void watchTheEnd() {
+        if (endCheck || mode != SongMode::Playing)
+            return;
+        const qint64 left = startFrame + written - heardFrame();
+        const pa_usec_t in = static_cast<pa_usec_t>(left) * 1'000'000 / static_cast<pa_usec_t>(rate) + 10'000;
+        endCheck = pa_context_rttime_new(
+            context, pa_rtclock_now() + in,
+            [](pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self) {
+                auto* impl = static_cast<Impl*>(self);
+                api->time_free(event);
+                impl->endCheck = nullptr;
+                impl->checkTheEnd();
+            },
+            this);
+    }
+
+    void checkTheEnd() {
+        if (mode != SongMode::Playing)
+            return;
+        const qint64 end = startFrame + written;
+        if (heardFrame() < end) {
+            watchTheEnd();
+            return;
+        }
+        heldFrame = end;
+        releaseStream();
+        mode = SongMode::Stopped;
+    }
+
+    void cork(bool on) {
+        wait(pa_stream_cork(
+            stream, on ? 1 : 0, [](pa_stream*, int, void* self) { signal(self); }, this));
+    }
+
+    void pause() {
+        if (!stream || mode != SongMode::Playing)
+            return;
+        heldFrame = heardFrame();
+        cork(true);
+        mode = SongMode::Paused;
+        if (endCheck) {
+            pa_threaded_mainloop_get_api(loop)->time_free(endCheck);
+            endCheck = nullptr;
+        }
+    }
+
+    void resume() {
+        if (!stream || mode != SongMode::Paused)
+            return;
+        cork(false);
+        // The clock goes on from where the server stopped; what was held is the position meanwhile.
+        mode = SongMode::Playing;
+        if (decoder && decoder->ended())
+            watchTheEnd();
+    }
+
+    void stop() {
+        if (!decoder)
+            return;
+        heldFrame = heardFrame();
+        releaseStream();
+        mode = SongMode::Stopped;
+    }
+
+    void seek(qint64 ms) {
+        if (!decoder)
+            return;
+        const bool paused = mode == SongMode::Paused;
+        if (auto exact = scan.result())
+            decoder->adopt(std::move(*exact));
+        const qint64 target = SongDecoder::msToFrames(std::max<qint64>(ms, 0), rate);
+        startAt(decoder->seekFrame(target), paused);
+    }
+
+    void setVolume(int percent) {
+        volumePercent = percent;
+        if (!stream || !context)
+            return;
+        const pa_cvolume volume = cvolume();
+        if (pa_operation* operation = pa_context_set_sink_input_volume(context, pa_stream_get_index(stream),
+                                                                       &volume, nullptr, nullptr))
+            pa_operation_unref(operation);
+    }
+
+    qint64 length() const {
+        if (const auto scanned = scan.result())
+            return scanned->frames;
+        return decoder ? decoder->lengthFrames() : 0;
+    }
+};
+
+PulsePlayer::PulsePlayer() : d_(std::make_unique<Impl>()) {}
+
+PulsePlayer::~PulsePlayer() = default;
+
+bool PulsePlayer::playFile(const QString& path) {
+    if (!QFileInfo::exists(path))
+        return false;
+    if (!d_->loop)
+        return true;
+    Locked lock(d_->loop);
+    d_->open([path] { return player::openSongFile(path); });
+    return true;
+}
+
+void PulsePlayer::playBytes(QByteArray bytes) {
+    if (!d_->loop)
+        return;
+    Locked lock(d_->loop);
+    // Both decoders share the bytes (QByteArray is shared, not copied).
+    d_->open([bytes = std::move(bytes)] { return player::openSongBytes(bytes); });
+}
+
+void PulsePlayer::pause() {
+    if (!d_->loop)
+        return;
+    Locked lock(d_->loop);
+    d_->pause();
+}
+
+void PulsePlayer::resume() {
+    if (!d_->loop)
+        return;
+    Locked lock(d_->loop);
+    d_->resume();
+}
+
+void PulsePlayer::stop() {
+    if (!d_->loop)
+        return;
+    Locked lock(d_->loop);
+    d_->stop();
+}
+
+void PulsePlayer::close() {
+    if (!d_->loop)
+        return;
+    Locked lock(d_->loop);
+    d_->closeSong();
+}
+
+void PulsePlayer::seek(qint64 ms) {
+    if (!d_->loop)
+        return;
+    Locked lock(d_->loop);
+    d_->seek(ms);
+}
+
+qint64 PulsePlayer::positionMs() const {
+    if (!d_->loop)
+        return 0;
+    Locked lock(d_->loop);
+    if (d_->rate <= 0)
+        return 0;
+    qint64 heard = d_->heardFrame();
+    if (const qint64 length = d_->length(); length > 0)
+        heard = std::min(heard, length);
+    return SongDecoder::framesToMs(heard, d_->rate);
+}
+
+qint64 PulsePlayer::lengthMs() const {
+    if (!d_->loop)
+        return 0;
+    Locked lock(d_->loop);
+    return SongDecoder::framesToMs(d_->length(), d_->rate);
+}
+
+SongMode PulsePlayer::mode() const {
+    if (!d_->loop)
+        return SongMode::NotReady;
+    Locked lock(d_->loop);
+    return d_->mode;
+}
+
+void PulsePlayer::setVolume(int percent) {
+    percent = std::clamp(percent, 0, 100);
+    if (!d_->loop)
+        return;
+    Locked lock(d_->loop);
+    d_->setVolume(percent);
+}
+
+int PulsePlayer::volume() const {
+    if (!d_->loop)
+        return 100;
+    Locked lock(d_->loop);
+    return player::percentOfWord(player::volumeWord(d_->volumePercent));
+}
+
+qint64 PulsePlayer::framesWritten() const {
+    return d_->written;
+}
+
+qint64 PulsePlayer::processedMs() const {
+    if (!d_->loop)
+        return 0;
+    Locked lock(d_->loop);
+    if (!d_->stream || d_->rate <= 0)
+        return 0;
+    // A fresh report alone: where the server read up to, less what its sink still held.
+    d_->wait(pa_stream_update_timing_info(
+        d_->stream, [](pa_stream*, int, void* self) { Impl::signal(self); }, d_.get()));
+    const pa_timing_info* timing = pa_stream_get_timing_info(d_->stream);
+    if (!timing)
+        return 0;
+    const pa_sample_spec* spec = pa_stream_get_sample_spec(d_->stream);
+    const qint64 read = static_cast<qint64>(
+        pa_bytes_to_usec(static_cast<uint64_t>(std::max<int64_t>(timing->read_index, 0)), spec));
+    const qint64 heardUs = read - static_cast<qint64>(timing->sink_usec);
+    return SongDecoder::framesToMs(d_->startFrame, d_->rate) + heardUs / 1000;
+}
+
+} // namespace lyalbum::ui

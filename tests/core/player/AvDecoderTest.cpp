@@ -1,0 +1,181 @@
+#include "core/player/AvDecoder.h"
+#include "SongFixtures.h"
+#include "support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace lyalbum;
+using namespace lyalbum::player;
+
+namespace {
+
+constexpr qint64 kFrame = 1024; // the longest codec frame of these songs' (Vorbis short blocks aside)
+
+QByteArray decodeAll(SongDecoder& decoder) {
+    QByteArray pcm;
+    QByteArray chunk(16384, Qt::Uninitialized);
+    while (const qint64 got = decoder.read(chunk.data(), chunk.size()))
+        pcm.append(chunk.constData(), got);
+    return pcm;
+}
+
+// The largest difference between two runs of samples, in 16-bit steps.
+int largestDifference(QByteArrayView a, QByteArrayView b) {
+    const auto* x = reinterpret_cast<const qint16*>(a.data());
+    const auto* y = reinterpret_cast<const qint16*>(b.data());
+    int most = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()) / 2; ++i)
+        most = std::max(most, std::abs(int(x[i]) - int(y[i])));
+    return most;
+}
+
+class AvDecoderTest : public ::testing::Test {
+protected:
+    QString song(const test::SongFormat& format, double seconds) {
+        const QString path = dir.filePath(QStringLiteral("歌.") + QString::fromLatin1(format.suffix));
+        QString why;
+        EXPECT_TRUE(test::makeSong(path, format, seconds, &why)) << why.toStdString();
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(AvDecoderTest, EveryFormatHasItsExactLengthWithoutDelayOrPadding) {
+    for (const test::SongFormat& format : test::songFormats()) {
+        SCOPED_TRACE(format.suffix);
+        const double seconds = 1.3;
+        const QString path = song(format, seconds);
+        auto decoder = openSongFile(path);
+        ASSERT_TRUE(decoder.ok()) << decoder.error().message.toStdString();
+        SongDecoder& d = *decoder.value();
+        EXPECT_EQ(d.sampleRate(), format.rate);
+        const qint64 truth = std::lround(seconds * format.rate);
+        EXPECT_NEAR(d.lengthFrames(), truth, kFrame) << "the file's own length, before a scan";
+        const QByteArray pcm = decodeAll(d);
+        EXPECT_TRUE(d.ended());
+        EXPECT_FALSE(d.failed());
+        const qint64 decoded = pcm.size() / SongDecoder::kBytesPerFrame;
+        // The encoder's delay and padding are left out where the file says how long they are.
+        EXPECT_NEAR(decoded, truth, format.lossless ? 0 : 2) << "gapless";
+        EXPECT_EQ(d.frame(), decoded);
+
+        auto scanner = openSongFile(path);
+        ASSERT_TRUE(scanner.ok());
+        scanner.value()->scan({});
+        EXPECT_TRUE(scanner.value()->scanned());
+        EXPECT_EQ(scanner.value()->lengthFrames(), decoded);
+        // A lossy decoder started again may differ in its last bit (noise filling).
+        const QByteArray again = decodeAll(*scanner.value());
+        EXPECT_EQ(again.size(), pcm.size()) << "a scan leaves the position where it was";
+        EXPECT_LT(largestDifference(again, pcm), format.lossless ? 1 : 16);
+    }
+}
+
+TEST_F(AvDecoderTest, SeeksToTheSample) {
+    for (const test::SongFormat& format : test::songFormats()) {
+        SCOPED_TRACE(format.suffix);
+        const QString path = song(format, 2.0);
+        auto whole = openSongFile(path);
+        ASSERT_TRUE(whole.ok());
+        const QByteArray all = decodeAll(*whole.value());
+        const qint64 length = all.size() / SongDecoder::kBytesPerFrame;
+        const int rate = format.rate;
+        for (const qint64 target :
+             {qint64{0}, qint64{1}, qint64{rate / 2 + 77}, qint64{rate + 1500}, length - 10}) {
+            SCOPED_TRACE(target);
+            auto decoder = openSongFile(path);
+            ASSERT_TRUE(decoder.ok());
+            SongDecoder& d = *decoder.value();
+            d.scan({});
+            EXPECT_EQ(d.seekFrame(target), target);
+            EXPECT_EQ(d.frame(), target);
+            const QByteArray rest = decodeAll(d);
+            EXPECT_EQ(rest.size(), all.size() - target * SongDecoder::kBytesPerFrame);
+            const QByteArrayView expected = QByteArrayView(all).sliced(target * SongDecoder::kBytesPerFrame);
+            if (format.lossless)
+                EXPECT_EQ(QByteArrayView(rest), expected);
+            else
+                EXPECT_LT(largestDifference(rest, expected), 400)
+                    << "the same sound as played from the start";
+        }
+        auto decoder = openSongFile(path);
+        ASSERT_TRUE(decoder.ok());
+        SongDecoder& d = *decoder.value();
+        d.scan({});
+        EXPECT_EQ(d.seekFrame(-5), 0);
+        EXPECT_EQ(d.seekFrame(10'000'000), length) << "past the end: the end";
+        EXPECT_TRUE(d.ended());
+        EXPECT_EQ(d.read(QByteArray(64, '\0').data(), 64), 0);
+    }
+}
+
+TEST_F(AvDecoderTest, FromMemoryAsFromAFile) {
+    for (const test::SongFormat& format : test::songFormats()) {
+        SCOPED_TRACE(format.suffix);
+        const QString path = song(format, 1.0);
+        auto fromFile = openSongFile(path);
+        auto fromBytes = openSongBytes(test::readAll(path));
+        ASSERT_TRUE(fromFile.ok());
+        ASSERT_TRUE(fromBytes.ok()) << fromBytes.error().message.toStdString();
+        fromBytes.value()->scan({});
+        const QByteArray memory = decodeAll(*fromBytes.value());
+        const QByteArray file = decodeAll(*fromFile.value());
+        EXPECT_EQ(memory.size(), file.size());
+        EXPECT_LT(largestDifference(memory, file), format.lossless ? 1 : 16);
+        EXPECT_EQ(fromBytes.value()->lengthFrames(), fromFile.value()->frame());
+        EXPECT_EQ(fromBytes.value()->seekFrame(format.rate / 3), format.rate / 3);
+    }
+}
+
+TEST_F(AvDecoderTest, TheDecoderIsChosenByTheContentAndBadFilesAreRefused) {
+    const test::SongFormat& flac = test::songFormats().front();
+    const QByteArray flacBytes = test::readAll(song(flac, 1.0));
+    // A FLAC named .mp3, and one behind an ID3v2 tag, play as FLAC.
+    const QString misnamed = dir.filePath(QStringLiteral("misnamed.mp3"));
+    test::writeAll(misnamed, flacBytes);
+    QByteArray tagged("ID3\x04\x00\x00\x00\x00\x00\x10", 10);
+    tagged += QByteArray(16, '\0') + flacBytes;
+    const QString taggedPath = dir.filePath(QStringLiteral("tagged.flac"));
+    test::writeAll(taggedPath, tagged);
+    for (const QString& path : {misnamed, taggedPath}) {
+        auto decoder = openSongFile(path);
+        ASSERT_TRUE(decoder.ok()) << path.toStdString();
+        EXPECT_NE(dynamic_cast<AvDecoder*>(decoder.value().get()), nullptr);
+        EXPECT_EQ(decodeAll(*decoder.value()).size() / SongDecoder::kBytesPerFrame, 44100);
+    }
+    const QString mp3 = dir.filePath(QStringLiteral("song.mp3"));
+    QString why;
+    ASSERT_TRUE(test::makeMp3(mp3, 1.0, test::Bitrate::Cbr128, &why)) << why.toStdString();
+    auto decoder = openSongBytes(test::readAll(mp3));
+    ASSERT_TRUE(decoder.ok());
+    EXPECT_EQ(dynamic_cast<AvDecoder*>(decoder.value().get()), nullptr) << "an mp3 stays with libmpg123";
+
+    const QString text = dir.filePath(QStringLiteral("text.flac"));
+    test::writeAll(text, QByteArray("这不是音乐\n").repeated(300));
+    const QString empty = dir.filePath(QStringLiteral("empty.ogg"));
+    test::writeAll(empty, {});
+    const QString headOnly = dir.filePath(QStringLiteral("head.flac"));
+    test::writeAll(headOnly, flacBytes.left(8));
+    for (const QString& path : {text, empty, headOnly, dir.filePath(QStringLiteral("missing.opus"))})
+        EXPECT_FALSE(AvDecoder::openFile(path).ok()) << path.toStdString();
+    EXPECT_FALSE(AvDecoder::openBytes({}).ok());
+    EXPECT_FALSE(AvDecoder::openBytes(QByteArray("OggS") + test::patternBytes(4000, 3)).ok());
+
+    // Half a song plays its half and then ends; a FLAC cut inside a frame plays what decodes.
+    const QByteArray wavBytes = test::readAll(song(test::songFormats().back(), 1.0));
+    auto half = AvDecoder::openBytes(wavBytes.left(wavBytes.size() / 2));
+    ASSERT_TRUE(half.ok());
+    const qint64 frames = decodeAll(*half.value()).size() / SongDecoder::kBytesPerFrame;
+    EXPECT_TRUE(half.value()->ended());
+    EXPECT_NEAR(frames, 22050 / 2, 10);
+    auto halfFlac = AvDecoder::openBytes(flacBytes.left(flacBytes.size() / 2));
+    ASSERT_TRUE(halfFlac.ok());
+    EXPECT_GT(decodeAll(*halfFlac.value()).size(), 0);
+    EXPECT_TRUE(halfFlac.value()->ended());
+}
