@@ -237,7 +237,7 @@ std::optional<QString> Player::playSong() {
         return QStringLiteral("找不到这个文件");
     }
     if (songPlayer_.mode() == SongMode::NotReady)
-        return QStringLiteral("不是能播放的mp3文件，或文件已损坏");
+        return QStringLiteral("不是能播放的歌曲文件，或文件已损坏");
     state_.setMusicPlaying(true);
     state_.setSongName(
         player::songNameCaption(state_.row(), list_.rowCount(), song.path, context_.runStamp()));

@@ -158,7 +158,7 @@ TEST_F(Transport, ASongThatCannotBePlayedIsToldAndTheListGoesOnOnceRound) {
     timer2().tick();
     EXPECT_EQ(songPlayer_.playedFiles, QStringList{broken});
     EXPECT_FALSE(window_->musicPlaying());
-    EXPECT_EQ(window_->floatTip()->LblB->text(), u"  broken.mp3：不是能播放的mp3文件，或文件已损坏");
+    EXPECT_EQ(window_->floatTip()->LblB->text(), u"  broken.mp3：不是能播放的歌曲文件，或文件已损坏");
     timer2().tick();
     EXPECT_EQ(songPlayer_.playedFiles, (QStringList{broken, good}));
     EXPECT_TRUE(window_->musicPlaying());
