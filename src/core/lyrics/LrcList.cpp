@@ -249,6 +249,15 @@ std::optional<int> heardLine(const LrcList& list, qint64 positionMs) {
     return list.lastReached(positionMs);
 }
 
+std::optional<qint64> nextLineTimeMs(const LrcList& list, qint64 positionMs) {
+    const auto after =
+        std::upper_bound(list.timed_.begin(), list.timed_.end(), positionMs,
+                         [](qint64 ms, const LrcList::Timed& timed) { return ms < timed.timeMs; });
+    if (after == list.timed_.end())
+        return std::nullopt;
+    return after->timeMs;
+}
+
 QString lyricsClipboardText(const LrcList& list, bool withTimes) {
     QString text;
     for (int i = 0; i < list.size(); ++i) {

@@ -48,6 +48,7 @@ public:
 private:
     friend int findLrcLine(const LrcList& list, qint64 positionMs);
     friend std::optional<int> heardLine(const LrcList& list, qint64 positionMs);
+    friend std::optional<qint64> nextLineTimeMs(const LrcList& list, qint64 positionMs);
 
     struct Span {
         qsizetype start = 0;
@@ -89,6 +90,9 @@ LrcList parseLrcBytes(QByteArrayView bytes);
 int findLrcLine(const LrcList& list, qint64 positionMs);
 // The line heard at a position: as findLrcLine, but nothing before the first entry's time.
 std::optional<int> heardLine(const LrcList& list, qint64 positionMs);
+// The first readable time after a position: when the heard line can change next; nothing after the
+// last one.
+std::optional<qint64> nextLineTimeMs(const LrcList& list, qint64 positionMs);
 
 // The clipboard text of the lyrics: each entry after a CR LF, whole (withTimes) or only its text.
 QString lyricsClipboardText(const LrcList& list, bool withTimes);

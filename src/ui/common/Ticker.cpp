@@ -26,6 +26,11 @@ bool TimerTicker::isActive() const {
 int TimerTicker::interval() const {
     return timer_->interval();
 }
+void TimerTicker::setInterval(int intervalMs) {
+    // Precise: a long wait may not be stretched by 5 % as coarse timers are.
+    timer_->setTimerType(Qt::PreciseTimer);
+    timer_->setInterval(intervalMs);
+}
 
 TickerFactory timerTickers() {
     return

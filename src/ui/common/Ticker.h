@@ -16,6 +16,8 @@ public:
     virtual void stop() = 0;
     virtual bool isActive() const = 0;
     virtual int interval() const = 0;
+    // A running ticker ticks next after the new interval.
+    virtual void setInterval(int intervalMs) = 0;
 
     // Called on every tick while active.
     std::function<void()> onTick;
@@ -30,6 +32,7 @@ public:
     void stop() override;
     bool isActive() const override;
     int interval() const override;
+    void setInterval(int intervalMs) override;
 
 private:
     std::unique_ptr<QTimer> timer_;

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace lyalbum::ui {
 namespace {
 
@@ -207,12 +209,24 @@ void LyricsController::seekTo(qint64 positionMs) {
         return;
     page_.showLyricsPage(lyrics::findLrcLine(list_, positionMs));
     markHeardLine(positionMs);
+    waitForNextLine(positionMs);
 }
 
 void LyricsController::follow() {
     if (list_.isEmpty() || !heardPosition_)
         return;
-    markHeardLine(heardPosition_());
+    const qint64 positionMs = heardPosition_();
+    markHeardLine(positionMs);
+    waitForNextLine(positionMs);
+}
+
+void LyricsController::waitForNextLine(qint64 positionMs) {
+    // The follower wakes when the heard line can change, not 50 times a second: a song with lyrics
+    // costs little more than one without. Pause, resume and seeks come through here or stop it.
+    const std::optional<qint64> next = lyrics::nextLineTimeMs(list_, positionMs);
+    const qint64 wait = next ? *next - positionMs + 1 : kLongestFollowWaitMs;
+    follower_->setInterval(
+        static_cast<int>(std::clamp<qint64>(wait, kShortestFollowWaitMs, kLongestFollowWaitMs)));
 }
 
 void LyricsController::markHeardLine(qint64 positionMs) {

@@ -49,9 +49,11 @@ struct LyricsParts {
 class LyricsController : public QObject {
     Q_OBJECT
 public:
-    // A line is marked at most this long after it is heard; between line changes a tick only
-    // reads the position.
+    // The follower's first tick; after each it waits until the next line can begin, within these
+    // bounds (the longest also catches a clock that drifts from the song's).
     static constexpr int kFollowIntervalMs = 20;
+    static constexpr int kShortestFollowWaitMs = 5;
+    static constexpr int kLongestFollowWaitMs = 1000;
 
     explicit LyricsController(LyricsParts parts, QObject* parent = nullptr);
     ~LyricsController() override;
@@ -117,6 +119,7 @@ private:
     bool showCarriedLyrics(const player::EmbeddedLyrics& carried, const QString& title, bool fromPlay);
     // The line heard at a position: marked on the page and published.
     void markHeardLine(qint64 positionMs);
+    void waitForNextLine(qint64 positionMs);
 
     LyricsPage& page_;
     shell::AppContext& context_;

@@ -154,6 +154,15 @@ TEST(LrcFind, LineForAPosition) {
     EXPECT_EQ(lyrics::heardLine(LrcList(), 1000), std::nullopt);
 }
 
+TEST(LrcFind, WhenTheHeardLineCanChangeNext) {
+    const LrcList list = LrcList::fromText(u"[00:30.00]b\n[zz]junk\n[00:00.00]a\n[01:05]c\n");
+    const std::pair<qint64, std::optional<qint64>> cases[] = {
+        {-1, 0}, {0, 30000}, {29999, 30000}, {30000, 65000}, {65000, std::nullopt}};
+    for (const auto& [ms, next] : cases)
+        EXPECT_EQ(lyrics::nextLineTimeMs(list, ms), next) << ms;
+    EXPECT_EQ(lyrics::nextLineTimeMs(LrcList(), 0), std::nullopt);
+}
+
 TEST(LrcFind, AnUnreadableTagNeverWins) {
     // Such entries stay in the list (and on the page), but no position marks them.
     struct Case {

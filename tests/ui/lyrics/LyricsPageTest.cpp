@@ -114,8 +114,18 @@ TEST_F(LyricsTest, ALineIsSignalledOnceAndTicksBetweenChangesDoNothing) {
     ASSERT_EQ(lines_->count(), 2);
     EXPECT_EQ(lines_->at(0).at(1).toString(), QStringLiteral("line0"));
     EXPECT_EQ(lines_->at(1).at(1).toString(), QStringLiteral("line1"));
-    // The follower ticks often enough to mark a line within 50 ms of being heard.
-    EXPECT_LE(follower().interval(), 50);
+    // The follower wakes just after the next line begins, and rarely when none can begin.
+    now_ = 1200;
+    follower().tick();
+    EXPECT_EQ(follower().interval(), 801);
+    now_ = 2999;
+    follower().tick();
+    EXPECT_EQ(follower().interval(), ui::LyricsController::kShortestFollowWaitMs);
+    now_ = 3500;
+    follower().tick();
+    EXPECT_EQ(follower().interval(), ui::LyricsController::kLongestFollowWaitMs) << "after the last line";
+    controller_->seekTo(1500);
+    EXPECT_EQ(follower().interval(), 501) << "a seek sets the wait from the new place";
 
     controller_->pause();
     EXPECT_FALSE(follower().isActive());

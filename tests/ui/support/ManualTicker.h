@@ -14,6 +14,7 @@ public:
     void stop() override { active_ = false; }
     bool isActive() const override { return active_; }
     int interval() const override { return interval_; }
+    void setInterval(int intervalMs) override { interval_ = intervalMs; }
 
     // One tick, as the timer would give it; nothing when stopped. Returns whether it ticked.
     bool tick() {
