@@ -2,7 +2,10 @@
 #include "SongFixtures.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+
+#include <mp4file.h>
 
 #include <gtest/gtest.h>
 
@@ -178,4 +181,24 @@ TEST_F(AvDecoderTest, TheDecoderIsChosenByTheContentAndBadFilesAreRefused) {
     ASSERT_TRUE(halfFlac.ok());
     EXPECT_GT(decodeAll(*halfFlac.value()).size(), 0);
     EXPECT_TRUE(halfFlac.value()->ended());
+}
+
+TEST_F(AvDecoderTest, AnM4aEndsWhereItsITunSmpbSays) {
+    // iTunes and most encoders since mark the song's real length in iTunSMPB: priming, padding,
+    // then the number of samples. 0x7530 = 30,000 of the file's 57,330.
+    const test::SongFormat& m4a = test::songFormats().at(4);
+    ASSERT_STREQ(m4a.suffix, "m4a");
+    const QString path = song(m4a, 1.3);
+    {
+        TagLib::MP4::File file(QFile::encodeName(path).constData());
+        ASSERT_TRUE(file.isValid());
+        file.tag()->setItem("----:com.apple.iTunes:iTunSMPB",
+                            TagLib::MP4::Item(TagLib::StringList(
+                                " 00000000 00000800 00000000 0000000000007530 00000000 00000000")));
+        ASSERT_TRUE(file.save());
+    }
+    auto decoder = openSongFile(path);
+    ASSERT_TRUE(decoder.ok()) << decoder.error().message.toStdString();
+    EXPECT_EQ(decoder.value()->lengthFrames(), 30000);
+    EXPECT_EQ(decodeAll(*decoder.value()).size() / SongDecoder::kBytesPerFrame, 30000);
 }
