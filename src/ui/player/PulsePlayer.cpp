@@ -183,8 +183,9 @@ struct PulsePlayer::Impl {
         mode = SongMode::NotReady;
         if (!connected())
             return;
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate), SongDecoder::kChannels};
-        stream = pa_stream_new(context, "song", &spec, nullptr);
+        const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate),
+                                          SongDecoder::kChannels};
+        stream = pa_stream_new(context, "song", &sampleFormat, nullptr);
         if (!stream)
             return;
         pa_stream_set_state_callback(
@@ -194,10 +195,10 @@ struct PulsePlayer::Impl {
             this);
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetUs, &spec));
-        attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestUs, &spec));
+        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetUs, &sampleFormat));
+        attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestUs, &sampleFormat));
         // Plays as soon as anything is there: a song shorter than the buffer starts too.
-        attr.prebuf = static_cast<uint32_t>(pa_frame_size(&spec));
+        attr.prebuf = static_cast<uint32_t>(pa_frame_size(&sampleFormat));
         attr.fragsize = static_cast<uint32_t>(-1);
         const pa_cvolume volume = cvolume();
         const auto flags =
@@ -479,9 +480,9 @@ qint64 PulsePlayer::processedMs() const {
     const pa_timing_info* timing = pa_stream_get_timing_info(d_->stream);
     if (!timing)
         return 0;
-    const pa_sample_spec* spec = pa_stream_get_sample_spec(d_->stream);
+    const pa_sample_spec* sampleFormat = pa_stream_get_sample_spec(d_->stream);
     const qint64 read = static_cast<qint64>(
-        pa_bytes_to_usec(static_cast<uint64_t>(std::max<int64_t>(timing->read_index, 0)), spec));
+        pa_bytes_to_usec(static_cast<uint64_t>(std::max<int64_t>(timing->read_index, 0)), sampleFormat));
     const qint64 heardUs = read - static_cast<qint64>(timing->sink_usec);
     return SongDecoder::framesToMs(d_->startFrame, d_->rate) + heardUs / 1000;
 }
