@@ -4,9 +4,11 @@
 #include "SoundServer.h"
 
 #include "core/player/Mp3Fixtures.h"
+#include "core/player/SongFixtures.h"
 #include "support/TestSupport.h"
 #include "ui/player/ProgramPlayer.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 
 using namespace lyalbum;
@@ -63,4 +65,46 @@ TEST_F(RealPlayback, AnAlbumsSongsPlayFromMemoryOneAfterTheOther) {
     EXPECT_TRUE(window_->musicPlaying());
     EXPECT_EQ(sink_.mode(), player::SongMode::Playing);
     EXPECT_GE(clock.elapsed(), 1000 - 200) << "the first song took its time";
+}
+
+TEST_F(RealPlayback, AnAlbumsFlacAndOpusSongsPlayFromMemoryLeavingNothingOnDisk) {
+    QStringList sources;
+    for (const SongFormat& format : songFormats()) {
+        if (qstrcmp(format.suffix, "flac") != 0 && qstrcmp(format.suffix, "opus") != 0)
+            continue;
+        const QString path = folder() + QStringLiteral("歌.") + QString::fromLatin1(format.suffix);
+        QString why;
+        ASSERT_TRUE(makeSong(path, format, 1.0, &why)) << why.toStdString();
+        sources << path;
+    }
+    const QString album = makeAlbum(QStringLiteral("formats.alb"), sources, QStringLiteral("secret"));
+    for (const QString& source : sources)
+        QFile::remove(source);
+    controller<ui::WorksetView>(*window_).loadAlbum(album, context_->keyring().key(album));
+    controller<ui::WorksetView>(*window_).settleAlbum();
+    ASSERT_EQ(set().count(), 2);
+
+    doubleClick(1);
+    ASSERT_TRUE(window_->musicPlaying());
+    EXPECT_EQ(panel().songName(), u"(1/2)歌.flac");
+    EXPECT_NEAR(sink_.lengthMs(), 1000, 30);
+    QElapsedTimer clock;
+    clock.start();
+    while (set().currentSongRow() != 2 && clock.elapsed() < 10'000) {
+        QTest::qWait(50);
+        timer2().tick();
+    }
+    EXPECT_EQ(panel().songName(), u"(2/2)歌.opus");
+    EXPECT_EQ(sink_.mode(), player::SongMode::Playing);
+    EXPECT_NEAR(sink_.lengthMs(), 1000, 30);
+
+    // Nothing of either song was written anywhere the program writes.
+    for (const QString& root : {context_->folders().data(), folder()}) {
+        QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            EXPECT_FALSE(file.endsWith(u".flac") || file.endsWith(u".opus") || file.contains(u"歌."))
+                << file.toStdString();
+        }
+    }
 }
