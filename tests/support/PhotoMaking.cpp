@@ -184,4 +184,22 @@ QByteArray tiffWithOrientation(const QImage& image, int orientation) {
     return bytes;
 }
 
+::testing::AssertionResult nearColour(QColor actual, QColor expected) {
+    const int d = std::abs(actual.red() - expected.red()) + std::abs(actual.green() - expected.green()) +
+                  std::abs(actual.blue() - expected.blue());
+    if (d <= 60)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "colour " << actual.name().toStdString() << " is not near " << expected.name().toStdString();
+}
+
+void expectQuarters(const QImage& image, const std::array<QColor, 4>& expected) {
+    const int w = image.width();
+    const int h = image.height();
+    EXPECT_TRUE(nearColour(image.pixelColor(w / 4, h / 4), expected[0]));
+    EXPECT_TRUE(nearColour(image.pixelColor(3 * w / 4, h / 4), expected[1]));
+    EXPECT_TRUE(nearColour(image.pixelColor(w / 4, 3 * h / 4), expected[2]));
+    EXPECT_TRUE(nearColour(image.pixelColor(3 * w / 4, 3 * h / 4), expected[3]));
+}
+
 } // namespace lyalbum::test

@@ -7,6 +7,10 @@
 #include <QColor>
 #include <QImage>
 
+#include <gtest/gtest.h>
+
+#include <array>
+
 namespace lyalbum::test {
 
 inline const QColor kTopLeft(220, 20, 20);
@@ -40,5 +44,10 @@ QByteArray webpWithExifOrientation(const QImage& image, int orientation);
 
 // The picture as a TIFF whose orientation tag says orientation (1–8).
 QByteArray tiffWithOrientation(const QImage& image, int orientation);
+
+// Whether two colours are near enough for a lossy round trip.
+::testing::AssertionResult nearColour(QColor actual, QColor expected);
+// The colours in the middle of the four quarters: top left, top right, bottom left, bottom right.
+void expectQuarters(const QImage& image, const std::array<QColor, 4>& expected);
 
 } // namespace lyalbum::test

@@ -21,24 +21,6 @@ using namespace lyalbum::test;
 
 namespace {
 
-::testing::AssertionResult near(QColor actual, QColor expected) {
-    const int d = std::abs(actual.red() - expected.red()) + std::abs(actual.green() - expected.green()) +
-                  std::abs(actual.blue() - expected.blue());
-    if (d <= 60)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "colour " << actual.name().toStdString() << " is not near " << expected.name().toStdString();
-}
-
-void expectQuarters(const QImage& image, const std::array<QColor, 4>& expected) {
-    const int w = image.width();
-    const int h = image.height();
-    EXPECT_TRUE(near(image.pixelColor(w / 4, h / 4), expected[0]));
-    EXPECT_TRUE(near(image.pixelColor(3 * w / 4, h / 4), expected[1]));
-    EXPECT_TRUE(near(image.pixelColor(w / 4, 3 * h / 4), expected[2]));
-    EXPECT_TRUE(near(image.pixelColor(3 * w / 4, 3 * h / 4), expected[3]));
-}
-
 struct Format {
     const char* extension;
     std::function<QByteArray(const QImage&, int orientation)> make;

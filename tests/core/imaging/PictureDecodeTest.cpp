@@ -13,29 +13,6 @@ using namespace lyalbum;
 using namespace lyalbum::imaging;
 using namespace lyalbum::test;
 
-namespace {
-
-::testing::AssertionResult near(QColor actual, QColor expected) {
-    const int d = std::abs(actual.red() - expected.red()) + std::abs(actual.green() - expected.green()) +
-                  std::abs(actual.blue() - expected.blue());
-    if (d <= 60)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "colour " << actual.name().toStdString() << " is not near " << expected.name().toStdString();
-}
-
-// The colours in the middle of the four quarters: top left, top right, bottom left, bottom right.
-void expectQuarters(const QImage& image, const std::array<QColor, 4>& expected) {
-    const int w = image.width();
-    const int h = image.height();
-    EXPECT_TRUE(near(image.pixelColor(w / 4, h / 4), expected[0]));
-    EXPECT_TRUE(near(image.pixelColor(3 * w / 4, h / 4), expected[1]));
-    EXPECT_TRUE(near(image.pixelColor(w / 4, 3 * h / 4), expected[2]));
-    EXPECT_TRUE(near(image.pixelColor(3 * w / 4, 3 * h / 4), expected[3]));
-}
-
-} // namespace
-
 TEST(PictureDecode, DecodesReducedOnlyWhenSmallerInBothDirections) {
     const QByteArray jpeg = encodePicture(quarters(800, 600), "JPG");
     struct Case {
