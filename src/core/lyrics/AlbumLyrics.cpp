@@ -15,6 +15,22 @@ QString baseName(QStringView name) {
     return player::songStem(name);
 }
 
+struct AlbumSong {
+    album::AlbumIndex index;
+    QString name;
+};
+
+// The album's index and the name of its song member at songOrdinal (1-based).
+Result<AlbumSong> albumSong(const QString& albumPath, int songOrdinal, const album::AlbumKey* key) {
+    Result<album::AlbumIndex> index = album::openAlbum(albumPath, key);
+    if (!index)
+        return index.error();
+    if (songOrdinal < 1 || songOrdinal > index->members.size())
+        return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有这首歌。")};
+    QString name = index->members[songOrdinal - 1].name;
+    return AlbumSong{std::move(index).value(), std::move(name)};
+}
+
 } // namespace
 
 std::optional<int> lyricsMemberOf(const album::AlbumIndex& index, QStringView songName) {
@@ -29,34 +45,29 @@ std::optional<int> lyricsMemberOf(const album::AlbumIndex& index, QStringView so
 
 Result<AlbumLyricsPlace> albumLyricsPlace(const QString& albumPath, int songOrdinal,
                                           const album::AlbumKey* key, const QString& libraryFolder) {
-    Result<album::AlbumIndex> index = album::openAlbum(albumPath, key);
-    if (!index)
-        return index.error();
-    if (songOrdinal < 1 || songOrdinal > index->members.size())
-        return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有这首歌。")};
-    const QString songName = index->members[songOrdinal - 1].name;
-    return AlbumLyricsPlace{libraryFolder + songNameKey(songName) + QStringLiteral(".lrc"),
-                            lyricsMemberOf(index.value(), songName).has_value()};
+    const Result<AlbumSong> song = albumSong(albumPath, songOrdinal, key);
+    if (!song)
+        return song.error();
+    return AlbumLyricsPlace{libraryFolder + songNameKey(song->name) + QStringLiteral(".lrc"),
+                            lyricsMemberOf(song->index, song->name).has_value()};
 }
 
 Result<std::optional<AlbumSongLyrics>> albumSongLyrics(const QString& albumPath, int songOrdinal,
                                                        const album::AlbumKey* key,
                                                        const QString& libraryFolder) {
-    Result<album::AlbumIndex> index = album::openAlbum(albumPath, key);
-    if (!index)
-        return index.error();
-    if (songOrdinal < 1 || songOrdinal > index->members.size())
-        return Error{ErrorKind::InvalidInput, QStringLiteral("相册中没有这首歌。")};
-    const QString songName = index->members[songOrdinal - 1].name;
-    const QString library = libraryFolder + songNameKey(songName) + QStringLiteral(".lrc");
+    const Result<AlbumSong> song = albumSong(albumPath, songOrdinal, key);
+    if (!song)
+        return song.error();
+    const album::AlbumIndex& index = song->index;
+    const QString library = libraryFolder + songNameKey(song->name) + QStringLiteral(".lrc");
 
-    if (const std::optional<int> member = lyricsMemberOf(index.value(), songName)) {
-        Result<QByteArray> bytes = album::readMember(albumPath, index.value(), *member, key);
+    if (const std::optional<int> member = lyricsMemberOf(index, song->name)) {
+        Result<QByteArray> bytes = album::readMember(albumPath, index, *member, key);
         if (!bytes)
             return bytes.error();
         if (bytes->size() > kMaxLrcBytes)
             return std::optional<AlbumSongLyrics>{};
-        if (index->hasPassword())
+        if (index.hasPassword())
             return std::optional(AlbumSongLyrics{parseLrcBytes(bytes.value()), QString()});
         // As a file beside a song: into the library unless it has a file of that name already.
         if (!QFileInfo::exists(library) && !writeFileAtomically(library, bytes.value()))
