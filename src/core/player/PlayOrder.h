@@ -1,5 +1,5 @@
 #pragma once
-// Which row plays next. The songs are the list rows whose text ends in ".mp3" (any case); rows
+// Which row plays next. The songs are the list rows whose text names a song (isSongName); rows
 // are numbered from 0 here and r is the current song's row (currentSongRow − 1).
 
 #include "core/shell/SettingsFile.h"

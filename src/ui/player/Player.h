@@ -2,7 +2,7 @@
 // The music player: the transport of the player panel (play, pause, resume, stop, previous, next
 // in list order or at random), Timer2 (progress, end of track, the loop marker, the marquee),
 // seeking and volume, the song name and its click, playlists (save, import, the one-key list,
-// m3u lists) and the play modes. Songs are the working set's rows ending in ".mp3"; a song of an
+// m3u lists) and the play modes. Songs are the working set's rows that name a song (isSongName); a song of an
 // album plays from the album's bytes in memory, never from a copy on disk.
 //
 // It works in the player panel, the list and the picture area's play line, and reaches the rest of
