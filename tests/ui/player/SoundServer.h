@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -22,6 +23,12 @@ public:
         qputenv("PULSE_RUNTIME_PATH", QFile::encodeName(runtime_->path()));
         qunsetenv("PULSE_SERVER");
         QProcess daemon;
+        // Off any session bus: two daemons on one bus (the tests' own, shared by every test process
+        // running side by side) refuse to start each other's second.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=") + runtime_->filePath(QStringLiteral("no-bus")));
+        daemon.setProcessEnvironment(environment);
         daemon.start(QStringLiteral("pulseaudio"),
                      {"--daemonize=yes", "--exit-idle-time=-1", "-n", "--use-pid-file=yes",
                       "--load=module-null-sink sink_name=null", "--load=module-native-protocol-unix"});
