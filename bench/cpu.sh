@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# CPU while a song plays: the program (its window, no lyrics, the song double-clicked) against a
+# CPU while a song plays: the program (its window, the song double-clicked) against a
 # reference player of the same 3-minute song on the same sound server, one after the other, three
 # rounds alternating which goes first. Each is measured for SECONDS (60) after a warm-up (5 s), from
-# /proc/PID/stat (user + system, all threads), with the sound server's CPU over the same window and
-# the wake-ups (voluntary context switches of all threads) per second.
-# References: paplay of the song decoded to WAV (a bare libpulse client, as mpg123 -o pulse is),
-# ffplay -nodisp; set REFS to choose, e.g. REFS="paplay mpg123" where mpg123 is installed. OUTPUTS
-# lists the program's outputs measured: "program" (the build's own) and "qt" (Qt Multimedia's).
+# the scheduler's count of each thread's time on a CPU (/proc/PID/task/*/schedstat), with the sound
+# server's CPU over the same window and the wake-ups (voluntary context switches of all threads)
+# per second.
+# References: mpg123 -o pulse (the default), paplay of the song decoded to WAV (a bare libpulse
+# client), ffplay -nodisp; REFS chooses them, the first is the base of the ratios. OUTPUTS lists the
+# program's ways of playing: "program" (its own output), "lyrics" (the same with lyrics followed
+# on the page and in the desktop window; both are the default) and "qt" (Qt Multimedia's output).
 # Also decodes the song whole by libmpg123 and by FFmpeg (song_decode_bench).
 # Usage: bench/cpu.sh [BUILD_DIR]   (SECONDS=n, ROUNDS=n, WARMUP=n, REFS, OUTPUTS)
 set -euo pipefail
@@ -19,10 +21,10 @@ decode="$build_dir/bench/song_decode_bench"
 seconds=${SECONDS_PLAYING:-${SECONDS_MEASURED:-60}}
 rounds=${ROUNDS:-3}
 warmup=${WARMUP:-5}
-refs=${REFS:-"paplay ffplay"}
-outputs=${OUTPUTS:-"program qt"}
+refs=${REFS:-"mpg123"}
+outputs=${OUTPUTS:-"program lyrics"}
 [[ -x "$program" ]] || { echo "cpu.sh: build it first ($program)" >&2; exit 1; }
-for tool in lame ffmpeg pactl; do
+for tool in lame ffmpeg pactl $refs; do
     command -v "$tool" >/dev/null || { echo "cpu.sh: $tool not found (scripts/install-deps.sh)" >&2; exit 1; }
 done
 
@@ -63,9 +65,26 @@ fi
 [[ -z "$server" ]] && server=$(pgrep -u "$(id -u)" -x pulseaudio | head -1 || true)
 [[ -z "$server" ]] && server=$(pgrep -u "$(id -u)" -x pipewire-pulse | head -1 || true)
 
+# CPU time of each thread of a process in nanoseconds ("TID NS" lines), from the scheduler's own
+# count (/proc/PID/task/*/schedstat): the 10 ms ticks of /proc/PID/stat are too coarse for a
+# process that uses a few milliseconds a second. Where schedstat is missing, the process's ticks.
 ticks=$(getconf CLK_TCK)
-# CPU ticks (user + system) of a process, all its threads.
-cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+thread_ns() {
+    local task
+    if [[ -r "/proc/$1/schedstat" ]]; then
+        for task in /proc/"$1"/task/*; do
+            [[ -r "$task/schedstat" ]] && echo "${task##*/} $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0)"
+        done
+    else
+        awk -v t="$ticks" -v p="$1" '{ sub(/^.*\) /, ""); printf "%s %d\n", p, ($12 + $13) * 1e9 / t }' "/proc/$1/stat" 2>/dev/null
+    fi
+}
+# Nanoseconds used between two thread_ns snapshots: a thread that came meanwhile counts whole, one
+# that ended counts nothing (its last moments are lost, which is little for a pool's idle thread).
+used_ns() {
+    awk 'NR == FNR { before[$1] = $2; next } { sum += $2 - (($1 in before) ? before[$1] : 0) }
+         END { printf "%d", sum }' <(echo "$1") <(echo "$2")
+}
 # Voluntary context switches of all its threads: how often they went to sleep (and woke).
 wakeups() {
     local total=0 n
@@ -80,6 +99,7 @@ start_player() {
     case "$1" in
     program) QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$program" play "$song" $((seconds + warmup + 30)) >/dev/null 2>&1 & ;;
     qt) QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$program" play "$song" $((seconds + warmup + 30)) qt >/dev/null 2>&1 & ;;
+    lyrics) QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$program" play "$song" $((seconds + warmup + 30)) lyrics >/dev/null 2>&1 & ;;
     paplay) paplay "$wav" & ;;
     ffplay) ffplay -nodisp -autoexit -loglevel quiet "$song" </dev/null & ;;
     mpg123) mpg123 -q -o pulse "$song" & ;;
@@ -94,17 +114,17 @@ measure() {
     start_player "$who"
     sleep "$warmup"
     local c0 s0 w0 c1 s1 w1
-    c0=$(cpu_ticks "$child"); w0=$(wakeups "$child"); s0=0
-    [[ -n "$server" ]] && s0=$(cpu_ticks "$server")
+    c0=$(thread_ns "$child"); w0=$(wakeups "$child"); s0=""
+    [[ -n "$server" ]] && s0=$(thread_ns "$server")
     sleep "$seconds"
-    c1=$(cpu_ticks "$child"); w1=$(wakeups "$child"); s1=0
-    [[ -n "$server" ]] && s1=$(cpu_ticks "$server")
+    c1=$(thread_ns "$child"); w1=$(wakeups "$child"); s1=""
+    [[ -n "$server" ]] && s1=$(thread_ns "$server")
     kill "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
     child=""
     local cpu srv wps
-    cpu=$(awk -v d=$((c1 - c0)) -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.3f", d / t / s * 100 }')
-    srv=$(awk -v d=$((s1 - s0)) -v t="$ticks" -v s="$seconds" 'BEGIN { printf "%.3f", d / t / s * 100 }')
+    cpu=$(awk -v d="$(used_ns "$c0" "$c1")" -v s="$seconds" 'BEGIN { printf "%.3f", d / 1e9 / s * 100 }')
+    srv=$(awk -v d="$(used_ns "$s0" "$s1")" -v s="$seconds" 'BEGIN { printf "%.3f", d / 1e9 / s * 100 }')
     wps=$(awk -v d=$((w1 - w0)) -v s="$seconds" 'BEGIN { printf "%.1f", d / s }')
     printf "  %-8s cpu %6s %%  server %6s %%  wake-ups %6s /s\n" "$who" "$cpu" "$srv" "$wps"
     cpu_sum[$who]=$(awk -v a="${cpu_sum[$who]:-0}" -v b="$cpu" 'BEGIN { print a + b }')

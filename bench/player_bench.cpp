@@ -6,8 +6,12 @@
 //                                   as processed, sampled every 37 ms for 20 s: mean and max error
 //   player_bench start SONG ROUNDS  a double-click on the song's row to its first sample handed to
 //                                   the sound server: median and max over the rounds
-//   player_bench play SONG SECONDS [qt]  the song played in the window, measured from outside
-//                                   (bench/cpu.sh); qt: through Qt Multimedia's output
+//   player_bench play SONG SECONDS [qt|lyrics]  the song played in the window, measured from
+//                                   outside (bench/cpu.sh); qt: through Qt Multimedia's output;
+//                                   lyrics: with an .lrc beside it, followed on the lyrics page and
+//                                   in the desktop lyrics window
+#include "BenchSongs.h"
+
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "platform/LinuxDesktop.h"
@@ -22,6 +26,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QThread>
@@ -85,11 +90,15 @@ template <class Output = ui::ProgramPlayer> struct Window {
     Output songPlayer;
     std::unique_ptr<ui::FrmMain> window;
 
-    explicit Window(const QString& song) {
+    enum class Lyrics { None, BothViews };
+
+    explicit Window(QString song, Lyrics lyrics = Lyrics::None) {
         context = std::make_unique<shell::AppContext>(shell::Folders::forDocuments(home.path()),
                                                       QDateTime::currentDateTime());
         if (!context->prepareDisk().ok())
             std::fprintf(stderr, "player_bench: cannot make the program's folders\n");
+        if (lyrics == Lyrics::BothViews)
+            song = withLyricsBeside(song);
         window = std::make_unique<ui::FrmMain>(*context, prompts, desktop, songPlayer);
         window->load({});
         window->show();
@@ -102,6 +111,17 @@ template <class Output = ui::ProgramPlayer> struct Window {
         while (list->count() == 0 && clock.elapsed() < 5000)
             runFor(10);
     }
+    // A link to the song in the bench's own folder with lyrics beside it, and the desktop lyrics
+    // window set to show (the lyrics page shows by default).
+    QString withLyricsBeside(const QString& song) {
+        const QString linked = home.filePath(QStringLiteral("song.mp3"));
+        QFile lrc(home.filePath(QStringLiteral("song.lrc")));
+        if (!QFile::link(QFileInfo(song).absoluteFilePath(), linked) || !lrc.open(QIODevice::WriteOnly))
+            std::fprintf(stderr, "player_bench: cannot put lyrics beside the song\n");
+        lrc.write(bench::lrcText(bench::songLyrics(180)).toUtf8());
+        context->settings().write(u"歌词窗口", u"显示控制", u"2A");
+        return linked;
+    }
     // The row selected and double-clicked, as the user starts the song.
     void doubleClick() {
         window->findChild<QListWidget*>(QStringLiteral("List_LST"))->setCurrentRow(0);
@@ -110,9 +130,10 @@ template <class Output = ui::ProgramPlayer> struct Window {
 };
 
 // Plays the song in the window until killed or the seconds are over, for bench/cpu.sh to measure
-// from outside; "qt" plays through Qt Multimedia's output instead of the program's.
-template <class Output> int play(const QString& song, int seconds) {
-    Window<Output> w(song);
+// from outside; "qt" plays through Qt Multimedia's output instead of the program's, "lyrics"
+// follows lyrics in both views.
+template <class Output> int play(const QString& song, int seconds, bool withLyrics = false) {
+    Window<Output> w(song, withLyrics ? Window<Output>::Lyrics::BothViews : Window<Output>::Lyrics::None);
     w.doubleClick();
     waitFor(seconds * 1000);
     return w.window->musicPlaying() ? 0 : 1;
@@ -206,11 +227,12 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[1] == u"play" && args.value(4) == u"qt")
         return play<ui::SinkPlayer>(args[2], args.value(3, QStringLiteral("60")).toInt());
     if (args.size() >= 3 && args[1] == u"play")
-        return play<ui::ProgramPlayer>(args[2], args.value(3, QStringLiteral("60")).toInt());
+        return play<ui::ProgramPlayer>(args[2], args.value(3, QStringLiteral("60")).toInt(),
+                                       args.value(4) == u"lyrics");
     if (args.size() >= 3 && args[1] == u"start")
         return start(args[2], args.value(3, QStringLiteral("15")).toInt());
     std::fprintf(stderr,
                  "usage: player_bench cpu SONG [SECONDS] | position SONG | start SONG [ROUNDS] | play SONG "
-                 "[SECONDS [qt]]\n");
+                 "[SECONDS [qt|lyrics]]\n");
     return 2;
 }

@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
                                   : ui::FrmLrc::Transparency::ShapeMask);
     lyrics.setColour1(kColour1);
     lyrics.setColour2(kColour2);
-    lyrics.Timer2().stop(); // the dots stand still for the photograph
     lyrics.prepareForSong(QStringLiteral("岚影HHHH岚影"));
     lyrics.show();
+    lyrics.Timer2().stop(); // the dots stand still for the photograph
     lyrics.raise();
     settle(1500);
 

@@ -6,6 +6,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace lyalbum::lyrics {
 namespace {
@@ -22,19 +27,62 @@ bool isNewer(const QString& path, const QString& than) {
     return QFileInfo(path).lastModified() > QFileInfo(than).lastModified();
 }
 
+// A folder's file names by their case-folded form (the first in name order), listed again only
+// when the folder changed: a song without lyrics looks twice a second, and music folders are
+// large. A listing made within two seconds of the folder's change is not trusted later, as a
+// coarse clock (FAT keeps two seconds) may not show a change made in the same tick.
+class FolderNames {
+public:
+    std::optional<QString> find(const QDir& folder, const QString& name) {
+        const QString path = folder.absolutePath();
+        const QDateTime changed = QFileInfo(path).lastModified();
+        const std::lock_guard lock(mutex_);
+        auto cached = std::find_if(listings_.begin(), listings_.end(),
+                                   [&](const Listing& listing) { return listing.folder == path; });
+        if (cached == listings_.end() || !cached->trusted || cached->changed != changed ||
+            !changed.isValid()) {
+            if (cached == listings_.end()) {
+                if (listings_.size() >= kFolders)
+                    listings_.erase(listings_.begin());
+                cached = listings_.insert(listings_.end(), Listing{path, {}, {}, false});
+            }
+            const QDateTime listedAt = QDateTime::currentDateTimeUtc();
+            cached->changed = changed;
+            cached->trusted = changed.isValid() && changed.msecsTo(listedAt) > kCoarseClockMs;
+            cached->names.clear();
+            for (const QString& candidate : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+                const QString folded = candidate.toCaseFolded();
+                if (!cached->names.contains(folded))
+                    cached->names.insert(folded, candidate);
+            }
+        }
+        const auto found = cached->names.constFind(name.toCaseFolded());
+        if (found == cached->names.cend())
+            return std::nullopt;
+        return folder.filePath(*found);
+    }
+
+private:
+    static constexpr std::size_t kFolders = 4;
+    static constexpr qint64 kCoarseClockMs = 2000;
+    struct Listing {
+        QString folder;
+        QDateTime changed;
+        QHash<QString, QString> names;
+        bool trusted;
+    };
+    std::mutex mutex_;
+    std::vector<Listing> listings_;
+};
+
 // The lyrics file beside a song: its exact name, else the first whose name differs only in case
 // (lyrics copied from elsewhere often come as "SONG.LRC" beside "Song.mp3").
 std::optional<QString> besideFile(const QString& exactPath) {
     if (isFile(exactPath))
         return exactPath;
+    static FolderNames folders;
     const QFileInfo exact(exactPath);
-    const QDir folder = exact.dir();
-    const QString name = exact.fileName();
-    for (const QString& candidate : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (candidate.compare(name, Qt::CaseInsensitive) == 0)
-            return folder.filePath(candidate);
-    }
-    return std::nullopt;
+    return folders.find(exact.dir(), exact.fileName());
 }
 
 } // namespace

@@ -72,11 +72,11 @@ void DesktopLyrics::showLine(const QString& line) {
 }
 
 void DesktopLyrics::lyricsFound() {
-    window_->Timer1().stop();
+    window_->setHelpTextsWanted(false);
 }
 
 void DesktopLyrics::lyricsMissing() {
-    window_->Timer1().start();
+    window_->setHelpTextsWanted(true);
 }
 
 } // namespace lyalbum::ui

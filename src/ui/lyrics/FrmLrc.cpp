@@ -141,7 +141,6 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const TickerFactory& tickers, Tran
         dots_[i] = QPointF(10.0 + 20.0 * static_cast<double>(i), lblLrc->height());
     helpTimer_->onTick = [this] { helpTick(); };
     dotTimer_->onTick = [this] { dotTick(); };
-    dotTimer_->start();
     fit();
 }
 
@@ -383,11 +382,29 @@ void FrmLrc::resizeEvent(QResizeEvent* event) {
 void FrmLrc::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     coverLine();
+    runTimersWhileShown();
 }
 
 void FrmLrc::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     coverLine();
+    runTimersWhileShown();
+}
+
+void FrmLrc::setHelpTextsWanted(bool wanted) {
+    helpWanted_ = wanted;
+    runTimersWhileShown();
+}
+
+void FrmLrc::runTimersWhileShown() {
+    const auto run = [](Ticker& timer, bool on) {
+        if (on && !timer.isActive())
+            timer.start();
+        else if (!on && timer.isActive())
+            timer.stop();
+    };
+    run(*helpTimer_, helpWanted_ && isVisible());
+    run(*dotTimer_, isVisible());
 }
 
 } // namespace lyalbum::ui

@@ -41,6 +41,11 @@ public:
     Ticker& Timer1() { return *helpTimer_; } // help texts while a song has no lyrics
     Ticker& Timer2() { return *dotTimer_; }  // the dots
 
+    // Whether a song without lyrics wants the help texts. Both timers run only while the window
+    // is on the desktop: a hidden window has nothing to animate.
+    void setHelpTextsWanted(bool wanted);
+    bool helpTextsWanted() const { return helpWanted_; }
+
     // The line heard (t): the window fits it and stands at its remembered place.
     void showLine(const QString& t);
     // A song starts: its file name is shown, and a position that was never stored is stored.
@@ -99,6 +104,7 @@ private:
     void dotTick();
     void readPlace();
     void coverLine();
+    void runTimersWhileShown();
 
     shell::SettingsFile& settings_;
     Transparency transparency_;
@@ -121,6 +127,7 @@ private:
     QString songCaption_;
     QString line_; // as given, before it is cut to the screen
     int helpCount_ = 0;
+    bool helpWanted_ = false;
     QRegion textShape_;
     QRegion shape_;
 

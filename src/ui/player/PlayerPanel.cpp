@@ -277,6 +277,8 @@ QString PlayerPanel::songPath() const {
 }
 
 void PlayerPanel::setTimes(const QString& elapsed, const QString& total) {
+    if (lblJD->text() == elapsed && lblJD2->text() == total)
+        return; // the player's tick comes twice a second; the clock changes once
     lblJD->setText(elapsed);
     lblJD2->setText(total);
     fitTimes();

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 using namespace lyalbum;
 
 namespace {
@@ -179,5 +182,38 @@ TEST_F(LyricsLookupTest, BesideIsFoundWhenItsNameDiffersOnlyInCase) {
             ASSERT_EQ(looked, lib + lyrics::songNameKey(song) + ".lrc");
             EXPECT_EQ(test::readAll(*looked), "[00:01.00]" + found.toUtf8());
         }
+    }
+}
+
+// The folder's names are kept between looks; a file saved beside the song meanwhile, or taken
+// away, is still seen by the next look, also where the folder's clock is too coarse to show it.
+TEST_F(LyricsLookupTest, LyricsSavedOrRemovedBesideAreSeenByTheNextLook) {
+    namespace fs = std::filesystem;
+    for (const bool sameTick : {false, true}) {
+        SCOPED_TRACE(sameTick ? "a change in the listing's clock tick" : "a folder changed long ago");
+        QTemporaryDir dir;
+        const QString lib = dir.filePath("library") + "/";
+        QDir(dir.path()).mkpath("library");
+        const QString song = dir.filePath("Song.mp3");
+        test::writeAll(song, "mp3");
+        const fs::path folder = fs::path(dir.path().toStdU16String());
+        if (!sameTick)
+            fs::last_write_time(folder, fs::last_write_time(folder) - std::chrono::hours(1));
+        const fs::file_time_type listed = fs::last_write_time(folder);
+        const auto look = [&] { return lyrics::watchLyrics({song, {}}, u"20121030.091502", lib).lyricsFile; };
+
+        EXPECT_EQ(look(), std::nullopt);
+        test::writeAll(dir.filePath("SONG.LRC"), "[00:01.00]a");
+        if (sameTick)
+            fs::last_write_time(folder, listed);
+        EXPECT_EQ(look(), std::optional(dir.filePath("SONG.LRC")));
+        EXPECT_EQ(lyrics::lookUpLyrics(song, lib), std::optional(lib + "Song.lrc"));
+
+        ASSERT_TRUE(QFile::remove(dir.filePath("SONG.LRC")));
+        if (sameTick)
+            fs::last_write_time(folder, listed);
+        EXPECT_EQ(look(), std::optional(lib + "Song.lrc")); // the library's copy remains
+        ASSERT_TRUE(QFile::remove(lib + "Song.lrc"));
+        EXPECT_EQ(look(), std::nullopt);
     }
 }

@@ -96,12 +96,31 @@ TEST_F(DesktopLyricsTest, InTheAutomaticModesTheSwitchOpensTheSettings) {
     EXPECT_EQ(lyrics->floatingSwitch().caption, QStringLiteral("※"));
 }
 
-TEST_F(DesktopLyricsTest, HelpTextsRunOnlyWhileASongHasNoLyrics) {
+TEST_F(DesktopLyricsTest, HelpTextsAndDotsRunOnlyWhileTheWindowIsShownAndASongHasNoLyrics) {
     auto lyrics = make();
+    ui::FrmLrc& window = lyrics->window();
+    lyrics->prepareForSong(QStringLiteral("song.mp3"), false);
     lyrics->lyricsMissing();
-    EXPECT_TRUE(lyrics->window().Timer1().isActive());
+    // Hidden (the switch is off): nothing wakes for a window nobody sees.
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.Timer1().isActive());
+    EXPECT_FALSE(window.Timer2().isActive());
+
+    lyrics->switchFloating();
+    ASSERT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.Timer1().isActive());
+    EXPECT_TRUE(window.Timer2().isActive());
     lyrics->lyricsFound();
-    EXPECT_FALSE(lyrics->window().Timer1().isActive());
+    EXPECT_FALSE(window.Timer1().isActive());
+    EXPECT_TRUE(window.Timer2().isActive());
+    lyrics->lyricsMissing();
+    EXPECT_TRUE(window.Timer1().isActive());
+
+    lyrics->switchFloating();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.Timer1().isActive());
+    EXPECT_FALSE(window.Timer2().isActive());
+    EXPECT_TRUE(window.helpTextsWanted());
 }
 
 TEST_F(DesktopLyricsTest, AnEmptyLineTakesTheWindowOffTheDesktopUntilThereIsTextAgain) {

@@ -314,6 +314,8 @@ TEST_F(FrmLrcTest, DotsWanderAndStayInTheWindow) {
     auto window = make();
     window->showLine(QStringLiteral("a line of lyrics"));
     ui::ManualTicker& dots = ui::manual(window->Timer2());
+    EXPECT_FALSE(dots.isActive());
+    window->show();
     EXPECT_TRUE(dots.isActive());
     const auto before = window->dotPlaces();
     const int dotSize = window->findChild<QWidget*>("sp_Move")->width();

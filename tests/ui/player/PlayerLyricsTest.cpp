@@ -200,7 +200,7 @@ TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageForItselfOnly) {
     // The user's own choice (never set: shown) is not written over.
     EXPECT_NE(settings().read(u"歌词窗口", u"Dis"), u"+");
     EXPECT_FALSE(badge()->isVisible());
-    EXPECT_TRUE(desktop().window().Timer1().isActive());
+    EXPECT_TRUE(desktop().window().helpTextsWanted());
 
     // The next song with lyrics shows them, as the user's switch says.
     doubleClick(2);
@@ -217,7 +217,7 @@ TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageForItselfOnly) {
     timer2().tick();
     EXPECT_EQ(lyrics().lyrics().size(), 4);
     EXPECT_TRUE(timer3().isActive());
-    EXPECT_FALSE(desktop().window().Timer1().isActive());
+    EXPECT_FALSE(desktop().window().helpTextsWanted());
     EXPECT_TRUE(page()->isVisible());
     EXPECT_EQ(command(6)->text(), u"-");
     // The switch folds and unfolds the page, in the picture's place.
