@@ -21,11 +21,14 @@ using player::SongMode;
 
 namespace {
 
-// The server is asked to hold two seconds and to ask for more when one is free: one decode and one
-// wake-up a second. Pause, seek and volume do not wait for the buffer (the server rewinds).
+// The server is asked to hold two seconds and to ask for more when half a second is free: two
+// decodes and a few wake-ups a second. Pause, seek and volume do not wait for the buffer (the
+// server rewinds).
 constexpr pa_usec_t kTargetUs = 2'000'000;
 constexpr pa_usec_t kRequestUs = 500'000;
 constexpr qint64 kPaddingSeconds = 4;
+// While the server is gone, how often the player's own calls look for it again.
+constexpr qint64 kRetryNs = 1'000'000'000;
 
 class Locked {
 public:
@@ -69,6 +72,13 @@ struct PulsePlayer::Impl {
     // clock short of the end by what its sink still holds, so the clock is kept running past it.
     qint64 padded = 0;
     qint64 startNs = 0; // when the stream was ready
+    // The server went away mid-song (restarted, or crashed): the song waits at the frame heard
+    // then, in its mode, and goes on from there once the server is back.
+    bool lost = false;
+    qint64 lastRetryNs = 0;
+    // The last heard frame read from the stream's clock, and when: a failed stream has no clock.
+    mutable qint64 lastHeard = 0;
+    mutable qint64 lastHeardNs = 0;
 
     Impl() {
         loop = pa_threaded_mainloop_new();
@@ -161,6 +171,7 @@ struct PulsePlayer::Impl {
     }
 
     void releaseStream() {
+        lost = false;
         if (endCheck) {
             pa_threaded_mainloop_get_api(loop)->time_free(endCheck);
             endCheck = nullptr;
@@ -177,7 +188,8 @@ struct PulsePlayer::Impl {
     // A fresh stream from frame `from`: what an old one still held is dropped, not heard late.
     void startAt(qint64 from, bool paused) {
         releaseStream();
-        startFrame = heldFrame = from;
+        startFrame = heldFrame = lastHeard = from;
+        lastHeardNs = 0;
         written = 0;
         padded = 0;
         mode = SongMode::NotReady;
@@ -189,7 +201,12 @@ struct PulsePlayer::Impl {
         if (!stream)
             return;
         pa_stream_set_state_callback(
-            stream, [](pa_stream*, void* self) { signal(self); }, this);
+            stream,
+            [](pa_stream* changed, void* self) {
+                static_cast<Impl*>(self)->streamStateChanged(changed);
+                signal(self);
+            },
+            this);
         pa_stream_set_write_callback(
             stream, [](pa_stream*, size_t bytes, void* self) { static_cast<Impl*>(self)->fill(bytes); },
             this);
@@ -223,6 +240,49 @@ struct PulsePlayer::Impl {
         // A short song may have been written whole while the stream was made.
         if (decoder->ended())
             watchTheEnd();
+    }
+
+    // On libpulse's thread. A stream that fails while it plays (its server is gone) is not released
+    // here, inside its own callback: the player's next call does that when it looks again.
+    void streamStateChanged(pa_stream* changed) {
+        if (changed != stream || lost || (mode != SongMode::Playing && mode != SongMode::Paused))
+            return;
+        if (PA_STREAM_IS_GOOD(pa_stream_get_state(changed)))
+            return;
+        heldFrame = mode == SongMode::Playing ? lastHeardNow() : heldFrame;
+        lost = true;
+        if (endCheck) {
+            pa_threaded_mainloop_get_api(loop)->time_free(endCheck);
+            endCheck = nullptr;
+        }
+    }
+
+    // Where the clock stood when it was last read, run on by the time since: the sound went on
+    // until the server went.
+    qint64 lastHeardNow() const {
+        const qint64 since = lastHeardNs > 0 ? (nowNs() - lastHeardNs) * rate / 1'000'000'000 : 0;
+        return std::clamp<qint64>(lastHeard + since, startFrame, startFrame + written);
+    }
+
+    // Called by the player's own calls (never on libpulse's thread, where waiting is not allowed):
+    // once a second while the server is gone, connects again and goes on from the frame heard.
+    void recoverIfLost() {
+        if (!lost || !decoder || nowNs() - lastRetryNs < kRetryNs)
+            return;
+        lastRetryNs = nowNs();
+        const SongMode was = mode;
+        const qint64 from = heldFrame;
+        releaseStream();
+        if (connected()) {
+            if (auto exact = scan.result())
+                decoder->adopt(std::move(*exact));
+            startAt(decoder->seekFrame(from), was == SongMode::Paused);
+        }
+        if (!stream) {
+            lost = true;
+            mode = was;
+            heldFrame = from;
+        }
     }
 
     // The server wants more: decoded straight into its buffer, in one batch.
@@ -260,23 +320,25 @@ struct PulsePlayer::Impl {
 
     // The frame the listener hears now: the stream's clock from the song's frame it began at.
     qint64 heardFrame() const {
-        if (!stream || mode != SongMode::Playing)
+        if (!stream || lost || mode != SongMode::Playing)
             return heldFrame;
         pa_usec_t usec = 0;
         if (pa_stream_get_time(stream, &usec) < 0)
-            return startFrame;
+            return lastHeard;
         const qint64 played = static_cast<qint64>(usec) * rate / 1'000'000;
         // Never ahead of the time the stream has existed: a sink that reports too little latency
         // (a null sink under load does at first) would otherwise run the song ahead of its sound.
         const qint64 existed = (nowNs() - startNs) * rate / 1'000'000'000;
-        return std::clamp<qint64>(startFrame + std::min(played, existed), startFrame,
-                                  startFrame + written + padded);
+        lastHeard = std::clamp<qint64>(startFrame + std::min(played, existed), startFrame,
+                                       startFrame + written + padded);
+        lastHeardNs = nowNs();
+        return lastHeard;
     }
 
     // Once everything is written, looks again when the last sample should have been heard; then the
     // song has ended, as a stop would leave it.
     void watchTheEnd() {
-        if (endCheck || mode != SongMode::Playing)
+        if (endCheck || lost || mode != SongMode::Playing)
             return;
         const qint64 left = startFrame + written - heardFrame();
         const pa_usec_t in = static_cast<pa_usec_t>(left) * 1'000'000 / static_cast<pa_usec_t>(rate) + 10'000;
@@ -346,7 +408,15 @@ struct PulsePlayer::Impl {
         if (auto exact = scan.result())
             decoder->adopt(std::move(*exact));
         const qint64 target = SongDecoder::msToFrames(std::max<qint64>(ms, 0), rate);
-        startAt(decoder->seekFrame(target), paused);
+        const qint64 landed = decoder->seekFrame(target);
+        if (lost) {
+            // Heard from there once the server is back; looked for now.
+            heldFrame = landed;
+            lastRetryNs = 0;
+            recoverIfLost();
+            return;
+        }
+        startAt(landed, paused);
     }
 
     void setVolume(int percent) {
@@ -427,6 +497,7 @@ qint64 PulsePlayer::positionMs() const {
     if (!d_->loop)
         return 0;
     Locked lock(d_->loop);
+    d_->recoverIfLost();
     if (d_->rate <= 0)
         return 0;
     qint64 heard = d_->heardFrame();
@@ -446,6 +517,7 @@ SongMode PulsePlayer::mode() const {
     if (!d_->loop)
         return SongMode::NotReady;
     Locked lock(d_->loop);
+    d_->recoverIfLost();
     return d_->mode;
 }
 

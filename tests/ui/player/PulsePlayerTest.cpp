@@ -1,0 +1,103 @@
+// What only the libpulse output has to do: outlive its sound server.
+#ifdef LYALBUM_HAS_PULSE
+#include "ui/player/PulsePlayer.h"
+
+#include "SoundServer.h"
+#include "core/player/Mp3Fixtures.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace lyalbum;
+using player::SongMode;
+
+namespace {
+
+// PULSE_SERVER for the test's length: the player connects to the test's own server.
+class ServerAddress {
+public:
+    explicit ServerAddress(const QString& address)
+        : had_(qEnvironmentVariableIsSet("PULSE_SERVER")), before_(qgetenv("PULSE_SERVER")) {
+        qputenv("PULSE_SERVER", address.toUtf8());
+    }
+    ~ServerAddress() {
+        if (had_)
+            qputenv("PULSE_SERVER", before_);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+    ServerAddress(const ServerAddress&) = delete;
+    ServerAddress& operator=(const ServerAddress&) = delete;
+
+private:
+    bool had_;
+    QByteArray before_;
+};
+
+bool waitUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < limitMs)
+        QTest::qWait(20);
+    return done();
+}
+
+} // namespace
+
+// A sound server restarted under a playing song (a desktop update restarts PipeWire's): the song
+// waits where it was heard, in its mode, and goes on from there once the server is back, to its
+// end. Paused while the server is gone, it stays paused until resumed.
+TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) {
+    test::OwnSoundServer server;
+    ASSERT_TRUE(server.ready()) << server.why();
+    const ServerAddress address(server.address());
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("歌.mp3"));
+    QString why;
+    ASSERT_TRUE(test::makeMp3(song, 7.0, test::Bitrate::Cbr128, &why)) << why.toStdString();
+
+    ui::PulsePlayer player;
+    ASSERT_TRUE(player.playFile(song));
+    ASSERT_TRUE(waitUntil([&] { return player.positionMs() > 1500; }, 10000));
+
+    server.stop();
+    QTest::qWait(300);
+    const qint64 cut = player.positionMs();
+    EXPECT_GE(cut, 1500);
+    EXPECT_LT(cut, 3000);
+    QTest::qWait(1300); // the player looks for the server meanwhile and finds none
+    EXPECT_EQ(player.mode(), SongMode::Playing);
+    EXPECT_EQ(player.positionMs(), cut);
+
+    ASSERT_TRUE(server.start()) << server.why();
+    qint64 resumedAt = cut;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            resumedAt = player.positionMs();
+            return resumedAt != cut;
+        },
+        5000));
+    EXPECT_GT(resumedAt, cut);
+    EXPECT_LT(resumedAt, cut + 1000); // from where it was cut, not from where the clock is now
+    ASSERT_TRUE(waitUntil([&] { return player.positionMs() > cut + 800; }, 5000));
+    EXPECT_EQ(player.mode(), SongMode::Playing);
+
+    player.pause();
+    const qint64 pausedAt = player.positionMs();
+    server.stop();
+    ASSERT_TRUE(server.start()) << server.why();
+    QTest::qWait(1300);
+    EXPECT_EQ(player.mode(), SongMode::Paused);
+    EXPECT_NEAR(double(player.positionMs()), double(pausedAt), 30);
+    player.resume();
+    ASSERT_TRUE(waitUntil([&] { return player.positionMs() > pausedAt + 500; }, 5000));
+
+    ASSERT_TRUE(waitUntil([&] { return player.mode() == SongMode::Stopped; }, 10000));
+    EXPECT_NEAR(double(player.positionMs()), double(player.lengthMs()), 30);
+    EXPECT_NEAR(double(player.lengthMs()), 7000, 30);
+}
+
+#endif
