@@ -243,8 +243,10 @@ void LyricsController::showPlayingLyrics() {
 }
 
 void LyricsController::redrawPage() {
-    if (list_.isEmpty())
+    if (list_.isEmpty()) {
+        page_.redrawText(); // lyrics without times, when the page shows some
         return;
+    }
     page_.showLyricsPage(page_.pageAnchor());
     follow();
 }

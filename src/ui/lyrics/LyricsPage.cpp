@@ -97,12 +97,24 @@ void LyricsPage::showText(const QStringList& lines, const QImage& background) {
         y = printPosition().y();
     }
     lblShowLrc_Top->hide();
+    textLines_ = lines;
+    textBackground_ = background;
+}
+
+void LyricsPage::redrawText() {
+    if (textLines_.isEmpty())
+        return;
+    const QStringList lines = std::move(textLines_);
+    const QImage background = std::move(textBackground_);
+    showText(lines, background);
 }
 
 void LyricsPage::setSong(lyrics::LrcList list, QString title, QImage background) {
     list_ = std::move(list);
     title_ = std::move(title);
     background_ = std::move(background);
+    textLines_.clear();
+    textBackground_ = QImage();
     anchor_ = 0;
     marked_.reset();
     markPlaced_ = false;

@@ -24,6 +24,9 @@ public:
     void placeLines(int lineWidth);
     // The text of a lyrics file, lines centred one under the other on background (when any).
     void showText(const QStringList& lines, const QImage& background);
+    // The text shown last by showText drawn again at the page's present size (after a layout
+    // change); nothing when the page shows no text.
+    void redrawText();
 
     // The lyrics of the song playing: its lines, the title shown above them (the song's file
     // name) and the picture under them. Nothing is laid out until showLyricsPage.
@@ -63,6 +66,8 @@ private:
     lyrics::LrcList list_;
     QString title_;
     QImage background_;
+    QStringList textLines_; // what showText shows, kept for a layout change
+    QImage textBackground_;
     bool folded_ = false;
     int anchor_ = 0;
     // The line the mark stands on, as it was placed since the last layout.

@@ -383,6 +383,44 @@ TEST_F(LyricsTest, UntimedLyricsTheSongCarriesAreShownAsAText) {
     EXPECT_FALSE(page_->isHidden());
 }
 
+// The columns where the page's drawing has ink (anything but its white), left and right.
+std::pair<int, int> inkColumns(const QImage& drawing) {
+    int left = drawing.width();
+    int right = -1;
+    for (int y = 0; y < drawing.height(); ++y) {
+        for (int x = 0; x < drawing.width(); ++x) {
+            if (drawing.pixelColor(x, y) != Qt::white) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+TEST_F(LyricsTest, UntimedLyricsAreDrawnAgainForTheNewSizeAfterALayoutChange) {
+    makeController(8);
+    const QString song = documents_.filePath("words.mp3");
+    const QString why = songWithLyrics(song, QStringLiteral("只有歌词\n没有时间\n第三行"));
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    ASSERT_FALSE(controller_->lookUpLyrics(song, "words.mp3", true));
+    const auto [left, right] = inkColumns(page_->grab().toImage());
+    ASSERT_LT(left, right);
+    EXPECT_NEAR((left + right) / 2.0, page_->width() / 2.0, 3);
+
+    page_->resize(page_->width() * 2, page_->height());
+    controller_->redrawPage();
+    const auto [wideLeft, wideRight] = inkColumns(page_->grab().toImage());
+    EXPECT_NEAR((wideLeft + wideRight) / 2.0, page_->width() / 2.0, 3) << "centred on the new width";
+    EXPECT_EQ(wideRight - wideLeft, right - left);
+
+    // A song with timed lyrics afterwards: its page, not the old text.
+    controller_->loadLyrics(numberedLyrics(3), QStringLiteral("song.mp3"));
+    page_->resize(page_->width() / 2, page_->height());
+    controller_->redrawPage();
+    EXPECT_EQ(shownLines(), lineNames(0, 3));
+}
+
 TEST_F(LyricsTest, APasswordAlbumSongsCarriedLyricsAreReadInMemory) {
     makeController(8);
     const QString song = documents_.filePath("made/夜曲.mp3");
