@@ -31,6 +31,8 @@ void NowPlaying::setMusicPlaying(bool playing) {
 }
 
 void NowPlaying::setSong(const SongSource& source, const SongTag& tag) {
+    if (source.albumPath != song_.albumPath || source.ordinal != song_.ordinal)
+        albumSongBytes_.clear();
     bool changed = assign(song_, source);
     changed = assign(tag_, tag) || changed;
     if (changed)

@@ -10,6 +10,7 @@
 
 #include "core/player/SongTags.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +47,10 @@ public:
     const SongSource& song() const { return song_; }
     bool hasSong() const { return !song_.isEmpty(); }
     const SongTag& tag() const { return tag_; }
+    // An album song's bytes as read for the sound output, shared with whoever else reads the song
+    // (its carried lyrics, the music panel) so that a member is read once; empty for a file on
+    // disk and until read.
+    const QByteArray& albumSongBytes() const { return albumSongBytes_; }
     // The song name as the panel shows it: "(3/12)song.mp3"; title() is the part after the count.
     const QString& songName() const { return songName_; }
     QString title() const;
@@ -63,7 +68,9 @@ public:
     // The player's.
     void setTransport(Transport transport);
     void setMusicPlaying(bool playing);
+    // Another member or file forgets the bytes of the one before.
     void setSong(const SongSource& source, const SongTag& tag);
+    void setAlbumSongBytes(QByteArray bytes) { albumSongBytes_ = std::move(bytes); }
     void setRow(int row);
     void setSongName(const QString& name);
     void setTimes(qint64 positionMs, qint64 lengthMs);
@@ -94,6 +101,7 @@ private:
     int row_ = 0;
     SongSource song_;
     SongTag tag_;
+    QByteArray albumSongBytes_;
     QString songName_;
     qint64 positionMs_ = 0;
     qint64 lengthMs_ = 0;

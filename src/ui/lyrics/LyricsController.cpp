@@ -115,7 +115,7 @@ bool LyricsController::showCarriedLyrics(const player::EmbeddedLyrics& carried, 
 }
 
 bool LyricsController::lookUpAlbumLyrics(const QString& albumPath, int songOrdinal, const QString& title,
-                                         bool fromPlay) {
+                                         bool fromPlay, const QByteArray& songBytes) {
     if (!fromPlay && albumSongPlace_ && albumSongPlace_->albumPath == albumPath &&
         albumSongPlace_->ordinal == songOrdinal && !albumSongPlace_->place.inAlbum) {
         const QString& file = albumSongPlace_->place.libraryFile;
@@ -142,6 +142,8 @@ bool LyricsController::lookUpAlbumLyrics(const QString& albumPath, int songOrdin
     // The member is read in memory; nothing of it is written, also for a password album.
     const player::EmbeddedLyrics& carried =
         carriedLyrics(workset::albumMemberKey(albumPath, songOrdinal), fromPlay, [&] {
+            if (!songBytes.isEmpty())
+                return player::readSongBytes(songBytes, title, player::WithLyrics).lyrics;
             const Result<QByteArray> bytes =
                 album::readMember(albumPath, songOrdinal, context_.keyring().key(albumPath));
             return bytes ? player::readSongBytes(bytes.value(), title, player::WithLyrics).lyrics

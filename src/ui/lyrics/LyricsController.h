@@ -70,8 +70,10 @@ public:
     // shown as a text. Without any and fromPlay, the page shows that there are none and the
     // panel-lyrics switch folds it away ("+").
     bool lookUpLyrics(const QString& songPath, const QString& title, bool fromPlay);
-    // The same for member songOrdinal of an album (its key from the keyring).
-    bool lookUpAlbumLyrics(const QString& albumPath, int songOrdinal, const QString& title, bool fromPlay);
+    // The same for member songOrdinal of an album (its key from the keyring); songBytes are the
+    // member's bytes when the player has them at hand, else the member is read for them.
+    bool lookUpAlbumLyrics(const QString& albumPath, int songOrdinal, const QString& title, bool fromPlay,
+                           const QByteArray& songBytes = {});
     // Lyrics without times for the song playing, shown as text for this play: nothing follows
     // them, and the repeated lookup still replaces them with timed ones that appear.
     void showUntimedLyrics(const QString& text);

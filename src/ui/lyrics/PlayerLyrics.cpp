@@ -25,7 +25,8 @@ PlayerLyrics::~PlayerLyrics() = default;
 bool PlayerLyrics::lookUp(bool fromPlay) {
     const player::SongSource& song = state_.song();
     if (song.isAlbumMember())
-        return lyrics_.lookUpAlbumLyrics(song.albumPath, song.ordinal, state_.title(), fromPlay);
+        return lyrics_.lookUpAlbumLyrics(song.albumPath, song.ordinal, state_.title(), fromPlay,
+                                         state_.albumSongBytes());
     return lyrics_.lookUpLyrics(song.path, state_.title(), fromPlay);
 }
 

@@ -223,16 +223,16 @@ std::optional<QString> Player::playSong() {
     const player::SongSource& song = state_.song();
     if (song.isAlbumMember()) {
         // Albums are not held open: the bytes are read again when they are not at hand.
-        if (albumBytes_.isEmpty()) {
+        if (state_.albumSongBytes().isEmpty()) {
             if (!QFileInfo::exists(song.albumPath))
                 return QStringLiteral("找不到它所在的相册文件");
             const Result<QByteArray> bytes =
                 album::readMember(song.albumPath, song.ordinal, context_.keyring().key(song.albumPath));
             if (!bytes)
                 return QStringLiteral("相册中的这首歌读不出来");
-            albumBytes_ = bytes.value();
+            state_.setAlbumSongBytes(bytes.value());
         }
-        songPlayer_.playBytes(albumBytes_);
+        songPlayer_.playBytes(state_.albumSongBytes());
     } else if (!songPlayer_.playFile(song.path)) {
         return QStringLiteral("找不到这个文件");
     }
@@ -298,7 +298,7 @@ void Player::playRow(int row) {
         stop();
     player::SongSource source;
     player::SongTag tag;
-    albumBytes_.clear();
+    QByteArray albumBytes;
     if (set_.isAlbumMember(n)) {
         const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
         if (!reference)
@@ -312,14 +312,15 @@ void Player::playRow(int row) {
         if (QFileInfo::exists(source.albumPath)) {
             if (const Result<QByteArray> bytes = album::readMember(source.albumPath, source.ordinal,
                                                                    context_.keyring().key(source.albumPath)))
-                albumBytes_ = bytes.value();
+                albumBytes = bytes.value();
         }
-        tag = player::readSongBytes(albumBytes_, set_.itemName(n)).tag;
+        tag = player::readSongBytes(albumBytes, set_.itemName(n)).tag;
     } else {
         source.path = set_.filePath(n);
         tag = player::readSongTag(source.path);
     }
     state_.setSong(source, tag);
+    state_.setAlbumSongBytes(std::move(albumBytes));
     set_.setCurrentSongRow(n);
     state_.setRow(n);
     startCurrentSong();
@@ -609,7 +610,6 @@ void Player::clear() {
     state_.setSingleLoop(false);
     set_.setCurrentSongRow(0);
     songPlayer_.close();
-    albumBytes_.clear();
     state_.clearSong();
     stop();
 }
@@ -634,8 +634,8 @@ player::SongDetails Player::songOfItem(int n, unsigned parts) const {
         song.tag = state_.tag();
     } else if (!set_.isAlbumMember(n)) {
         song = player::readSong(set_.filePath(n), parts);
-    } else if (current && !albumBytes_.isEmpty()) {
-        song = player::readSongBytes(albumBytes_, set_.itemName(n), parts);
+    } else if (current && !state_.albumSongBytes().isEmpty()) {
+        song = player::readSongBytes(state_.albumSongBytes(), set_.itemName(n), parts);
     } else if (const std::optional<workset::AlbumReference> reference = set_.albumReference(n)) {
         // Tags may sit anywhere in the member (MP4 keeps them at its end): it is read whole, in
         // memory only.

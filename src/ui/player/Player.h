@@ -202,8 +202,6 @@ private:
     int failedInARow_ = 0;
     bool advanceAfterFailure_ = false;
     QString pendingTip_; // told once no automatic song change stands in the way
-    // The bytes of the current song when it is an album member (read again when dropped).
-    QByteArray albumBytes_;
 };
 
 } // namespace lyalbum::ui

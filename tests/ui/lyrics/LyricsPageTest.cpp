@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 
+#include "core/album/AlbumReader.h"
 #include "support/AlbumMaking.h"
 #include "support/SongMaking.h"
 #include "ui/lyrics/FrmLrc.h"
@@ -439,4 +440,12 @@ TEST_F(LyricsTest, APasswordAlbumSongsCarriedLyricsAreReadInMemory) {
     EXPECT_TRUE(QDir(context_->folders().lyricsLibrary()).isEmpty());
     EXPECT_TRUE(QDir(context_->folders().settings()).entryList({"*.lrc", "*.mp3"}, QDir::Files).isEmpty());
     EXPECT_EQ(QDir(documents_.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), before);
+
+    // The bytes the player read for the sound output serve the lyrics too: the member is not read
+    // a second time (here the album cannot even be opened any more).
+    const QByteArray played = album::readMember(albumPath, 1, context_->keyring().key(albumPath)).value();
+    ASSERT_TRUE(QFile::resize(albumPath, 10));
+    controller_->stop();
+    EXPECT_TRUE(controller_->lookUpAlbumLyrics(albumPath, 1, "夜曲.mp3", true, played));
+    EXPECT_EQ(shownLines(), QStringList({"a", "b"}));
 }
