@@ -24,6 +24,7 @@
 #include "ui/lyrics/LyricsDownload.h"
 #include "ui/lyrics/LyricsPage.h"
 #include "ui/lyrics/PlayerLyrics.h"
+#include "ui/player/AlbumSongDetails.h"
 #include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
 #include "ui/shell/TrayIcon.h"
@@ -196,6 +197,8 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
                                      makeTicker, this);
     lyricsDownload_ =
         new LyricsDownload(LyricsDownloadParts{*nowPlaying_, *lyricsController_, context_, *this}, {}, this);
+    albumSongDetails_ = new AlbumSongDetails(context_.keyring(), this);
+    connect(albumSongDetails_, &AlbumSongDetails::arrived, this, &FrmMain::showArrivedSongDetails);
 }
 
 void FrmMain::connectControls() {

@@ -58,6 +58,7 @@ class SleepPlayer;
 class ListPanel;
 class LyricsController;
 class LyricsDownload;
+class AlbumSongDetails;
 class LyricsPage;
 class MakeEditCommands;
 class MemoBox;
@@ -181,6 +182,10 @@ private:
     void hideToolbarHighlight() override;
     bool exiting() const override { return exiting_; }
 
+    // The music panel's drawing for the selected row, and again when an album song's tags arrive.
+    void drawMusicPanelOf(int firstLineY);
+    void showArrivedSongDetails(const QString& memberKey);
+
     // FrmMain.cpp
     void createControls();
     void createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
@@ -295,6 +300,7 @@ private:
     DesktopLyrics* desktopLyrics_ = nullptr;
     PlayerLyrics* playerLyrics_ = nullptr;
     LyricsDownload* lyricsDownload_ = nullptr;
+    AlbumSongDetails* albumSongDetails_ = nullptr; // album songs' tags for the music panel
     KeepAwake* keepAwake_ = nullptr;
     Mpris* mpris_ = nullptr; // once published
 
@@ -302,6 +308,7 @@ private:
     TickerFactory makeTicker_;
     LayoutPlacement placement_;
     PanelDrawing shownPanel_;
+    int musicPanelLineY_ = 70; // where the music panel shown last began, to draw it again
     QImage titleBand_;
     QString titleText_;
     QStringList commandLine_;

@@ -6,6 +6,7 @@
 #include "core/player/NowPlaying.h"
 #include "core/player/SongNames.h"
 #include "core/shell/AppContext.h"
+#include "core/workset/ItemText.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/FloatTip.h"
 #include "ui/common/NotesBox.h"
@@ -13,6 +14,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/Twips.h"
 #include "ui/lyrics/LyricsPage.h"
+#include "ui/player/AlbumSongDetails.h"
 #include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
 #include "ui/viewer/PictureArea.h"
@@ -161,17 +163,29 @@ void FrmMain::showMusicPanel(int firstLineY) {
     if (const auto tip = dropTipForLayout(storedLayout()))
         showFloatTip(tip->title, tip->text, tip->key);
     pictureArea_->fillWithPicture();
+    drawMusicPanelOf(firstLineY);
+}
 
+void FrmMain::drawMusicPanelOf(int firstLineY) {
     MusicPanelInput input;
     input.rowText = listPanel_->currentRowText();
     input.itemName = selectedItemName().value_or(QString());
     input.playing = musicPlaying();
     input.playerCaption = nowPlaying_->songName();
+    musicPanelLineY_ = firstLineY;
     if (const int n = listPanel_->currentRow() + 1; n >= 1) {
-        const player::SongDetails song = player_->songOfItem(n, player::WithCover);
-        const player::SongTag& tag = song.tag;
-        input.tag = MusicTag{tag.artist, tag.album, tag.title, tag.year, tag.comment, tag.genre};
-        input.cover = player::coverPicture(song.cover, 256);
+        std::optional<player::SongDetails> song = player_->songOfItem(n, player::WithCover);
+        if (!song) {
+            // An album song: drawn without its tags now, and again once they are read.
+            if (const std::optional<workset::AlbumReference> member = workingSet_.albumReference(n))
+                song =
+                    albumSongDetails_->details(member->albumPath, member->ordinal, workingSet_.itemName(n));
+        }
+        if (song) {
+            const player::SongTag& tag = song->tag;
+            input.tag = MusicTag{tag.artist, tag.album, tag.title, tag.year, tag.comment, tag.genre};
+            input.cover = player::coverPicture(song->cover, 256);
+        }
     }
     input.lyricsLibrary = QDir::toNativeSeparators(context_.folders().lyricsLibrary());
     MusicPanelDrawing drawing = drawMusicPanel(panelSurface(), firstLineY, input);
@@ -179,6 +193,16 @@ void FrmMain::showMusicPanel(int firstLineY) {
     pictureArea_->showPlayLine(drawing.playLine, drawing.playLineFont, drawing.playLineColor,
                                drawing.playLineRect.toAlignedRect());
     showPanelDrawing(std::move(drawing.panel));
+}
+
+void FrmMain::showArrivedSongDetails(const QString& memberKey) {
+    // Only while the music panel (its play line) still shows that member.
+    const int n = listPanel_->currentRow() + 1;
+    if (!pictureArea_->playLineShown() || n < 1)
+        return;
+    const std::optional<workset::AlbumReference> member = workingSet_.albumReference(n);
+    if (member && workset::albumMemberKey(member->albumPath, member->ordinal) == memberKey)
+        drawMusicPanelOf(musicPanelLineY_);
 }
 
 void FrmMain::showFilePanel(int firstLineY) {

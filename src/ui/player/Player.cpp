@@ -14,7 +14,6 @@
 #include "core/player/VolumeSetting.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/AddablePaths.h"
-#include "core/workset/AlbumShelf.h"
 #include "core/workset/WorkingSet.h"
 #include "platform/Desktop.h"
 #include "ui/album/OpenFolders.h"
@@ -625,9 +624,9 @@ void Player::followRenamedSong(const QString& oldPath, const QString& newPath) {
         panel_.hideSongName();
 }
 
-player::SongDetails Player::songOfItem(int n, unsigned parts) const {
+std::optional<player::SongDetails> Player::songOfItem(int n, unsigned parts) const {
     if (n < 1 || n > set_.count())
-        return {};
+        return player::SongDetails{};
     const bool current = n == set_.currentSongRow() && state_.hasSong();
     player::SongDetails song;
     if (current && parts == player::TagOnly) {
@@ -636,12 +635,8 @@ player::SongDetails Player::songOfItem(int n, unsigned parts) const {
         song = player::readSong(set_.filePath(n), parts);
     } else if (current && !state_.albumSongBytes().isEmpty()) {
         song = player::readSongBytes(state_.albumSongBytes(), set_.itemName(n), parts);
-    } else if (const std::optional<workset::AlbumReference> reference = set_.albumReference(n)) {
-        // Tags may sit anywhere in the member (MP4 keeps them at its end): it is read whole, in
-        // memory only.
-        workset::AlbumShelf albums(context_.keyring());
-        if (const Result<QByteArray> bytes = albums.read(reference->albumPath, reference->ordinal))
-            song = player::readSongBytes(bytes.value(), set_.itemName(n), parts);
+    } else {
+        return std::nullopt;
     }
     // The song playing keeps the tag it was started with, as the player's title shows it.
     if (current)

@@ -146,7 +146,9 @@ public:
     void followRenamedSong(const QString& oldPath, const QString& newPath);
 
     // The best tag of item n (the current song's from memory) and, with WithCover, its cover.
-    player::SongDetails songOfItem(int n, unsigned parts = player::TagOnly) const;
+    // Nothing for an album member other than the song playing: it would be read whole here
+    // (AlbumSongDetails reads it on a worker).
+    std::optional<player::SongDetails> songOfItem(int n, unsigned parts = player::TagOnly) const;
 
 Q_SIGNALS:
     // Play was pressed with a row selected that is no song: the viewer opens it.
