@@ -41,7 +41,8 @@ int usage(const QString& what) {
 const char kMakeHelp[] =
     "lyalbum-cli make -o 相册.alb [--password-stdin] [--max-size N] [--note 文件名=文字说明]... 文件...\n"
     "  把文件装入相册。--password-stdin：从标准输入读一行作为密码，制作加密的相册；\n"
-    "  --max-size N：照片先缩小到长边不超过 N 像素（N 至少为 5；JPEG、PNG、BMP 以外的照片缩小后存为 .jpg）。\n"
+    "  --max-size N：照片先缩小到长边不超过 N 像素（N 至少为 5），\n"
+    "  JPEG、PNG、BMP 以外的照片缩小后存为 .jpg。\n"
     "  Pack files into an album; --password-stdin reads the password from standard input.\n";
 const char kListHelp[] =
     "lyalbum-cli list [--password-stdin] 相册.alb\n"

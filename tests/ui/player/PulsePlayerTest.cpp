@@ -68,7 +68,7 @@ TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) 
     const qint64 cut = player.positionMs();
     EXPECT_GE(cut, 1500);
     EXPECT_LT(cut, 3000); // where it was heard, not where the frames handed over end
-    QTest::qWait(1300); // the player looks for the server meanwhile and finds none
+    QTest::qWait(1300);   // the player looks for the server meanwhile and finds none
     EXPECT_EQ(player.mode(), SongMode::Playing);
     EXPECT_EQ(player.positionMs(), cut);
 
