@@ -43,19 +43,12 @@ fi
 [[ -s "$wav" ]] || ffmpeg -nostdin -y -loglevel error -i "$song" "$wav"
 
 # A sound server: the session's, else a null sink of our own (stopped at the end by its pid).
-started=""
-if ! pactl info >/dev/null 2>&1; then
-    export PULSE_RUNTIME_PATH="$work/pulse"
-    mkdir -p "$PULSE_RUNTIME_PATH"
-    pulseaudio --daemonize=yes --exit-idle-time=-1 -n --use-pid-file=yes \
-        --load="module-null-sink sink_name=null" --load=module-native-protocol-unix
-    started=$(cat "$PULSE_RUNTIME_PATH/pid" 2>/dev/null || true)
-    for _ in $(seq 50); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
-fi
+source "$bench_dir/sound-server.sh"
+start_sound_server "$work"
 child=""
 cleanup() {
     [[ -n "$child" ]] && kill "$child" 2>/dev/null || true
-    [[ -n "$started" ]] && kill "$started" 2>/dev/null || true
+    [[ -n "$sound_server_started" ]] && kill "$sound_server_started" 2>/dev/null || true
 }
 trap cleanup EXIT
 server=""
