@@ -273,16 +273,20 @@ struct PulsePlayer::Impl {
         const SongMode was = mode;
         const qint64 from = heldFrame;
         releaseStream();
-        if (connected()) {
-            if (auto exact = scan.result())
-                decoder->adopt(std::move(*exact));
-            startAt(decoder->seekFrame(from), was == SongMode::Paused);
-        }
+        if (connected())
+            startAt(placeDecoder(from), was == SongMode::Paused);
         if (!stream) {
             lost = true;
             mode = was;
             heldFrame = from;
         }
+    }
+
+    // The decoder at frame, with the exact frame index once the scan has it; the frame it landed on.
+    qint64 placeDecoder(qint64 frame) {
+        if (auto exact = scan.result())
+            decoder->adopt(std::move(*exact));
+        return decoder->seekFrame(frame);
     }
 
     // The server wants more: decoded straight into its buffer, in one batch.
@@ -405,18 +409,16 @@ struct PulsePlayer::Impl {
         if (!decoder)
             return;
         const bool paused = mode == SongMode::Paused;
-        if (auto exact = scan.result())
-            decoder->adopt(std::move(*exact));
         const qint64 target = SongDecoder::msToFrames(std::max<qint64>(ms, 0), rate);
-        const qint64 landed = decoder->seekFrame(target);
         if (lost) {
-            // Heard from there once the server is back; looked for now.
-            heldFrame = landed;
+            // Heard from there once the server is back (the decoder is placed then); looked for now.
+            const qint64 frames = length();
+            heldFrame = frames > 0 ? std::min(target, frames) : target;
             lastRetryNs = 0;
             recoverIfLost();
             return;
         }
-        startAt(landed, paused);
+        startAt(placeDecoder(target), paused);
     }
 
     void setVolume(int percent) {
