@@ -126,9 +126,9 @@ int main(int argc, char** argv) {
     window.show();
     QElapsedTimer heard;
     player::NowPlaying state;
-    ui::LyricsController lyrics(ui::LyricsParts{page, context, prompts, desktop, ui::timerTickers(),
+    ui::LyricsController lyrics(ui::LyricsParts{page, context, prompts, desktop, tasks::timerTickers(),
                                                 [&heard] { return heard.elapsed(); }, state});
-    ui::DesktopLyrics floating(context.settings(), prompts, ui::timerTickers(),
+    ui::DesktopLyrics floating(context.settings(), prompts, tasks::timerTickers(),
                                ui::FrmLrc::Transparency::Translucent, &window, [](QDialog&) {});
     floating.switchFloating(); // shown by hand
     const lyrics::LrcList list = songLyrics(seconds);

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     PrintingPrompts prompts;
     platform::LinuxDesktop desktop;
     ui::ProgramPlayer songPlayer;
-    ui::FrmMain window(context, prompts, desktop, songPlayer, ui::manualTickers());
+    ui::FrmMain window(context, prompts, desktop, songPlayer, tasks::manualTickers());
     window.load({});
     window.show();
     QCoreApplication::processEvents();
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     const long afterAdding = residentKiB();
 
     ui::Viewer& viewer = (*window.findChild<ui::Viewer*>());
-    ui::ManualTicker& timer = ui::manual(viewer.Timer1());
+    tasks::ManualTicker& timer = tasks::manual(viewer.Timer1());
     viewer.toggleSlideshow();
 
     // The first steps also draw the pending thumbnails (up to ten a step); once they are all drawn a

@@ -4,7 +4,7 @@
 // Usage: thumbnail_bench PHOTO PHOTO_WITH_PREVIEW CACHE_DIR [ROUNDS]
 #include "core/imaging/PictureDecode.h"
 #include "core/imaging/Thumbnails.h"
-#include "ui/common/PictureJobs.h"
+#include "core/tasks/PictureJobs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     // is decoded.
     std::vector<double> oneByOne;
     std::vector<double> sideBySide;
-    ui::PictureJobs jobs;
+    tasks::PictureJobs jobs;
     for (int round = 0; round < std::max(3, rounds / 3); ++round) {
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 9; ++i)
@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
         start = std::chrono::steady_clock::now();
         for (int i = 0; i < 9; ++i) {
             jobs.run<bool>(
-                ui::PictureJobs::Priority::Visible,
+                tasks::PictureJobs::Priority::Visible,
                 [&] { return thumbnailPicture(plain, 97, fitted97, nullptr).ok(); },
                 [](bool ok) {
                     if (!ok)

@@ -9,8 +9,8 @@
 #include "core/album/RenameRules.h"
 #include "core/common/FileErrors.h"
 #include "core/imaging/ImageScaler.h"
-#include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
+#include "core/names/PhotoNames.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -269,7 +269,7 @@ int runMake(const QStringList& args) {
                 return fail(path.error());
             if (!path->isEmpty()) {
                 member.sourcePath = path.value();
-                member.name = imaging::scaledPhotoName(member.name);
+                member.name = names::scaledPhotoName(member.name);
             }
         }
         request.members.append(member);

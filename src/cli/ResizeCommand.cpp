@@ -2,8 +2,8 @@
 
 #include "CliCommon.h"
 #include "core/imaging/ImageScaler.h"
-#include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
+#include "core/names/PhotoNames.h"
 #include <cstdio>
 
 #include <QDir>
@@ -67,7 +67,7 @@ std::variant<ResizeOptions, QString> optionsOf(const QCommandLineParser& parser,
 
 // Batch resize names a copy after its source: the file name without its extension.
 QString targetFor(const QString& outputDir, const QString& source) {
-    return QDir(outputDir).filePath(imaging::nameStem(QFileInfo(source).fileName()) + QStringLiteral(".jpg"));
+    return QDir(outputDir).filePath(names::nameStem(QFileInfo(source).fileName()) + QStringLiteral(".jpg"));
 }
 
 struct Outcome {

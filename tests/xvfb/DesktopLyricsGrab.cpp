@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     shell::SettingsFile settings(dir.filePath(QStringLiteral("LYalbum.ini")));
-    ui::FrmLrc lyrics(settings, ui::timerTickers(),
+    ui::FrmLrc lyrics(settings, tasks::timerTickers(),
                       compositing ? ui::FrmLrc::Transparency::Translucent
                                   : ui::FrmLrc::Transparency::ShapeMask);
     lyrics.setColour1(kColour1);

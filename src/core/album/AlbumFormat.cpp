@@ -3,8 +3,8 @@
 #include "GbkText.h"
 #include "ListScrambler.h"
 
-#include "core/imaging/PhotoNames.h"
-#include "core/player/SongNames.h"
+#include "core/names/PhotoNames.h"
+#include "core/names/SongNames.h"
 
 namespace lyalbum::album {
 
@@ -25,11 +25,11 @@ Error lockedAlbum() {
 }
 
 MemberKind memberKindOf(QStringView name) {
-    if (player::isSongName(name))
+    if (names::isSongName(name))
         return MemberKind::Music;
     if (name.right(4).compare(u".lrc", Qt::CaseInsensitive) == 0)
         return MemberKind::Lyrics;
-    if (imaging::isPhotoName(name))
+    if (names::isPhotoName(name))
         return MemberKind::Photo;
     return MemberKind::Other;
 }

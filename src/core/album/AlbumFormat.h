@@ -27,7 +27,7 @@ Error damaged();
 
 enum class MemberKind { Music, Lyrics, Photo, Other };
 // By the last four characters of the name, in any case: ".mp3", ".lrc", else a photo by its name
-// (imaging::isPhotoName), else other.
+// (names::isPhotoName), else other.
 MemberKind memberKindOf(QStringView name);
 
 // What the list record says, checked against the file.

@@ -4,7 +4,7 @@
 
 #include "core/album/AlbumReader.h"
 #include "core/common/SaveFile.h"
-#include "core/player/SongNames.h"
+#include "core/names/SongNames.h"
 
 #include <QFileInfo>
 
@@ -12,7 +12,7 @@ namespace lyalbum::lyrics {
 namespace {
 
 QString baseName(QStringView name) {
-    return player::songStem(name);
+    return names::songStem(name);
 }
 
 struct AlbumSong {

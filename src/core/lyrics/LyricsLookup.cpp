@@ -1,7 +1,7 @@
 #include "LyricsLookup.h"
 
 #include "core/common/SaveFile.h"
-#include "core/player/SongNames.h"
+#include "core/names/SongNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +20,7 @@ bool isFile(const QString& path) {
 }
 
 QString withoutExtension(QStringView path) {
-    return player::songStem(path);
+    return names::songStem(path);
 }
 
 bool isNewer(const QString& path, const QString& than) {
@@ -117,7 +117,7 @@ std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libr
 
 WatchResult watchLyrics(const WatchedSong& song, QStringView runStamp, const QString& libraryFolder) {
     QString path = song.path;
-    const QString extension = player::songExtension(path);
+    const QString extension = names::songExtension(path);
     const QString albumTail = runStamp + extension;
     if (!extension.isEmpty() && path.size() > 23 && path.endsWith(extension + albumTail))
         path.chop(albumTail.size());

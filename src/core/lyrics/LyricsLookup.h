@@ -14,7 +14,7 @@
 
 namespace lyalbum::lyrics {
 
-// The song name key of a path: the part after the last "/" without its extension (player::songStem).
+// The song name key of a path: the part after the last "/" without its extension (names::songStem).
 QString songNameKey(QStringView songPath);
 
 struct LyricsPlaces {

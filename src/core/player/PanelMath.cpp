@@ -1,7 +1,7 @@
 #include "PanelMath.h"
 
-#include "SongNames.h"
 #include "core/common/VbNumber.h"
+#include "core/names/SongNames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +117,7 @@ int marqueeLeft(int left, int width, int panelWidth) {
 }
 
 QString songDisplayName(const QString& path, QStringView runStamp) {
-    const QString name = withoutAlbumSongTail(path, runStamp);
+    const QString name = names::withoutAlbumSongTail(path, runStamp);
     return name.mid(name.lastIndexOf(u'/') + 1);
 }
 

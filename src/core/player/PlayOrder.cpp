@@ -1,6 +1,6 @@
 #include "PlayOrder.h"
 
-#include "SongNames.h"
+#include "core/names/SongNames.h"
 
 #include <algorithm>
 #include <vector>
@@ -30,7 +30,7 @@ int firstSong(const QStringList& rows, int from, int to, int step) {
 } // namespace
 
 bool isSongRow(QStringView rowText) {
-    return isSongName(rowText);
+    return names::isSongName(rowText);
 }
 
 int previousSongRow(const QStringList& rows, int r) {

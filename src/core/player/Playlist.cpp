@@ -1,9 +1,9 @@
 #include "Playlist.h"
 
 #include "PlayOrder.h"
-#include "SongNames.h"
 #include "TextDecode.h"
 #include "core/common/SaveFile.h"
+#include "core/names/SongNames.h"
 #include "core/workset/AddablePaths.h"
 
 #include <QDir>
@@ -55,7 +55,7 @@ QString oneKeyPlaylistPath(const QString& settingsFolder) {
 QStringList playlistLines(const workset::WorkingSet& set) {
     QStringList lines;
     for (int n = 1; n <= set.count(); ++n) {
-        if (!isSongName(set.item(n).rowText) || set.isAlbumMember(n))
+        if (!names::isSongName(set.item(n).rowText) || set.isAlbumMember(n))
             continue;
         const QString path = set.filePath(n);
         if (QFileInfo(path).isFile())

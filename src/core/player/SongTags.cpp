@@ -1,8 +1,8 @@
 #include "SongTags.h"
 
 #include "Id3v1.h"
-#include "SongNames.h"
 #include "TextDecode.h"
+#include "core/names/SongNames.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -86,7 +86,7 @@ Kind kindOf(QByteArrayView head, QStringView name) {
         return Kind::Ape;
     if (head.startsWith("ID3"))
         return name.endsWith(u".flac", Qt::CaseInsensitive) ? Kind::Flac : Kind::Mpeg;
-    const QString extension = songExtension(name);
+    const QString extension = names::songExtension(name);
     if (extension == u".mp3")
         return Kind::Mpeg;
     if (extension == u".flac")

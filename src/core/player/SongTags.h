@@ -58,7 +58,7 @@ struct SongDetails {
     std::optional<qint64> lengthMs; // with WithLength, when the file says
 };
 
-// The song at path (the kind by its extension, player::isSongName; other names are tried by
+// The song at path (the kind by its extension, names::isSongName; other names are tried by
 // content). Not a regular file or not readable: readable false, the defaults.
 SongDetails readSong(const QString& path, unsigned parts = TagOnly);
 // The same from a song's bytes; name gives its kind as the path does.

@@ -1,16 +1,16 @@
 #include "ItemText.h"
 
-#include "core/imaging/PhotoNames.h"
-#include "core/player/SongNames.h"
+#include "core/names/PhotoNames.h"
+#include "core/names/SongNames.h"
 
 namespace lyalbum::workset {
 
 ItemKind kindOf(QStringView text) {
-    if (player::isSongName(text))
+    if (names::isSongName(text))
         return ItemKind::Music;
     if (text.right(4).compare(u".lrc", Qt::CaseInsensitive) == 0)
         return ItemKind::Lyrics;
-    if (imaging::isPhotoName(text))
+    if (names::isPhotoName(text))
         return ItemKind::Photo;
     return ItemKind::Other;
 }

@@ -12,7 +12,7 @@ namespace lyalbum::workset {
 enum class ItemKind { Music, Lyrics, Photo, Other };
 
 // By the last four characters, lower-cased: ".mp3", ".lrc", else a photo by its name
-// (imaging::isPhotoName), else other.
+// (names::isPhotoName), else other.
 ItemKind kindOf(QStringView rowTextOrName);
 // The text after the first ")" of the row text.
 QString itemNameOf(QStringView rowText);

@@ -10,7 +10,7 @@
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/album/RenameRules.h"
-#include "core/player/SongNames.h"
+#include "core/names/SongNames.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/NotesBox.h"
@@ -196,7 +196,7 @@ void MakeEditCommands::editAlbumMember(int n, FrmChgName& dialog, bool hadPasswo
     job->kdfLimits = kdfLimits_;
     busy_.emplace(parts_.busy);
     work_.run<EditOutcome>(
-        [job, passwordChanged](TaskControl&) {
+        [job, passwordChanged](tasks::TaskControl&) {
             EditOutcome outcome;
             const album::AlbumKey* albumKey = job->key ? &*job->key : nullptr;
             // Read again: the dialog was open for as long as the user liked.
@@ -252,8 +252,8 @@ void MakeEditCommands::editAlbumMember(int n, FrmChgName& dialog, bool hadPasswo
                 items.setRowText(n, rowText.left(rowText.indexOf(u')') + 1) + job->newName);
                 // A played member is named as its copy in the settings folder would be.
                 const QString folder = appContext.folders().settings();
-                followRenamedSong(player::albumSongPath(folder, oldName, appContext.runStamp()),
-                                  player::albumSongPath(folder, job->newName, appContext.runStamp()));
+                followRenamedSong(names::albumSongPath(folder, oldName, appContext.runStamp()),
+                                  names::albumSongPath(folder, job->newName, appContext.runStamp()));
             }
             if ((outcome.listChanged || outcome.passwordChanged) && !parts_.state.exiting())
                 parts_.prompts.message(PromptIcon::Information, QStringLiteral("相册已经更新：") + job->path);

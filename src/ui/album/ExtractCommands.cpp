@@ -105,7 +105,7 @@ void OpenExtractCommands::extractAll() {
         *key = access.key->clone();
     busy_.emplace(parts_.busy);
     work_.run<Result<album::ExtractAllReport>>(
-        [path, folder, key](TaskControl&) {
+        [path, folder, key](tasks::TaskControl&) {
             return album::extractAll(path, folder, *key ? &**key : nullptr);
         },
         [this, path](Result<album::ExtractAllReport> extracted) {
@@ -173,7 +173,7 @@ void OpenExtractCommands::copySelected() {
     }
     busy_.emplace(parts_.busy);
     work_.run<Result<void>>(
-        [copy](TaskControl&) { return copy(); },
+        [copy](tasks::TaskControl&) { return copy(); },
         [this, name, folder](Result<void> copied) {
             busy_.reset();
             if (parts_.state.exiting())

@@ -2,8 +2,8 @@
 
 #include "core/album/SecureBytes.h"
 #include "core/shell/Folders.h"
+#include "core/tasks/BackgroundTask.h"
 #include "platform/Desktop.h"
-#include "ui/common/BackgroundTask.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/HelpPage.h"
@@ -100,7 +100,7 @@ FrmPsd::FrmPsd(const QString& displayName, Checker check, Prompts& prompts, cons
                platform::Desktop& desktop, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), check_(std::move(check)), prompts_(prompts),
       folders_(folders), desktop_(desktop) {
-    checks_ = std::make_unique<BackgroundTask>();
+    checks_ = std::make_unique<tasks::BackgroundTask>();
     setWindowTitle(QStringLiteral("岚影音乐电子相册"));
     setModal(true);
     setFixedSize(kSize);
@@ -186,7 +186,7 @@ void FrmPsd::confirm() {
     auto password = std::make_shared<album::SecureBytes>(album::SecureBytes::fromText(Text1->text()));
     // Deriving the key takes a moment: the window keeps painting meanwhile.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    checks_->run<PasswordCheck>([check = check_, password](TaskControl&) { return check(*password); },
+    checks_->run<PasswordCheck>([check = check_, password](tasks::TaskControl&) { return check(*password); },
                                 [this](PasswordCheck result) {
                                     QApplication::restoreOverrideCursor();
                                     answer(result);

@@ -25,9 +25,12 @@ namespace lyalbum::shell {
 class Folders;
 }
 
+namespace lyalbum::tasks {
+class BackgroundTask;
+}
+
 namespace lyalbum::ui {
 
-class BackgroundTask;
 class ClickableLabel;
 class Prompts;
 
@@ -104,7 +107,7 @@ private:
     void answer(PasswordCheck result);
 
     Checker check_;
-    std::unique_ptr<BackgroundTask> checks_;
+    std::unique_ptr<tasks::BackgroundTask> checks_;
     CloseHandler closeHandler_;
     Prompts& prompts_;
     const shell::Folders& folders_;

@@ -166,10 +166,10 @@ void MakeEditCommands::makeAlbum() {
     progress_ = new FrmJD(&parts_.window);
     progress_->setJobName(QStringLiteral("【%1.alb】").arg(name));
     progress_->showCentred();
-    connect(&work_, &BackgroundTask::progressed, progress_, &FrmJD::step, Qt::UniqueConnection);
+    connect(&work_, &tasks::BackgroundTask::progressed, progress_, &FrmJD::step, Qt::UniqueConnection);
 
     work_.run<Result<album::AssembleReport>>(
-        [job](TaskControl& control) -> Result<album::AssembleReport> {
+        [job](tasks::TaskControl& control) -> Result<album::AssembleReport> {
             const auto stop = [&control] { return control.stopRequested(); };
             job->options.stopRequested = stop;
             job->options.progress = [&control](int i, int n) {

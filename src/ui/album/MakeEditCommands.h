@@ -5,7 +5,7 @@
 #include "AlbumCommandParts.h"
 
 #include "core/album/AlbumCrypto.h"
-#include "ui/common/BackgroundTask.h"
+#include "core/tasks/BackgroundTask.h"
 #include "ui/common/WindowServices.h"
 
 #include <QObject>
@@ -78,7 +78,7 @@ private:
     std::optional<BusyGuard> busy_;
     QPointer<FrmJD> progress_;
     // Last: it goes first, waiting for its job.
-    BackgroundTask work_;
+    tasks::BackgroundTask work_;
 };
 
 } // namespace lyalbum::ui

@@ -3,8 +3,8 @@
 #include "core/album/AlbumExtract.h"
 #include "core/album/AlbumFormat.h"
 #include "core/imaging/ImageScaler.h"
-#include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
+#include "core/names/PhotoNames.h"
 #include "core/shell/PrivateCopies.h"
 
 #include <QDir>
@@ -73,8 +73,7 @@ Result<QList<album::MemberSource>> MemberFiles::prepare(const QList<TickedItem>&
         auto copy = copyOf(item, static_cast<int>(i + 1), albums, options);
         if (!copy)
             return copy.error();
-        sources.append(
-            {copy->path, copy->scaled ? imaging::scaledPhotoName(item.name) : item.name, item.note});
+        sources.append({copy->path, copy->scaled ? names::scaledPhotoName(item.name) : item.name, item.note});
     }
     return sources;
 }

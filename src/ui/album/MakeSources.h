@@ -66,7 +66,7 @@ public:
 
     // One member source per item, in order. albums holds every album the items' members come
     // from. A photo that does not decode goes in unscaled; a scaled one goes in under the name
-    // its copy's encoding gives it (imaging::scaledPhotoName: a HEIC becomes a ".jpg"). Any other
+    // its copy's encoding gives it (names::scaledPhotoName: a HEIC becomes a ".jpg"). Any other
     // failure stops at once.
     Result<QList<album::MemberSource>> prepare(const QList<TickedItem>& items, const OpenedSources& albums,
                                                const PrepareOptions& options);

@@ -6,7 +6,7 @@
 
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
-#include "core/player/SongNames.h"
+#include "core/names/SongNames.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "platform/Desktop.h"
@@ -32,7 +32,7 @@ QString absolutePath(const QString& path) {
 
 int firstMusicRow(const workset::WorkingSet& set, int fromRow) {
     for (int n = std::max(fromRow, 0) + 1; n <= set.count(); ++n) {
-        if (player::isSongName(set.item(n).rowText))
+        if (names::isSongName(set.item(n).rowText))
             return n - 1;
     }
     return -1;

@@ -7,7 +7,7 @@
 #include "AlbumCommandParts.h"
 
 #include "core/common/Result.h"
-#include "ui/common/BackgroundTask.h"
+#include "core/tasks/BackgroundTask.h"
 #include "ui/common/WindowServices.h"
 
 #include <QObject>
@@ -145,10 +145,10 @@ private:
     bool programEnded_ = false;
     std::optional<BusyGuard> busy_; // while an extraction runs
     // Last: it goes first, waiting for its job.
-    BackgroundTask work_;
+    tasks::BackgroundTask work_;
 };
 
-// The first song row from fromRow (0-based) on (player::isSongName), −1 when there is none.
+// The first song row from fromRow (0-based) on (names::isSongName), −1 when there is none.
 int firstMusicRow(const workset::WorkingSet& set, int fromRow = 0);
 
 } // namespace lyalbum::ui

@@ -128,7 +128,7 @@ TipRequest fullScreenTip() {
             QStringLiteral("SLIDE")};
 }
 
-FrmTip::FrmTip(shell::SettingsFile& settings, QWidget* owner, const TickerFactory& makeTicker)
+FrmTip::FrmTip(shell::SettingsFile& settings, QWidget* owner, const tasks::TickerFactory& makeTicker)
     : QWidget(owner,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       settings_(settings), timer1_(makeTicker(kTickMilliseconds)) {

@@ -3,7 +3,7 @@
 // sight while a modal dialog is open. Each of the three hints can be switched off for good with
 // its "不再提示" link.
 
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -55,7 +55,8 @@ class FrmTip : public QWidget {
 public:
     // owner: the main window, whose geometry places the bubble and which keeps it on top of itself.
     // Timer1 comes from makeTicker.
-    FrmTip(shell::SettingsFile& settings, QWidget* owner, const TickerFactory& makeTicker = timerTickers());
+    FrmTip(shell::SettingsFile& settings, QWidget* owner,
+           const tasks::TickerFactory& makeTicker = tasks::timerTickers());
 
     // Sets the text; unless the hint is switched off, sets the number and title and moves the
     // bubble to the hint's place; then shows it, or, while a modal dialog is open, once that
@@ -73,7 +74,7 @@ public:
     ClickableLabel* lbl_NoShowAgain = nullptr;
     QLabel* PicTip = nullptr;
     // Runs while the bubble is shown.
-    Ticker& Timer1() { return *timer1_; }
+    tasks::Ticker& Timer1() { return *timer1_; }
 
     // One tick of Timer1: a shown bubble closes on the 16th tick after it appeared.
     void tick();
@@ -88,7 +89,7 @@ private:
     void switchOff();
 
     shell::SettingsFile& settings_;
-    std::unique_ptr<Ticker> timer1_;
+    std::unique_ptr<tasks::Ticker> timer1_;
     int ticks_ = 1;
     bool dragging_ = false;
     bool waitsForDialog_ = false; // kept out of sight by a modal dialog, shown when it goes

@@ -7,11 +7,11 @@
 #include "core/album/Keyring.h"
 #include "core/common/SaveFile.h"
 #include "core/imaging/ImageScaler.h"
-#include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
+#include "core/names/PhotoNames.h"
 #include "core/shell/AppContext.h"
+#include "core/tasks/BackgroundTask.h"
 #include "core/workset/WorkingSet.h"
-#include "ui/common/BackgroundTask.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 #include "ui/shell/FrmJD.h"
@@ -70,7 +70,7 @@ private:
 
 // The copy of an item named name: the name without its extension, then ".jpg".
 QString targetFor(const QString& folder, const QString& name) {
-    return folder + imaging::nameStem(name) + QStringLiteral(".jpg");
+    return folder + names::nameStem(name) + QStringLiteral(".jpg");
 }
 
 // The unchanged copy of a photo within the maximum keeps its own name and extension.
@@ -170,11 +170,11 @@ void ChgPicSize(const BatchResizeParts& parts, int maxSide, const QString& typed
     progress->showCentred();
     // The toolbar must not start a second operation meanwhile.
     auto busy = std::make_shared<BusyGuard>(parts.busy);
-    auto* task = new BackgroundTask(&parts.window);
-    QObject::connect(task, &BackgroundTask::progressed, progress, &FrmJD::step);
+    auto* task = new tasks::BackgroundTask(&parts.window);
+    QObject::connect(task, &tasks::BackgroundTask::progressed, progress, &FrmJD::step);
 
     task->run<QStringList>(
-        [photos, rows, maxSide, folder, albumKeys](TaskControl& control) {
+        [photos, rows, maxSide, folder, albumKeys](tasks::TaskControl& control) {
             AlbumMembers members(std::move(*albumKeys));
             QStringList written;
             for (const ResizeItem& photo : photos) {

@@ -6,8 +6,9 @@
 
 namespace lyalbum::ui {
 
-DesktopLyrics::DesktopLyrics(shell::SettingsFile& settings, Prompts& prompts, const TickerFactory& tickers,
-                             FrmLrc::Transparency transparency, QWidget* dialogParent, RunModal runModal)
+DesktopLyrics::DesktopLyrics(shell::SettingsFile& settings, Prompts& prompts,
+                             const tasks::TickerFactory& tickers, FrmLrc::Transparency transparency,
+                             QWidget* dialogParent, RunModal runModal)
     : settings_(settings), prompts_(prompts), dialogParent_(dialogParent), runModal_(std::move(runModal)),
       window_(std::make_unique<FrmLrc>(settings, tickers, transparency)),
       switch_(floatingSwitchFace(settings)) {

@@ -6,7 +6,7 @@
 #include "FloatingMode.h"
 #include "FrmLrc.h"
 
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QObject>
 
@@ -30,7 +30,7 @@ public:
     // Runs a dialog modally (QDialog::exec in the program; tests answer it themselves).
     using RunModal = std::function<void(QDialog&)>;
 
-    DesktopLyrics(shell::SettingsFile& settings, Prompts& prompts, const TickerFactory& tickers,
+    DesktopLyrics(shell::SettingsFile& settings, Prompts& prompts, const tasks::TickerFactory& tickers,
                   FrmLrc::Transparency transparency, QWidget* dialogParent, RunModal runModal);
     ~DesktopLyrics() override;
 

@@ -78,7 +78,7 @@ QString rgbText(const QColor& colour) {
     return QStringLiteral("RGB(%1,%2,%3)").arg(colour.red()).arg(colour.green()).arg(colour.blue());
 }
 
-FrmLrc::FrmLrc(shell::SettingsFile& settings, const TickerFactory& tickers, Transparency transparency)
+FrmLrc::FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& tickers, Transparency transparency)
     : QWidget(nullptr,
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       settings_(settings), transparency_(transparency), helpTimer_(tickers(1000)), dotTimer_(tickers(400)) {
@@ -397,7 +397,7 @@ void FrmLrc::setHelpTextsWanted(bool wanted) {
 }
 
 void FrmLrc::runTimersWhileShown() {
-    const auto run = [](Ticker& timer, bool on) {
+    const auto run = [](tasks::Ticker& timer, bool on) {
         if (on && !timer.isActive())
             timer.start();
         else if (!on && timer.isActive())

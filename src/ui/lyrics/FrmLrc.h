@@ -4,7 +4,7 @@
 // wandering below it; everything else is see-through. It has no frame, no taskbar entry, stays on
 // top, is dragged with the left button and remembers where it was left ("Center", "Top").
 
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QColor>
 #include <QPointF>
@@ -34,12 +34,12 @@ public:
     static constexpr int kSizeCount = 20; // the size list 1号 … 20号
     static constexpr int kDefaultSizeIndex = 12;
 
-    FrmLrc(shell::SettingsFile& settings, const TickerFactory& tickers, Transparency transparency);
+    FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& tickers, Transparency transparency);
     ~FrmLrc() override;
 
     Transparency transparency() const { return transparency_; }
-    Ticker& Timer1() { return *helpTimer_; } // help texts while a song has no lyrics
-    Ticker& Timer2() { return *dotTimer_; }  // the dots
+    tasks::Ticker& Timer1() { return *helpTimer_; } // help texts while a song has no lyrics
+    tasks::Ticker& Timer2() { return *dotTimer_; }  // the dots
 
     // Whether a song without lyrics wants the help texts. Both timers run only while the window
     // is on the desktop: a hidden window has nothing to animate.
@@ -108,8 +108,8 @@ private:
 
     shell::SettingsFile& settings_;
     Transparency transparency_;
-    std::unique_ptr<Ticker> helpTimer_;
-    std::unique_ptr<Ticker> dotTimer_;
+    std::unique_ptr<tasks::Ticker> helpTimer_;
+    std::unique_ptr<tasks::Ticker> dotTimer_;
     std::unique_ptr<InputBand> inputBand_;
 
     QLabel* lblLrc = nullptr;

@@ -10,7 +10,7 @@
 #include "core/lyrics/AlbumLyrics.h"
 #include "core/lyrics/LyricsLookup.h"
 #include "core/player/SongTags.h"
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QObject>
 #include <QString>
@@ -41,7 +41,7 @@ struct LyricsParts {
     shell::AppContext& context;
     Prompts& prompts;
     platform::Desktop& desktop;
-    TickerFactory tickers;
+    tasks::TickerFactory tickers;
     HeardPosition heardPosition;
     player::NowPlaying& state;
 };
@@ -60,7 +60,7 @@ public:
 
     const lyrics::LrcList& lyrics() const { return list_; } // List_LRC
     bool following() const;                                 // Timer3 on
-    Ticker& Timer3() { return *follower_; }                 // the follower
+    tasks::Ticker& Timer3() { return *follower_; }          // the follower
 
     // Loads lyrics for the song playing (title: its file name), lays out the first page and
     // follows the song.
@@ -129,7 +129,7 @@ private:
     platform::Desktop& desktop_;
     HeardPosition heardPosition_;
     player::NowPlaying& state_;
-    std::unique_ptr<Ticker> follower_;
+    std::unique_ptr<tasks::Ticker> follower_;
     lyrics::LrcList list_;
     // The song playing has no lyrics: its page is folded away whatever the user's switch says.
     bool foldedForSong_ = false;

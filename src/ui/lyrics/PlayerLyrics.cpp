@@ -8,7 +8,8 @@
 
 namespace lyalbum::ui {
 
-PlayerLyrics::PlayerLyrics(const PlayerLyricsParts& parts, const TickerFactory& tickers, QObject* parent)
+PlayerLyrics::PlayerLyrics(const PlayerLyricsParts& parts, const tasks::TickerFactory& tickers,
+                           QObject* parent)
     : QObject(parent), state_(parts.state), lyrics_(parts.lyrics), desktopLyrics_(parts.desktopLyrics),
       watcher_(tickers(kWatchIntervalMs)) {
     connect(&state_, &player::NowPlaying::heardLineChanged, &desktopLyrics_,

@@ -5,7 +5,7 @@
 // lyrics window fed with the heard line. It reads the song from NowPlaying; the player's events
 // reach its slots through connections made in the main window.
 
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QObject>
 
@@ -31,11 +31,12 @@ class PlayerLyrics : public QObject {
 public:
     static constexpr int kWatchIntervalMs = 2000;
 
-    explicit PlayerLyrics(const PlayerLyricsParts& parts, const TickerFactory& tickers = timerTickers(),
+    explicit PlayerLyrics(const PlayerLyricsParts& parts,
+                          const tasks::TickerFactory& tickers = tasks::timerTickers(),
                           QObject* parent = nullptr);
     ~PlayerLyrics() override;
 
-    Ticker& Timer4() { return *watcher_; }
+    tasks::Ticker& Timer4() { return *watcher_; }
 
     // The player's events.
     void songStarted();
@@ -59,7 +60,7 @@ private:
     player::NowPlaying& state_;
     LyricsController& lyrics_;
     DesktopLyrics& desktopLyrics_;
-    std::unique_ptr<Ticker> watcher_;
+    std::unique_ptr<tasks::Ticker> watcher_;
 };
 
 } // namespace lyalbum::ui

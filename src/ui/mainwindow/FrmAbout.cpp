@@ -62,7 +62,7 @@ AboutLinks aboutLinks(const QString& helpPagePath) {
 }
 
 FrmAbout::FrmAbout(const shell::Folders& folders, Prompts& prompts, platform::Desktop& desktop,
-                   QWidget* parent, const TickerFactory& makeTicker)
+                   QWidget* parent, const tasks::TickerFactory& makeTicker)
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       folders_(folders), prompts_(prompts), desktop_(desktop), timer1_(makeTicker(kScrollIntervalMs)) {

@@ -2,7 +2,7 @@
 // The about box frmAbout: title, version, the program's three roles, a slowly scrolling picture
 // and four links to help pages.
 
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QDialog>
 #include <QString>
@@ -40,7 +40,7 @@ class FrmAbout : public QDialog {
 public:
     // The desktop opens the links; Timer1 comes from makeTicker.
     FrmAbout(const shell::Folders& folders, Prompts& prompts, platform::Desktop& desktop,
-             QWidget* parent = nullptr, const TickerFactory& makeTicker = timerTickers());
+             QWidget* parent = nullptr, const tasks::TickerFactory& makeTicker = tasks::timerTickers());
 
     QLabel* picIcon = nullptr;
     QLabel* lblTitle = nullptr;
@@ -57,7 +57,7 @@ public:
     QLabel* PicTu = nullptr;
     QPushButton* Command1 = nullptr;
     // Scrolls the picture once a second while the box is open.
-    Ticker& Timer1() { return *timer1_; }
+    tasks::Ticker& Timer1() { return *timer1_; }
 
     // One step of the scrolling picture (the timer's tick).
     void scrollPicture();
@@ -69,7 +69,7 @@ private:
     const shell::Folders& folders_;
     Prompts& prompts_;
     platform::Desktop& desktop_;
-    std::unique_ptr<Ticker> timer1_;
+    std::unique_ptr<tasks::Ticker> timer1_;
 };
 
 } // namespace lyalbum::ui

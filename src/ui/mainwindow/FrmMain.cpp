@@ -4,8 +4,8 @@
 #include "ui/common/NotesBox.h"
 #include "ui/common/PictureControls.h"
 
+#include "core/names/SongNames.h"
 #include "core/player/NowPlaying.h"
-#include "core/player/SongNames.h"
 #include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/CommandLine.h"
@@ -55,7 +55,7 @@ const QColor kBorder(176, 96, 190);
 } // namespace
 
 FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-                 player::SongPlayer& songPlayer, const TickerFactory& makeTicker,
+                 player::SongPlayer& songPlayer, const tasks::TickerFactory& makeTicker,
                  std::function<QDateTime()> clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), context_(context), prompts_(prompts),
       desktop_(desktop), workingSet_(context.settings(), context.runSection()), menu_(this),
@@ -162,7 +162,7 @@ private:
 } // namespace
 
 void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
-                                const TickerFactory& makeTicker, std::function<QDateTime()> clock) {
+                                const tasks::TickerFactory& makeTicker, std::function<QDateTime()> clock) {
     worksetView_ = new WorksetView(*listPanel_, *thumbnailStrip_, *reorderButtons_, workingSet_, context_,
                                    prompts_, busy_, *this, *this, this);
     viewer_ = new Viewer(ViewerPanels{*pictureArea_, *lyricsPage_, *listPanel_, *TxtMemo}, *worksetView_,
@@ -397,7 +397,7 @@ void FrmMain::startWithCommandLine() {
     // An album named on the command line starts its first song and shows its first photo.
     if (!commandLine_.isEmpty() && !musicPlaying()) {
         for (int row = 0; row < listPanel_->rowCount(); ++row) {
-            if (player::isSongName(listPanel_->rowText(row))) {
+            if (names::isSongName(listPanel_->rowText(row))) {
                 openItem(row);
                 break;
             }

@@ -18,9 +18,9 @@
 #include "MainMenu.h"
 #include "Toolbar.h"
 
+#include "core/tasks/Ticker.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/FloatTip.h"
-#include "ui/common/Ticker.h"
 #include "ui/common/WindowServices.h"
 
 #include <QDateTime>
@@ -89,7 +89,7 @@ public:
     // clock is the time sleep mode watches (tests set it).
     FrmMain(
         shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-        player::SongPlayer& songPlayer, const TickerFactory& makeTicker = timerTickers(),
+        player::SongPlayer& songPlayer, const tasks::TickerFactory& makeTicker = tasks::timerTickers(),
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
         QWidget* parent = nullptr);
     ~FrmMain() override;
@@ -189,7 +189,7 @@ private:
     // FrmMain.cpp
     void createControls();
     void createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
-                           const TickerFactory& makeTicker, std::function<QDateTime()> clock);
+                           const tasks::TickerFactory& makeTicker, std::function<QDateTime()> clock);
     void connectControls();
     void connectControllers();
     // The player, the lyrics and the panels that draw them meet here (FrmMainMusic.cpp).
@@ -305,7 +305,7 @@ private:
     Mpris* mpris_ = nullptr; // once published
 
     QPointer<FrmTip> frmTip_;
-    TickerFactory makeTicker_;
+    tasks::TickerFactory makeTicker_;
     LayoutPlacement placement_;
     PanelDrawing shownPanel_;
     int musicPanelLineY_ = 70; // where the music panel shown last began, to draw it again

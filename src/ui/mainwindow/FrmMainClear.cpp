@@ -4,7 +4,7 @@
 #include "ui/album/OpenExtractCommands.h"
 #include "ui/viewer/Viewer.h"
 
-#include "core/player/SongNames.h"
+#include "core/names/SongNames.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/SettingNumber.h"
 #include "ui/common/Canvas.h"
@@ -118,7 +118,7 @@ bool FrmMain::deleteRunTemporaries() {
         QString name = listPanel_->rowText(row).mid(4);
         name.replace(u':', u'_');
         for (const QString& suffix :
-             {player::songExtension(name), QStringLiteral(".mp3"), QStringLiteral(".lrc")}) {
+             {names::songExtension(name), QStringLiteral(".mp3"), QStringLiteral(".lrc")}) {
             const QString path = folder + name + context_.runStamp() + suffix;
             if (QFile::exists(path))
                 QFile::remove(path);

@@ -3,8 +3,8 @@
 
 #include "TitleBand.h"
 
+#include "core/names/SongNames.h"
 #include "core/player/NowPlaying.h"
-#include "core/player/SongNames.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/ItemText.h"
 #include "ui/common/Canvas.h"
@@ -35,7 +35,7 @@ void placeTwips(QWidget* widget, const QRect& twips) {
 }
 
 bool isMusicRow(const QString& rowText) {
-    return player::isSongName(rowText);
+    return names::isSongName(rowText);
 }
 
 } // namespace

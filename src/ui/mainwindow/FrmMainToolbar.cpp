@@ -9,8 +9,8 @@
 
 #include "core/shell/AppContext.h"
 #include "core/shell/FileAssociation.h"
+#include "core/tasks/BackgroundTask.h"
 #include "platform/Desktop.h"
-#include "ui/common/BackgroundTask.h"
 #include "ui/common/FloatTip.h"
 #include "ui/common/NotesBox.h"
 #include "ui/common/PictureControls.h"
@@ -192,10 +192,10 @@ void FrmMain::endProgram() {
 }
 
 void FrmMain::finishBackgroundWork() {
-    const QList<BackgroundTask*> tasks = findChildren<BackgroundTask*>();
-    for (BackgroundTask* task : tasks)
+    const QList<tasks::BackgroundTask*> tasks = findChildren<tasks::BackgroundTask*>();
+    for (tasks::BackgroundTask* task : tasks)
         task->requestStop();
-    for (BackgroundTask* task : tasks)
+    for (tasks::BackgroundTask* task : tasks)
         task->wait();
 }
 

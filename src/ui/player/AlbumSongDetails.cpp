@@ -27,7 +27,7 @@ std::optional<player::SongDetails> AlbumSongDetails::details(const QString& albu
     if (const album::AlbumKey* known = keyring_.key(albumPath))
         key = std::make_shared<const album::AlbumKey>(known->clone());
     jobs_.run<Kept>(
-        PictureJobs::Priority::Shown,
+        tasks::PictureJobs::Priority::Shown,
         [albumPath, ordinal, name, key, memberKey, albumTime] {
             Kept read{memberKey, albumTime, {}};
             if (const Result<QByteArray> bytes = album::readMember(albumPath, ordinal, key.get()))

@@ -4,7 +4,7 @@
 // window goes on meanwhile. The last song read is kept, so showing it again costs nothing.
 
 #include "core/player/SongTags.h"
-#include "ui/common/PictureJobs.h"
+#include "core/tasks/PictureJobs.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -43,7 +43,7 @@ private:
     const album::Keyring& keyring_;
     std::optional<Kept> kept_;
     QString reading_; // the member being read, read once however often it is asked for
-    PictureJobs jobs_;
+    tasks::PictureJobs jobs_;
 };
 
 } // namespace lyalbum::ui

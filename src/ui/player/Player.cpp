@@ -5,20 +5,20 @@
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/common/VbNumber.h"
+#include "core/names/SongNames.h"
 #include "core/player/NowPlaying.h"
 #include "core/player/PanelMath.h"
 #include "core/player/PlayOrder.h"
 #include "core/player/Playlist.h"
-#include "core/player/SongNames.h"
 #include "core/player/SongPlayer.h"
 #include "core/player/VolumeSetting.h"
 #include "core/shell/AppContext.h"
+#include "core/tasks/BackgroundTask.h"
+#include "core/tasks/PacedBatches.h"
 #include "core/workset/AddablePaths.h"
 #include "core/workset/WorkingSet.h"
 #include "platform/Desktop.h"
 #include "ui/album/OpenFolders.h"
-#include "ui/common/BackgroundTask.h"
-#include "ui/common/PacedBatches.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 #include "ui/viewer/PictureArea.h"
@@ -41,7 +41,7 @@ constexpr int kTimer2Interval = 500;
 
 } // namespace
 
-Player::Player(const PlayerParts& parts, const TickerFactory& makeTicker, QObject* parent)
+Player::Player(const PlayerParts& parts, const tasks::TickerFactory& makeTicker, QObject* parent)
     : QObject(parent), panel_(parts.panel), list_(parts.list), area_(parts.area),
       worksetView_(parts.worksetView), set_(parts.set), context_(parts.context), prompts_(parts.prompts),
       desktop_(parts.desktop), songPlayer_(parts.songPlayer), state_(parts.state),
@@ -281,7 +281,7 @@ void Player::step(bool forward) {
         playRow(row);
     // Compared as written (a lower-case extension), as the list's own test does.
     if (const QString text = list_.currentRowText();
-        player::isSongRow(text) && text.endsWith(player::songExtension(text)))
+        player::isSongRow(text) && text.endsWith(names::songExtension(text)))
         infoPanels_.showMusicPanel(70);
 }
 
@@ -305,7 +305,7 @@ void Player::playRow(int row) {
         // The name a played member always had: it is shown as the member's name, and nothing of
         // that name is ever written.
         source.path =
-            player::albumSongPath(context_.folders().settings(), set_.itemName(n), context_.runStamp());
+            names::albumSongPath(context_.folders().settings(), set_.itemName(n), context_.runStamp());
         source.albumPath = reference->albumPath;
         source.ordinal = reference->ordinal;
         if (QFileInfo::exists(source.albumPath)) {
@@ -552,10 +552,11 @@ bool Player::importPlaylist(const QString& path, std::function<void(int added)> 
     // What the list held besides the songs taken, told once the last line is in.
     auto read = std::make_shared<player::PlaylistRead>();
     return importing_.run(
-        [this, path, read, room = set_.roomLeft()](TaskControl& control) {
-            PacedBatches<player::PlaylistEntry> lines(control, [this](const player::PlaylistEntry& entry) {
-                worksetView_.addPlaylistLine(entry.folder, entry.name);
-            });
+        [this, path, read, room = set_.roomLeft()](tasks::TaskControl& control) {
+            tasks::PacedBatches<player::PlaylistEntry> lines(
+                control, [this](const player::PlaylistEntry& entry) {
+                    worksetView_.addPlaylistLine(entry.folder, entry.name);
+                });
             *read = player::readPlaylist(path, room);
             for (player::PlaylistEntry& entry : read->songs) {
                 if (control.stopRequested())

@@ -13,8 +13,8 @@
 // which only the player writes (the lyrics controller adds what the lyrics say).
 
 #include "core/player/SongTags.h"
-#include "ui/common/BackgroundTask.h"
-#include "ui/common/Ticker.h"
+#include "core/tasks/BackgroundTask.h"
+#include "core/tasks/Ticker.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -69,7 +69,7 @@ struct PlayerParts {
 class Player : public QObject {
     Q_OBJECT
 public:
-    Player(const PlayerParts& parts, const TickerFactory& makeTicker = timerTickers(),
+    Player(const PlayerParts& parts, const tasks::TickerFactory& makeTicker = tasks::timerTickers(),
            QObject* parent = nullptr);
     ~Player() override;
 
@@ -104,7 +104,7 @@ public:
 
     // One tick of Timer2 (500 ms, while a song is on).
     void tick();
-    Ticker& Timer2() { return *timer2_; }
+    tasks::Ticker& Timer2() { return *timer2_; }
 
     // The play line of the music panel was double-clicked: plays when the player is stopped.
     void playLineDoubleClicked();
@@ -196,8 +196,8 @@ private:
     InfoPanels& infoPanels_;
     FloatTips& tips_;
     BusyState& busy_;
-    std::unique_ptr<Ticker> timer2_;
-    BackgroundTask importing_;
+    std::unique_ptr<tasks::Ticker> timer2_;
+    tasks::BackgroundTask importing_;
 
     bool autoAdvancing_ = false;
     // Songs that could not be played one after another; the list is tried once round, no more.

@@ -26,7 +26,8 @@ void colour(QLabel* label, const QColor& colour) {
 
 } // namespace
 
-FrmShutdown::FrmShutdown(int selectedIndex, Clock clock, const TickerFactory& tickers, QWidget* mainWindow)
+FrmShutdown::FrmShutdown(int selectedIndex, Clock clock, const tasks::TickerFactory& tickers,
+                         QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                               Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       clock_(std::move(clock)), timer1_(tickers(1500)), closeTimer_(tickers(2000)) {

@@ -3,7 +3,7 @@
 // The clock runs while it is open; "设定" marks the shutdown time, shows it for two seconds and
 // closes. What setting sleep mode does is the controller's (SleepMode).
 
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -25,7 +25,8 @@ class FrmShutdown : public QDialog {
 public:
     static constexpr QSize kSize{330, 168};
 
-    FrmShutdown(int selectedIndex, Clock clock, const TickerFactory& tickers, QWidget* mainWindow = nullptr);
+    FrmShutdown(int selectedIndex, Clock clock, const tasks::TickerFactory& tickers,
+                QWidget* mainWindow = nullptr);
     ~FrmShutdown() override;
 
     QFrame* Shape1 = nullptr;
@@ -37,8 +38,8 @@ public:
     QPushButton* Command2 = nullptr;
 
     // The clock's timer (1.5 s) and the pause after "设定" (2 s).
-    Ticker& clockTicker() { return *timer1_; }
-    Ticker& closeTicker() { return *closeTimer_; }
+    tasks::Ticker& clockTicker() { return *timer1_; }
+    tasks::Ticker& closeTicker() { return *closeTimer_; }
 
 Q_SIGNALS:
     // "设定": the chosen entry and the shutdown time it gives, before the two-second pause.
@@ -54,8 +55,8 @@ private:
 
     Clock clock_;
     QDateTime now_;
-    std::unique_ptr<Ticker> timer1_;
-    std::unique_ptr<Ticker> closeTimer_;
+    std::unique_ptr<tasks::Ticker> timer1_;
+    std::unique_ptr<tasks::Ticker> closeTimer_;
 };
 
 } // namespace lyalbum::ui

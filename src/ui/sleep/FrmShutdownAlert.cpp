@@ -55,7 +55,7 @@ void colour(QLabel* label, const QColor& colour) {
 
 } // namespace
 
-FrmShutdownAlert::FrmShutdownAlert(const QDateTime& shutdownTime, const TickerFactory& tickers)
+FrmShutdownAlert::FrmShutdownAlert(const QDateTime& shutdownTime, const tasks::TickerFactory& tickers)
     : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       shutdownTime_(shutdownTime), countdown_(sleep::kAlertSeconds), timer1_(tickers(1000)) {
     setObjectName(QStringLiteral("FrmShutdown_Alert"));

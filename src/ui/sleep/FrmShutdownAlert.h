@@ -3,7 +3,7 @@
 // everything, counts down, and offers "取消关机！". Only its picture shows; the window around it is
 // transparent (a shape cut from the picture where no compositor runs).
 
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -21,11 +21,11 @@ class FrmShutdownAlert : public QWidget {
 public:
     static constexpr QSize kSize{360, 96};
 
-    FrmShutdownAlert(const QDateTime& shutdownTime, const TickerFactory& tickers);
+    FrmShutdownAlert(const QDateTime& shutdownTime, const tasks::TickerFactory& tickers);
     ~FrmShutdownAlert() override;
 
     int countdown() const { return countdown_; }
-    Ticker& countdownTicker() { return *timer1_; }
+    tasks::Ticker& countdownTicker() { return *timer1_; }
     // Centred across the screen, 410 twips from its top.
     void placeOn(const QRect& screen);
 
@@ -48,7 +48,7 @@ private:
 
     QDateTime shutdownTime_;
     int countdown_;
-    std::unique_ptr<Ticker> timer1_;
+    std::unique_ptr<tasks::Ticker> timer1_;
     QPoint dragOffset_;
     bool dragging_ = false;
 };

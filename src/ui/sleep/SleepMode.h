@@ -10,7 +10,7 @@
 #include "FrmShutdown.h"
 #include "FrmShutdownAlert.h"
 
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -45,7 +45,7 @@ struct SleepModeParts {
     platform::Desktop& desktop;
     Prompts& prompts;
     SleepPlayer& player;
-    TickerFactory tickers;
+    tasks::TickerFactory tickers;
     Clock clock;
     QWidget* dialogParent = nullptr;
 };
@@ -70,7 +70,7 @@ public:
     // For tests: the windows and timers that are open now.
     FrmShutdown* dialog() const { return dialog_; }
     FrmShutdownAlert* alert() const { return alert_; }
-    Ticker& shutdownTicker() { return *timerShutDown_; }
+    tasks::Ticker& shutdownTicker() { return *timerShutDown_; }
 
 Q_SIGNALS:
     void labelChanged(const QString& caption, const QString& tooltip);
@@ -85,7 +85,7 @@ private:
     void announceLabel();
 
     SleepModeParts parts_;
-    std::unique_ptr<Ticker> timerShutDown_;
+    std::unique_ptr<tasks::Ticker> timerShutDown_;
     QPointer<FrmShutdown> dialog_;
     QPointer<FrmShutdownAlert> alert_;
     QDateTime shutdownTime_;

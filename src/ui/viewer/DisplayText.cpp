@@ -1,7 +1,7 @@
 #include "DisplayText.h"
 
-#include "core/imaging/PhotoNames.h"
 #include "core/lyrics/LrcList.h"
+#include "core/names/PhotoNames.h"
 #include "ui/common/WindowServices.h"
 
 #include <QFileInfo>
@@ -70,7 +70,7 @@ QString runCopyName(const QString& extractedPath, const QString& runStamp) {
 }
 
 bool isPhotoRow(const QString& rowText) {
-    return imaging::isPhotoName(rowText);
+    return names::isPhotoName(rowText);
 }
 
 std::optional<int> nextSlideshowRow(int rowCount, int selectedRow,

@@ -43,7 +43,7 @@ QStringList lyricsDisplayLines(const QString& text);
 // ("合同.doc" → "合同.doc20121030.091502.doc").
 QString runCopyName(const QString& extractedPath, const QString& runStamp);
 
-// Whether a row text names a photo (imaging::isPhotoName).
+// Whether a row text names a photo (names::isPhotoName).
 bool isPhotoRow(const QString& rowText);
 // The row the slideshow shows next: the first photo after selectedRow (−1: none selected),
 // wrapping from the last row to the first; nothing when no row holds a photo.

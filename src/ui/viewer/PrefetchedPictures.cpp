@@ -27,20 +27,20 @@ bool PrefetchedPictures::isFinished(const Entry& entry) {
 }
 
 bool PrefetchedPictures::prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor,
-                                  PictureJobs::Priority priority) {
+                                  tasks::PictureJobs::Priority priority) {
     return start(path, path, boxPixels, priority,
                  [path, sizeFor = std::move(sizeFor)] { return imaging::decodePicture(path, sizeFor); });
 }
 
 bool PrefetchedPictures::prefetchMember(const QString& albumPath, int ordinal, const QByteArray& bytes,
                                         QSize boxPixels, imaging::DecodeSizeFor sizeFor,
-                                        PictureJobs::Priority priority) {
+                                        tasks::PictureJobs::Priority priority) {
     return start(workset::albumMemberKey(albumPath, ordinal), albumPath, boxPixels, priority,
                  [bytes, sizeFor = std::move(sizeFor)] { return imaging::decodePicture(bytes, sizeFor); });
 }
 
 bool PrefetchedPictures::start(const QString& key, const QString& path, QSize boxPixels,
-                               PictureJobs::Priority priority,
+                               tasks::PictureJobs::Priority priority,
                                std::function<Result<imaging::DecodedPicture>()> decode) {
     const QFileInfo file(path);
     if (!file.isFile() || boxPixels.isEmpty())

@@ -6,7 +6,7 @@
 // decoded anew.
 
 #include "core/imaging/PictureDecode.h"
-#include "ui/common/PictureJobs.h"
+#include "core/tasks/PictureJobs.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -32,12 +32,12 @@ public:
     // the worker and must only compute. decoded() tells when it is ready. False when the store is
     // full of decodes still running (nothing started); true when it is there already.
     bool prefetch(const QString& path, QSize boxPixels, imaging::DecodeSizeFor sizeFor,
-                  PictureJobs::Priority priority = PictureJobs::Priority::Prefetch);
+                  tasks::PictureJobs::Priority priority = tasks::PictureJobs::Priority::Prefetch);
     // The same for a photo of an album from its bytes (decrypted already: they stay in memory),
     // known by workset::albumMemberKey; the album file changed since makes it stale.
     bool prefetchMember(const QString& albumPath, int ordinal, const QByteArray& bytes, QSize boxPixels,
                         imaging::DecodeSizeFor sizeFor,
-                        PictureJobs::Priority priority = PictureJobs::Priority::Prefetch);
+                        tasks::PictureJobs::Priority priority = tasks::PictureJobs::Priority::Prefetch);
 
     // Whether the photo (a path or a member key) for that box has been asked for; whether it has
     // been decoded and waits to be taken.
@@ -71,12 +71,13 @@ private:
         bool taken = false;         // shown already; kept for a step back
     };
     static bool isFinished(const Entry& entry);
-    bool start(const QString& key, const QString& path, QSize boxPixels, PictureJobs::Priority priority,
+    bool start(const QString& key, const QString& path, QSize boxPixels,
+               tasks::PictureJobs::Priority priority,
                std::function<Result<imaging::DecodedPicture>()> decode);
 
     std::size_t capacity_;
     std::deque<Entry> entries_;
-    PictureJobs jobs_; // last: goes first, waiting for its workers
+    tasks::PictureJobs jobs_; // last: goes first, waiting for its workers
 };
 
 } // namespace lyalbum::ui

@@ -37,7 +37,7 @@ constexpr int kZoomBarInterval = 40;
 
 Viewer::Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::WorkingSet& set,
                shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-               const ViewerServices& services, const TickerFactory& makeTicker, QObject* parent)
+               const ViewerServices& services, const tasks::TickerFactory& makeTicker, QObject* parent)
     : QObject(parent), area_(panels.area), lyrics_(panels.lyrics), list_(panels.list), notes_(panels.notes),
       worksetView_(worksetView), set_(set), context_(context), prompts_(prompts), desktop_(desktop),
       services_(services) {

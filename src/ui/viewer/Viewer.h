@@ -16,7 +16,7 @@
 #include "ZoomState.h"
 
 #include "core/album/AlbumFormat.h"
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <QObject>
 #include <QPointF>
@@ -82,7 +82,7 @@ class Viewer : public QObject {
 public:
     Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::WorkingSet& set,
            shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-           const ViewerServices& services, const TickerFactory& makeTicker = timerTickers(),
+           const ViewerServices& services, const tasks::TickerFactory& makeTicker = tasks::timerTickers(),
            QObject* parent = nullptr);
     ~Viewer() override;
 
@@ -140,8 +140,8 @@ public:
     // The keys of the picture typed in widget (the window, the full-screen window) come here first.
     void watchKeys(QObject* widget);
 
-    Ticker& Timer1() { return *timer1_; }
-    Ticker& Timer_Zoom() { return *timerZoom_; }
+    tasks::Ticker& Timer1() { return *timer1_; }
+    tasks::Ticker& Timer_Zoom() { return *timerZoom_; }
 
 Q_SIGNALS:
     // Timer1 was started or stopped (the toolbar, Space, a click in the full-screen window).
@@ -247,8 +247,8 @@ private:
     std::optional<AwaitedPhoto> awaitedPhoto_;
     QPointer<FrmQuanPin> frmQuanPin_;
     const QObject* watchedPicture_ = nullptr; // the picture whose events this filters
-    std::unique_ptr<Ticker> timer1_;
-    std::unique_ptr<Ticker> timerZoom_;
+    std::unique_ptr<tasks::Ticker> timer1_;
+    std::unique_ptr<tasks::Ticker> timerZoom_;
     // Last, so that it goes first: its decodes still running are waited for.
     PrefetchedPictures prefetched_;
 

@@ -111,7 +111,7 @@ void Viewer::showDiskPhoto(int n, const QString& path) {
         const bool keepsOldInView = zoom_.keepZoom || zoom_.actualSize;
         // A file whose header does not read fails at once: said now, not after a worker's turn.
         if (!keepsOldInView && !shownPhotoSize_.isEmpty() && !prefetched_.isReady(path, pixels) &&
-            prefetched_.prefetch(path, pixels, shownSizeFor(picture), PictureJobs::Priority::Shown)) {
+            prefetched_.prefetch(path, pixels, shownSizeFor(picture), tasks::PictureJobs::Priority::Shown)) {
             // Decoded on a worker before anything else: the name shows now, the photo when it arrives.
             picture.clear();
             printCentred(picture, name, 10);
@@ -173,7 +173,7 @@ void Viewer::drawAlbumPhoto(int n, const OpenedAlbum& album, const QByteArray& m
             }
         } else if (!keepsOldInView && reference && imaging::readPictureSize(member) &&
                    prefetched_.prefetchMember(album.path, reference->ordinal, member, pixels,
-                                              fittedSizeFor(picture), PictureJobs::Priority::Shown)) {
+                                              fittedSizeFor(picture), tasks::PictureJobs::Priority::Shown)) {
             // Decoded on a worker, in memory: the name shows now, the photo when it arrives.
             picture.clear();
             printCentred(picture, name, picture.height() - 40);

@@ -5,14 +5,14 @@
 #include "ThumbnailPainter.h"
 #include "ThumbnailStrip.h"
 
-#include "core/imaging/PhotoNames.h"
 #include "core/imaging/PictureDecode.h"
-#include "core/player/SongNames.h"
+#include "core/names/PhotoNames.h"
+#include "core/names/SongNames.h"
 #include "core/shell/AppContext.h"
+#include "core/tasks/PacedBatches.h"
 #include "core/workset/AddablePaths.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
-#include "ui/common/PacedBatches.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 
@@ -64,8 +64,7 @@ QString WorksetView::addThroughDialog(const QString& filter, const QString& star
         request.startFolder = context_.folders().documents();
     if (filter.isEmpty()) {
         // Every kind can be chosen (the file safe takes any file); the supported ones come first.
-        const QString supported =
-            player::songPatterns() + QStringLiteral(";*.lrc;") + imaging::photoPatterns();
+        const QString supported = names::songPatterns() + QStringLiteral(";*.lrc;") + names::photoPatterns();
         request.filters = {{QStringLiteral("所有文件(*.*)"), QStringLiteral("*")},
                            {u"支持的音画文件(" + supported + u')', supported}};
         request.selectedFilter = 1;
@@ -147,8 +146,8 @@ QString WorksetView::addChosenFiles(const QStringList& chosen, std::function<voi
         std::optional<QSize> size; // photos only
     };
     adding_.run(
-        [this, paths](TaskControl& control) {
-            PacedBatches<Measured> rows(
+        [this, paths](tasks::TaskControl& control) {
+            tasks::PacedBatches<Measured> rows(
                 control, [this](const Measured& row) { addDialogFile(row.folder, row.name, row.size); });
             for (const QString& path : paths) {
                 if (control.stopRequested())

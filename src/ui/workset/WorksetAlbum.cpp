@@ -9,11 +9,11 @@
 #include "core/album/Keyring.h"
 #include "core/imaging/PictureDecode.h"
 #include "core/shell/AppContext.h"
+#include "core/tasks/PacedBatches.h"
 #include "core/workset/AddablePaths.h"
 #include "core/workset/AlbumShelf.h"
 #include "core/workset/WorkingSet.h"
 #include "ui/common/Canvas.h"
-#include "ui/common/PacedBatches.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
@@ -107,20 +107,20 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
     progress->setJobName(fileName);
     progress->showCentred();
     const QPointer<FrmJD> shownProgress(progress);
-    connect(&opening_, &BackgroundTask::progressed, progress, &FrmJD::step);
+    connect(&opening_, &tasks::BackgroundTask::progressed, progress, &FrmJD::step);
 
     const int base = set.count();
     auto members = std::make_shared<const album::MemberTable>(std::move(index).value().members);
     // The worker reads with its own copy of the key: the keyring may be cleared meanwhile.
     auto ownKey = key ? std::make_shared<const album::AlbumKey>(key->clone()) : nullptr;
     opening_.run<bool>(
-        [this, albumPath, base, members, ownKey, room = roomLeft()](TaskControl& control) {
+        [this, albumPath, base, members, ownKey, room = roomLeft()](tasks::TaskControl& control) {
             album::Keyring keyring;
             if (ownKey)
                 keyring.remember(albumPath, ownKey->clone(), album::SecureBytes());
             workset::AlbumShelf albums(keyring);
             const int count = int(std::min<qsizetype>(members->size(), room));
-            PacedBatches<MemberRead> rows(control, [this, albumPath, base](const MemberRead& row) {
+            tasks::PacedBatches<MemberRead> rows(control, [this, albumPath, base](const MemberRead& row) {
                 appendAlbumMember(albumPath, base, row);
             });
             for (int b = 1; b <= count; ++b) {

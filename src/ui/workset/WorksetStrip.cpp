@@ -7,7 +7,7 @@
 
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
-#include "core/player/SongNames.h"
+#include "core/names/SongNames.h"
 #include "core/player/SongTags.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/AddablePaths.h"
@@ -210,7 +210,7 @@ void WorksetView::awaitThumbnail(int n, ThumbnailWork work, ThumbnailFit fit, co
     const quint64 ticket = ++lastTicket_;
     awaited_[n] = {ticket, identity, caption};
     jobs_.run<std::optional<imaging::DecodedPicture>>(
-        PictureJobs::Priority::Visible, std::move(work),
+        tasks::PictureJobs::Priority::Visible, std::move(work),
         [this, ticket, fit](const std::optional<imaging::DecodedPicture>& picture) {
             if (picture)
                 thumbnailArrived(ticket, fit, *picture);
@@ -249,7 +249,7 @@ void WorksetView::replaceByDrop(int k, const QString& path) {
         return;
     }
     const bool replacingSong = set.count() > 1 && state_.musicPlaying() &&
-                               player::isSongName(set.item(k).rowText) && k == set.currentSongRow();
+                               names::isSongName(set.item(k).rowText) && k == set.currentSongRow();
     if (replacingSong)
         Q_EMIT stopSongRequested();
 
@@ -282,11 +282,11 @@ void WorksetView::replaceByDrop(int k, const QString& path) {
             // Playing goes on with the next song after it, else the first one before it.
             int next = 0;
             for (int m = k + 1; m <= set.count() && next == 0; ++m) {
-                if (player::isSongName(set.item(m).rowText))
+                if (names::isSongName(set.item(m).rowText))
                     next = m;
             }
             for (int m = 1; m < k && next == 0; ++m) {
-                if (player::isSongName(set.item(m).rowText))
+                if (names::isSongName(set.item(m).rowText))
                     next = m;
             }
             if (next > 0)

@@ -6,8 +6,8 @@
 // picture and its records always stay together. A tick changed by the user in the list goes back
 // into the working set.
 
-#include "ui/common/BackgroundTask.h"
-#include "ui/common/PictureJobs.h"
+#include "core/tasks/BackgroundTask.h"
+#include "core/tasks/PictureJobs.h"
 
 #include "core/album/IndexTables.h"
 #include "core/imaging/PictureDecode.h"
@@ -241,11 +241,11 @@ private:
     // Element n: the picture thumbnail n waits for (element 0 unused).
     std::vector<AwaitedThumbnail> awaited_{1};
     quint64 lastTicket_ = 0;
-    PictureJobs jobs_;
+    tasks::PictureJobs jobs_;
     QStringList waitingDrops_;
     // Last: they go first, waiting for their jobs.
-    BackgroundTask opening_;
-    BackgroundTask adding_;
+    tasks::BackgroundTask opening_;
+    tasks::BackgroundTask adding_;
 };
 
 } // namespace lyalbum::ui

@@ -1,13 +1,15 @@
 // The rules that keep the program's shape: the core library sees no widgets and no window code,
-// the main window is composed only by itself and the program, no other part of the window code
-// reaches into the main window's folder, the player and the lyrics do not include each other, and its
-// controls stay private to the panels that own them. Each rule reads the sources, so breaking it fails here,
-// not in review.
+// no two folders of the core include each other, the main window is composed only by itself and
+// the program, no other part of the window code reaches into the main window's folder, the player
+// and the lyrics do not include each other, and its controls stay private to the panels that own
+// them. Each rule reads the sources, so breaking it fails here, not in review.
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
@@ -95,6 +97,31 @@ TEST(ArchitectureTest, CoreAndPlatformIncludeNoWidgetsAndNoWindowCode) {
             EXPECT_FALSE(layer == u"core" && !include.angled && include.header.startsWith(u"platform/"))
                 << include.file.toStdString() << " includes " << include.header.toStdString();
         }
+    }
+}
+
+TEST(ArchitectureTest, NoTwoCoreFoldersIncludeEachOther) {
+    // A name of a song or a photo, say, lives in one folder that both sides use.
+    const auto folderOf = [](const QString& path) { return path.section(u'/', 0, 1); };
+    QSet<QPair<QString, QString>> edges;
+    QHash<QPair<QString, QString>, QString> example;
+    for (const Include& include : includesUnder(QStringLiteral("core"))) {
+        if (include.angled)
+            continue;
+        const QString header = resolvedHeader(include);
+        if (!header.startsWith(u"core/"))
+            continue;
+        const QPair<QString, QString> edge{folderOf(include.file), folderOf(header)};
+        if (edge.first == edge.second)
+            continue;
+        edges.insert(edge);
+        example.insert(edge, include.file + QStringLiteral(" includes ") + header);
+    }
+    EXPECT_GT(edges.size(), 3); // the scan found the folders' includes of each other
+    for (const auto& edge : std::as_const(edges)) {
+        const QPair<QString, QString> back{edge.second, edge.first};
+        EXPECT_FALSE(edges.contains(back))
+            << example.value(edge).toStdString() << ", and " << example.value(back).toStdString();
     }
 }
 

@@ -12,9 +12,9 @@
 #include "core/album/AlbumWriter.h"
 #include "core/album/Keyring.h"
 #include "core/imaging/ImageScaler.h"
+#include "core/tasks/BackgroundTask.h"
 #include "ui/album/FrmPsdAdd.h"
 #include "ui/album/MakeEditCommands.h"
-#include "ui/common/BackgroundTask.h"
 #include "ui/shell/FrmJD.h"
 
 #include <QApplication>
@@ -213,7 +213,7 @@ TEST_F(MakeAlbums, TickedItemsGoInInListOrderAndComeBackByteForByte) {
     addFile("合同.doc", paper, "第二版");
     answer({"春游", {}, false, "1 200"});
     ProgressRecorder progress;
-    QSignalSpy reports(commands().findChild<ui::BackgroundTask*>(), &ui::BackgroundTask::progressed);
+    QSignalSpy reports(commands().findChild<tasks::BackgroundTask*>(), &tasks::BackgroundTask::progressed);
     make();
 
     EXPECT_EQ(shownTip_, "★共4个文件，勾选的3个将被装入电子相册。");

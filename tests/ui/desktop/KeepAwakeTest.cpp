@@ -64,7 +64,7 @@ TEST_F(KeepAwake, TheComputerWhileMusicPlaysAndWhileSleepModeWaits) {
     ASSERT_NE(dialog, nullptr);
     dialog->Combo1->setCurrentIndex(5);
     dialog->Command1->click();
-    ui::manual(dialog->closeTicker()).tick();
+    tasks::manual(dialog->closeTicker()).tick();
     ASSERT_TRUE(sleepMode().isSet());
     EXPECT_TRUE(desktop_.computerKeptAwake);
     sleepMode().cancel();

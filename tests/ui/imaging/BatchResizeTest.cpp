@@ -6,8 +6,8 @@
 #include "core/album/AlbumReader.h"
 #include "core/album/AlbumWriter.h"
 #include "core/album/Keyring.h"
+#include "core/tasks/BackgroundTask.h"
 #include "core/workset/WorkingSet.h"
-#include "ui/common/BackgroundTask.h"
 #include "ui/common/WindowServices.h"
 #include "ui/imaging/BatchResize.h"
 #include "ui/imaging/FrmBeforeHB.h"
@@ -361,11 +361,11 @@ TEST_F(BatchResizeTest, TheProgressWindowCountsRowsWhilePhotosAreChanged) {
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
     EXPECT_EQ(shown->jobName(), QStringLiteral("批量调整尺寸"));
-    auto* task = window_->findChild<ui::BackgroundTask*>(QString(), Qt::FindDirectChildrenOnly);
+    auto* task = window_->findChild<tasks::BackgroundTask*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_NE(task, nullptr);
     QStringList seen;
     double lastFraction = -1;
-    QObject::connect(task, &ui::BackgroundTask::progressed, [&](const QString& caption, double fraction) {
+    QObject::connect(task, &tasks::BackgroundTask::progressed, [&](const QString& caption, double fraction) {
         // What the window shows is what the report said.
         if (const auto* progress = window_->findChild<ui::FrmJD*>()) {
             EXPECT_EQ(progress->caption(), caption);

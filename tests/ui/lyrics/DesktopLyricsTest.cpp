@@ -24,7 +24,7 @@ class DesktopLyricsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
     std::unique_ptr<DesktopLyrics> make() {
-        auto lyrics = std::make_unique<DesktopLyrics>(settings_, prompts_, ui::manualTickers(),
+        auto lyrics = std::make_unique<DesktopLyrics>(settings_, prompts_, tasks::manualTickers(),
                                                       ui::FrmLrc::Transparency::Translucent, nullptr,
                                                       [this](QDialog& dialog) {
                                                           ++dialogsShown_;

@@ -26,7 +26,8 @@ class FrmColorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        lyrics_ = std::make_unique<FrmLrc>(settings_, ui::manualTickers(), FrmLrc::Transparency::Translucent);
+        lyrics_ =
+            std::make_unique<FrmLrc>(settings_, tasks::manualTickers(), FrmLrc::Transparency::Translucent);
         lyrics_->showLine(QStringLiteral("歌词"));
     }
     std::unique_ptr<FrmColor> open() { return std::make_unique<FrmColor>(*lyrics_, settings_, prompts_); }

@@ -30,7 +30,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     std::unique_ptr<FrmLrc> make(FrmLrc::Transparency transparency = FrmLrc::Transparency::Translucent) {
-        return std::make_unique<FrmLrc>(settings_, ui::manualTickers(), transparency);
+        return std::make_unique<FrmLrc>(settings_, tasks::manualTickers(), transparency);
     }
     QString read(const char16_t* key) const { return settings_.read(u"歌词窗口", key); }
     void write(const char16_t* key, const QString& value) { settings_.write(u"歌词窗口", key, value); }
@@ -261,7 +261,7 @@ TEST_F(FrmLrcTest, HelpTextsEveryFourSecondsAndTheSongNameEveryTwentyFour) {
     auto window = make();
     window->prepareForSong(QStringLiteral("song.mp3"));
     window->setSongCaption(QStringLiteral("(3/12)song.mp3"));
-    ui::ManualTicker& help = ui::manual(window->Timer1());
+    tasks::ManualTicker& help = tasks::manual(window->Timer1());
     EXPECT_FALSE(help.isActive());
     help.start();
     QStringList seen;
@@ -313,7 +313,7 @@ TEST_F(FrmLrcTest, ALineWiderThanTheScreenIsCutWithAnEllipsis) {
 TEST_F(FrmLrcTest, DotsWanderAndStayInTheWindow) {
     auto window = make();
     window->showLine(QStringLiteral("a line of lyrics"));
-    ui::ManualTicker& dots = ui::manual(window->Timer2());
+    tasks::ManualTicker& dots = tasks::manual(window->Timer2());
     EXPECT_FALSE(dots.isActive());
     window->show();
     EXPECT_TRUE(dots.isActive());

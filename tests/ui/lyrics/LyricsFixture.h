@@ -41,11 +41,11 @@ protected:
         const int h = QFontMetrics(font).height();
         page_->resize(400, 50 + static_cast<int>(std::ceil(linesPerPage * 1.5 * h)) + 1);
         controller_ = std::make_unique<ui::LyricsController>(ui::LyricsParts{
-            *page_, *context_, prompts_, desktop_, ui::manualTickers(), [this] { return now_; }, state_});
+            *page_, *context_, prompts_, desktop_, tasks::manualTickers(), [this] { return now_; }, state_});
         lines_ = std::make_unique<QSignalSpy>(&state_, &player::NowPlaying::heardLineChanged);
     }
 
-    ui::ManualTicker& follower() { return ui::manual(controller_->Timer3()); }
+    tasks::ManualTicker& follower() { return tasks::manual(controller_->Timer3()); }
 
     // The visible line labels, top to bottom (the title aside).
     QStringList shownLines() const {

@@ -151,7 +151,7 @@ TEST_F(LyricsTest, ANewSongsLinesAreNeverDrawnOverTheOldOnes) {
 
 TEST_F(LyricsTest, TheDesktopWindowFollowsTheSameLines) {
     makeController(8);
-    ui::FrmLrc desktop(context_->settings(), ui::manualTickers(), ui::FrmLrc::Transparency::Translucent);
+    ui::FrmLrc desktop(context_->settings(), tasks::manualTickers(), ui::FrmLrc::Transparency::Translucent);
     QObject::connect(&state_, &player::NowPlaying::heardLineChanged, &desktop,
                      [&desktop](int, const QString& line) { desktop.showLine(line); });
     controller_->loadLyrics(numberedLyrics(3), QStringLiteral("song.mp3"));

@@ -13,7 +13,7 @@ TEST_F(LyricsTest, TheAppearanceDialogStaysOpenWhenTheSongEnds) {
     makeController(8);
     ui::PlayerLyrics* side = nullptr;
     bool stayedOpen = false;
-    ui::DesktopLyrics floating(context_->settings(), prompts_, ui::manualTickers(),
+    ui::DesktopLyrics floating(context_->settings(), prompts_, tasks::manualTickers(),
                                ui::FrmLrc::Transparency::Translucent, nullptr, [&](QDialog& dialog) {
                                    dialog.show();
                                    // A track ends (or the user stops) while the colours are chosen.
@@ -22,7 +22,8 @@ TEST_F(LyricsTest, TheAppearanceDialogStaysOpenWhenTheSongEnds) {
                                                 !dialog.isHidden();
                                    dialog.reject();
                                });
-    ui::PlayerLyrics lyricsSide(ui::PlayerLyricsParts{state_, *controller_, floating}, ui::manualTickers());
+    ui::PlayerLyrics lyricsSide(ui::PlayerLyricsParts{state_, *controller_, floating},
+                                tasks::manualTickers());
     side = &lyricsSide;
     floating.openSettings();
     EXPECT_TRUE(stayedOpen);

@@ -83,8 +83,8 @@ TEST_F(AboutBox, BrowserFailureIsReported) {
 }
 
 TEST_F(AboutBox, PictureScrollsUpOnEveryTickAndStartsAgain) {
-    ui::FrmAbout about(folders_, prompts_, desktop_, nullptr, ui::manualTickers());
-    ui::ManualTicker& timer = ui::manual(about.Timer1());
+    ui::FrmAbout about(folders_, prompts_, desktop_, nullptr, tasks::manualTickers());
+    tasks::ManualTicker& timer = tasks::manual(about.Timer1());
     EXPECT_TRUE(timer.isActive());
     EXPECT_EQ(timer.interval(), 1000);
     const int viewport = about.PicK->height();

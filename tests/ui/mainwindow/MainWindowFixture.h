@@ -45,7 +45,7 @@ protected:
     // A window after start-up, shown; layout is stored first unless it is null. Its timers come
     // from makeTicker.
     ui::FrmMain& start(const QString& layout = QString(),
-                       const ui::TickerFactory& makeTicker = ui::timerTickers()) {
+                       const tasks::TickerFactory& makeTicker = tasks::timerTickers()) {
         if (!layout.isNull())
             settings().write(u"Default", u"上次窗口", layout);
         window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_, makeTicker);

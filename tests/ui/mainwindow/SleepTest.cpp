@@ -18,7 +18,7 @@ class SleepInTheWindow : public MainWindowTest {
 protected:
     ui::FrmMain& startWithClock() {
         window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_,
-                                                ui::manualTickers(), [this] { return now_; });
+                                                tasks::manualTickers(), [this] { return now_; });
         window_->load({});
         window_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -33,12 +33,12 @@ protected:
         ASSERT_NE(dialog, nullptr);
         dialog->Combo1->setCurrentIndex(0);
         dialog->Command1->click();
-        ui::manual(dialog->closeTicker()).tick();
+        tasks::manual(dialog->closeTicker()).tick();
     }
     // The time passes until the alert shows.
     ui::FrmShutdownAlert* waitForTheAlert() {
         now_ = now_.addSecs(11);
-        ui::manual(sleepMode().shutdownTicker()).tick();
+        tasks::manual(sleepMode().shutdownTicker()).tick();
         return sleepMode().alert();
     }
 
@@ -61,10 +61,10 @@ TEST_F(SleepInTheWindow, ClearingDuringTheAlertLeavesTheCountdownToTheShutdown) 
     EXPECT_EQ(control<QLabel>(window, "lblSleep")->text(), QStringLiteral("√"));
 
     for (int i = 0; i < 19; ++i)
-        ui::manual(alert->countdownTicker()).tick();
+        tasks::manual(alert->countdownTicker()).tick();
     EXPECT_TRUE(desktop_.shutdownCommands.isEmpty());
     desktop_.allowShutdown = true;
-    ui::manual(alert->countdownTicker()).tick();
+    tasks::manual(alert->countdownTicker()).tick();
     EXPECT_EQ(desktop_.shutdownCommands, (QList<QStringList>{{"systemctl", "poweroff"}}));
 }
 
@@ -96,7 +96,7 @@ TEST_F(SleepInTheWindow, ExitingWhileSetSaysTheShutdownWillNotHappenAndLeavesNot
     // The strict desktop fails the test if anything runs the command from here on.
     if (alert)
         for (int i = 0; i < 20; ++i)
-            ui::manual(alert->countdownTicker()).tick();
+            tasks::manual(alert->countdownTicker()).tick();
     EXPECT_TRUE(desktop_.shutdownCommands.isEmpty());
 }
 

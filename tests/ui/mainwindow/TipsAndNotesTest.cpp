@@ -117,8 +117,8 @@ TEST_F(Tips, BubbleClosesItselfOnItsSixteenthTick) {
 TEST_F(Tips, ItsTimerRunsWhileTheBubbleIsShownAndItsSixteenthTickClosesIt) {
     QWidget owner;
     owner.setGeometry(100, 100, 753, 587);
-    ui::FrmTip tip(settings(), &owner, ui::manualTickers());
-    ui::ManualTicker& timer = ui::manual(tip.Timer1());
+    ui::FrmTip tip(settings(), &owner, tasks::manualTickers());
+    tasks::ManualTicker& timer = tasks::manual(tip.Timer1());
     EXPECT_EQ(timer.interval(), 800);
     EXPECT_FALSE(timer.isActive());
 

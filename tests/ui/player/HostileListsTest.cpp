@@ -172,7 +172,7 @@ TEST_F(HostileLists, NamesWithALineBreakAreRefusedEverywhereAndNamed) {
     // The command line of another start.
     window_.reset();
     prompts_.clear();
-    ui::FrmMain other(*context_, prompts_, desktop_, songPlayer_, ui::manualTickers());
+    ui::FrmMain other(*context_, prompts_, desktop_, songPlayer_, tasks::manualTickers());
     other.load({fine, lineFeed});
     EXPECT_EQ(other.workingSet().count(), 1);
     EXPECT_EQ(messageTexts(), QStringList{workset::lineBreakMessage({lineFeed})});

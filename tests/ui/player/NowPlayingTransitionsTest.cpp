@@ -115,7 +115,8 @@ TEST_F(CommandLineSong, TheFirstSongNamedOnTheCommandLinePlaysBesideAPhoto) {
     const QString photo = writePhoto(QStringLiteral("p.jpg"), QSize(20, 10));
     const QString music = song(QStringLiteral("夜曲.mp3"));
     settings().write(u"Default", u"上次窗口", u"B");
-    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_, ui::manualTickers());
+    window_ =
+        std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_, tasks::manualTickers());
     window_->load({music, photo});
     window_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -131,7 +132,8 @@ TEST_F(CommandLineSong, ANameWithoutItsFolderIsTakenAgainstTheCurrentFolder) {
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder()));
     settings().write(u"Default", u"上次窗口", u"B");
-    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_, ui::manualTickers());
+    window_ =
+        std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_, tasks::manualTickers());
     window_->load({QStringLiteral("夜曲.mp3"), QStringLiteral("./p.jpg")});
     QDir::setCurrent(before);
     window_->show();

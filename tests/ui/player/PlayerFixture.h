@@ -22,7 +22,7 @@ protected:
 
     ui::Player& player() { return controller<ui::Player>(*window_); }
     ui::PlayerPanel& panel() { return *control<ui::PlayerPanel>(*window_, "PicMp3"); }
-    ui::ManualTicker& timer2() { return static_cast<ui::ManualTicker&>(player().Timer2()); }
+    tasks::ManualTicker& timer2() { return static_cast<tasks::ManualTicker&>(player().Timer2()); }
     QLabel* label(const char* name) { return control<QLabel>(panel(), name); }
     // lblCmd(index): the control array's members carry their index.
     ui::ClickableLabel* command(int index) {

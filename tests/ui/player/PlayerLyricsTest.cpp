@@ -32,9 +32,9 @@ protected:
 
     ui::LyricsController& lyrics() { return controller<ui::LyricsController>(*window_); }
     ui::DesktopLyrics& desktop() { return controller<ui::DesktopLyrics>(*window_); }
-    ui::ManualTicker& timer3() { return static_cast<ui::ManualTicker&>(lyrics().Timer3()); }
-    ui::ManualTicker& timer4() {
-        return static_cast<ui::ManualTicker&>(controller<ui::PlayerLyrics>(*window_).Timer4());
+    tasks::ManualTicker& timer3() { return static_cast<tasks::ManualTicker&>(lyrics().Timer3()); }
+    tasks::ManualTicker& timer4() {
+        return static_cast<tasks::ManualTicker&>(controller<ui::PlayerLyrics>(*window_).Timer4());
     }
     QWidget* page() { return control<QWidget>(*window_, "PicK_ShowLRC"); }
     QWidget* pictureArea() { return control<QWidget>(*window_, "PicK_ShowMe"); }

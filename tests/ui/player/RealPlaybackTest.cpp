@@ -21,7 +21,7 @@ protected:
     void SetUp() override {
         PlayerTest::SetUp();
         ASSERT_TRUE(sharedSoundServer().ready()) << sharedSoundServer().why();
-        window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, sink_, ui::manualTickers());
+        window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, sink_, tasks::manualTickers());
         window_->load({});
         window_->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));

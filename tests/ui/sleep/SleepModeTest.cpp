@@ -45,7 +45,7 @@ struct SleepFixture : ::testing::Test {
     FakeSleepPlayer player;
     QDateTime now{QDate(2026, 12, 13), QTime(22, 0, 0)};
     SleepMode sleepMode{
-        SleepModeParts{settings, desktop, prompts, player, manualTickers(), [this] { return now; }}};
+        SleepModeParts{settings, desktop, prompts, player, tasks::manualTickers(), [this] { return now; }}};
     QStringList captions;
 
     SleepFixture() {
@@ -60,7 +60,7 @@ struct SleepFixture : ::testing::Test {
         ASSERT_NE(dialog, nullptr);
         dialog->Combo1->setCurrentIndex(index);
         dialog->Command1->click();
-        manual(dialog->closeTicker()).tick();
+        tasks::manual(dialog->closeTicker()).tick();
         EXPECT_FALSE(dialog->isVisible());
     }
     void passSeconds(int seconds) { now = now.addSecs(seconds); }
@@ -83,7 +83,7 @@ TEST_F(SleepFixture, TheDialogShowsTheClockAndTheTimeEachEntryGives) {
 
     passSeconds(90);
     EXPECT_EQ(dialog->clockTicker().interval(), 1500);
-    manual(dialog->clockTicker()).tick();
+    tasks::manual(dialog->clockTicker()).tick();
     EXPECT_EQ(dialog->lblbegin->text(), QStringLiteral("当前时间：2026/12/13 22:01:30"));
     EXPECT_EQ(dialog->lblShutdown->text(), QStringLiteral("计划关机时间：2026/12/13 23:01:30"));
 
@@ -107,7 +107,7 @@ TEST_F(SleepFixture, ConfirmingLowersTheVolumeKeepsThePlaylistAndRemembersTheCho
     EXPECT_FALSE(dialog->Command1->isEnabled());
     EXPECT_FALSE(dialog->Command2->isEnabled());
     EXPECT_EQ(dialog->closeTicker().interval(), 2000);
-    manual(dialog->closeTicker()).tick();
+    tasks::manual(dialog->closeTicker()).tick();
     EXPECT_FALSE(dialog->isVisible());
 
     EXPECT_TRUE(sleepMode.isSet());
@@ -124,7 +124,7 @@ TEST_F(SleepFixture, ConfirmingLowersTheVolumeKeepsThePlaylistAndRemembersTheCho
 
     // The time left follows in the tooltip.
     passSeconds(600);
-    manual(sleepMode.shutdownTicker()).tick();
+    tasks::manual(sleepMode.shutdownTicker()).tick();
     EXPECT_TRUE(sleepMode.labelTooltip().contains(QStringLiteral("50:00")));
 
     // The next dialog starts at the entry chosen this time.
@@ -139,10 +139,10 @@ TEST_F(SleepFixture, TheCountdownRunsTheShutdownCommandOnceWhenItReachesZero) {
     setSleepMode(0); // 30秒
     EXPECT_EQ(sleepMode.alert(), nullptr);
     passSeconds(10); // 20 s left: not yet
-    manual(sleepMode.shutdownTicker()).tick();
+    tasks::manual(sleepMode.shutdownTicker()).tick();
     EXPECT_EQ(sleepMode.alert(), nullptr);
     passSeconds(1);
-    manual(sleepMode.shutdownTicker()).tick();
+    tasks::manual(sleepMode.shutdownTicker()).tick();
     FrmShutdownAlert* alert = sleepMode.alert();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->isVisible());
@@ -153,14 +153,14 @@ TEST_F(SleepFixture, TheCountdownRunsTheShutdownCommandOnceWhenItReachesZero) {
     EXPECT_TRUE(alert->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     for (int i = 0; i < 19; ++i)
-        manual(alert->countdownTicker()).tick();
+        tasks::manual(alert->countdownTicker()).tick();
     EXPECT_EQ(alert->lbl->text(), QStringLiteral("电脑将于1秒后关机，请保存好有关数据！"));
     EXPECT_TRUE(desktop.shutdownCommands.isEmpty());
 
     desktop.allowShutdown = true;
-    manual(alert->countdownTicker()).tick();
+    tasks::manual(alert->countdownTicker()).tick();
     EXPECT_EQ(desktop.shutdownCommands, (QList<QStringList>{{"/usr/local/bin/off", "a b"}}));
-    manual(alert->countdownTicker()).tick();
+    tasks::manual(alert->countdownTicker()).tick();
     EXPECT_EQ(desktop.shutdownCommands.size(), 1);
     EXPECT_TRUE(prompts.messages().empty());
 }
@@ -177,9 +177,9 @@ TEST_F(SleepFixture, CancellingRunsNothingAndBringsBackTheEarlierVolume) {
         EXPECT_EQ(player.volumeNow, 15);
         if (c.fromAlert) {
             passSeconds(15);
-            manual(sleepMode.shutdownTicker()).tick();
+            tasks::manual(sleepMode.shutdownTicker()).tick();
             ASSERT_NE(sleepMode.alert(), nullptr);
-            manual(sleepMode.alert()->countdownTicker()).tick();
+            tasks::manual(sleepMode.alert()->countdownTicker()).tick();
             sleepMode.alert()->lblCancel->clicked();
             EXPECT_FALSE(sleepMode.alert() && sleepMode.alert()->isVisible());
         } else {
@@ -192,7 +192,7 @@ TEST_F(SleepFixture, CancellingRunsNothingAndBringsBackTheEarlierVolume) {
         EXPECT_FALSE(sleepMode.shutdownTicker().isActive());
         // Time running out afterwards runs nothing (the strict desktop would fail the test).
         passSeconds(60);
-        manual(sleepMode.shutdownTicker()).tick();
+        tasks::manual(sleepMode.shutdownTicker()).tick();
         EXPECT_TRUE(desktop.shutdownCommands.isEmpty());
         EXPECT_EQ(captions.last(), QString());
     }
@@ -204,11 +204,11 @@ TEST_F(SleepFixture, AShutdownThatFailsIsToldOnceAndTheMusicPlaysOn) {
         Error{ErrorKind::Io, QStringLiteral("关机命令“systemctl”出错（退出码 1），电脑没有关机。")};
     setSleepMode(0);
     passSeconds(11);
-    manual(sleepMode.shutdownTicker()).tick();
+    tasks::manual(sleepMode.shutdownTicker()).tick();
     ASSERT_NE(sleepMode.alert(), nullptr);
     FrmShutdownAlert* alert = sleepMode.alert();
     for (int i = 0; i < 20; ++i)
-        manual(alert->countdownTicker()).tick();
+        tasks::manual(alert->countdownTicker()).tick();
     ASSERT_EQ(desktop.shutdownCommands.size(), 1);
     const auto messages = prompts.messages();
     ASSERT_EQ(messages.size(), 1u);
@@ -233,18 +233,18 @@ TEST(SleepModeCommand, TheCountdownRunsTheCommandOfTheSettingsFileWithItsArgumen
     FakeSleepPlayer player;
     QDateTime now(QDate(2026, 12, 13), QTime(23, 0, 0));
     SleepMode sleepMode(
-        SleepModeParts{settings, desktop, prompts, player, manualTickers(), [&now] { return now; }});
+        SleepModeParts{settings, desktop, prompts, player, tasks::manualTickers(), [&now] { return now; }});
 
     sleepMode.labelClicked();
     sleepMode.dialog()->Combo1->setCurrentIndex(0);
     sleepMode.dialog()->Command1->click();
     now = now.addSecs(15);
-    manual(sleepMode.shutdownTicker()).tick();
+    tasks::manual(sleepMode.shutdownTicker()).tick();
     ASSERT_NE(sleepMode.alert(), nullptr);
     for (int i = 0; i < 19; ++i)
-        manual(sleepMode.alert()->countdownTicker()).tick();
+        tasks::manual(sleepMode.alert()->countdownTicker()).tick();
     EXPECT_FALSE(QFileInfo::exists(record));
-    manual(sleepMode.alert()->countdownTicker()).tick();
+    tasks::manual(sleepMode.alert()->countdownTicker()).tick();
     // The command runs beside the window; its record comes when it is done.
     EXPECT_TRUE(QTest::qWaitFor([&record] { return test::readAll(record).endsWith(";reboot\n"); }, 20000));
     EXPECT_EQ(test::readAll(record), QByteArray("now\na b\n;reboot\n"));

@@ -45,15 +45,15 @@ protected:
     }
 
     ui::FrmMain& startViewer(const QString& layout = QStringLiteral("B")) {
-        ui::FrmMain& window = start(layout, ui::manualTickers());
+        ui::FrmMain& window = start(layout, tasks::manualTickers());
         desktop_.allowOpen = true;
         return window;
     }
 
     ui::Viewer& viewer() { return controller<ui::Viewer>(*window_); }
     workset::WorkingSet& set() { return window_->workingSet(); }
-    ui::ManualTicker& timer1() { return static_cast<ui::ManualTicker&>(viewer().Timer1()); }
-    ui::ManualTicker& timerZoom() { return static_cast<ui::ManualTicker&>(viewer().Timer_Zoom()); }
+    tasks::ManualTicker& timer1() { return static_cast<tasks::ManualTicker&>(viewer().Timer1()); }
+    tasks::ManualTicker& timerZoom() { return static_cast<tasks::ManualTicker&>(viewer().Timer_Zoom()); }
 
     QString folder() const { return files_.path() + QStringLiteral("/照片/"); }
 

@@ -216,7 +216,7 @@ TEST(DisplayTexts, SlideshowTakesTheNextPhotoAndWraps) {
 }
 
 TEST(Tickers, ManualTickerTicksOnlyWhileStarted) {
-    ManualTicker ticker(1000);
+    tasks::ManualTicker ticker(1000);
     int ticks = 0;
     ticker.onTick = [&ticks] { ++ticks; };
     EXPECT_FALSE(ticker.tick());

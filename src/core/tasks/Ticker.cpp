@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 
 TimerTicker::TimerTicker(int intervalMs) : timer_(std::make_unique<QTimer>()) {
     timer_->setInterval(intervalMs);
@@ -37,4 +37,4 @@ TickerFactory timerTickers() {
         [](int intervalMs) -> std::unique_ptr<Ticker> { return std::make_unique<TimerTicker>(intervalMs); };
 }
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

@@ -1,4 +1,4 @@
-#include "ui/common/PictureJobs.h"
+#include "core/tasks/PictureJobs.h"
 
 #include <QCoreApplication>
 
@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-using lyalbum::ui::PictureJobs;
+using namespace lyalbum::tasks;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 class QTimer;
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 
 class Ticker {
 public:
@@ -42,4 +42,4 @@ private:
 using TickerFactory = std::function<std::unique_ptr<Ticker>(int intervalMs)>;
 TickerFactory timerTickers();
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

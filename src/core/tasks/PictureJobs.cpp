@@ -8,7 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 
 namespace {
 
@@ -87,4 +87,4 @@ void PictureJobs::settle() {
     }
 }
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

@@ -1,5 +1,5 @@
 // The windows' timers: the program's ticker on a QTimer, and the manual one tests step.
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 #include "ManualTicker.h"
 
 #include <QElapsedTimer>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 namespace {
 
 TEST(Tickers, TheProgramsTickerTicksOnItsIntervalUntilStopped) {
@@ -35,4 +35,4 @@ TEST(Tickers, TheProgramsTickerTicksOnItsIntervalUntilStopped) {
 }
 
 } // namespace
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

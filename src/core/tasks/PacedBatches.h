@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 
 template <typename Row> class PacedBatches {
 public:
@@ -69,4 +69,4 @@ private:
     QElapsedTimer sinceBatch_;
 };
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

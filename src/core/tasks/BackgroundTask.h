@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 
 // What a job is handed. Every function here may be called from the worker.
 class TaskControl {
@@ -69,4 +69,4 @@ private:
     bool busy_ = false;
 };
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

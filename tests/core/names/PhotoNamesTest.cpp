@@ -1,8 +1,8 @@
-#include "core/imaging/PhotoNames.h"
+#include "core/names/PhotoNames.h"
 
 #include <gtest/gtest.h>
 
-using namespace lyalbum::imaging;
+using namespace lyalbum::names;
 
 TEST(PhotoNames, PhotosAndTheirStems) {
     const struct {

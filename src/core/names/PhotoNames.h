@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace lyalbum::imaging {
+namespace lyalbum::names {
 
 bool isPhotoName(QStringView name);
 
@@ -23,4 +23,4 @@ QString scaledPhotoName(QStringView name);
 // The photo patterns of a file dialog filter: "*.jpg;*.jpeg;*.png;*.bmp;*.heic;…".
 QString photoPatterns();
 
-} // namespace lyalbum::imaging
+} // namespace lyalbum::names

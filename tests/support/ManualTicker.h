@@ -1,11 +1,11 @@
 #pragma once
 // A ticker that ticks only when the test says so, in place of the timers of a window.
 
-#include "ui/common/Ticker.h"
+#include "core/tasks/Ticker.h"
 
 #include <memory>
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 
 class ManualTicker final : public Ticker {
 public:
@@ -41,4 +41,4 @@ inline ManualTicker& manual(Ticker& ticker) {
     return dynamic_cast<ManualTicker&>(ticker);
 }
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 
 class PictureJobs : public QObject {
     Q_OBJECT
@@ -48,4 +48,4 @@ private:
     int unanswered_ = 0;
 };
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

@@ -9,7 +9,7 @@
 #include <windows.h>
 #endif
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 
 void yieldToTheWindow() {
     thread_local bool lowered = false;
@@ -23,4 +23,4 @@ void yieldToTheWindow() {
 #endif
 }
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

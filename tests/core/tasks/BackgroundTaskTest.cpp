@@ -1,5 +1,5 @@
-#include "ui/common/BackgroundTask.h"
-#include "ui/common/PacedBatches.h"
+#include "core/tasks/BackgroundTask.h"
+#include "core/tasks/PacedBatches.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -10,8 +10,7 @@
 #include <semaphore>
 #include <thread>
 
-using lyalbum::ui::BackgroundTask;
-using lyalbum::ui::TaskControl;
+using namespace lyalbum::tasks;
 
 namespace {
 
@@ -98,7 +97,7 @@ TEST(BackgroundTask, WaitingTakesInPacedBatchesAsTheyCome) {
     std::vector<int> taken;
     ASSERT_TRUE(task.run(
         [&taken](TaskControl& control) {
-            lyalbum::ui::PacedBatches<int> rows(control, [&taken](const int& row) { taken.push_back(row); });
+            PacedBatches<int> rows(control, [&taken](const int& row) { taken.push_back(row); });
             for (int i = 0; i < 1000; ++i)
                 rows.add(i);
             rows.send();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace lyalbum::imaging {
+namespace lyalbum::names {
 
 namespace {
 
@@ -46,4 +46,4 @@ QString photoPatterns() {
     return patterns;
 }
 
-} // namespace lyalbum::imaging
+} // namespace lyalbum::names

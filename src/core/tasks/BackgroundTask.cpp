@@ -10,7 +10,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace lyalbum::ui {
+namespace lyalbum::tasks {
 
 namespace {
 
@@ -121,4 +121,4 @@ void BackgroundTask::wait() {
     }
 }
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::tasks

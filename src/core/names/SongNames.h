@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace lyalbum::player {
+namespace lyalbum::names {
 
 bool isSongName(QStringView name);
 
@@ -27,4 +27,4 @@ QString albumSongPath(const QString& folder, const QString& itemName, QStringVie
 // extension are cut off; the path itself when it is not of that form.
 QString withoutAlbumSongTail(const QString& path, QStringView runStamp);
 
-} // namespace lyalbum::player
+} // namespace lyalbum::names

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-namespace lyalbum::player {
+namespace lyalbum::names {
 
 namespace {
 
@@ -54,4 +54,4 @@ QString withoutAlbumSongTail(const QString& path, QStringView runStamp) {
     return path;
 }
 
-} // namespace lyalbum::player
+} // namespace lyalbum::names
