@@ -4,8 +4,8 @@
 
 #include "core/common/Result.h"
 #include "core/lyrics/LrcList.h"
-#include "core/player/SongPlayer.h"
 #include "platform/LinuxDesktop.h"
+#include "playback/SongPlayer.h"
 #include "ui/common/Prompts.h"
 
 #include <QColor>
@@ -42,26 +42,29 @@ public:
 };
 
 // The sound output as a clock: the song is heard from the moment it is played.
-class ClockSongPlayer final : public lyalbum::player::SongPlayer {
+class ClockSongPlayer final : public lyalbum::playback::SongPlayer {
 public:
     explicit ClockSongPlayer(qint64 lengthMs) : length_(lengthMs) {}
-    bool playFile(const QString&) override {
-        clock_.start();
-        return true;
-    }
-    void playBytes(QByteArray) override { clock_.start(); }
-    void pause() override {}
-    void resume() override {}
-    void stop() override {}
-    void close() override {}
-    void seek(qint64) override {}
     qint64 positionMs() const override { return clock_.isValid() ? clock_.elapsed() : 0; }
     qint64 lengthMs() const override { return length_; }
-    lyalbum::player::SongMode mode() const override {
-        return clock_.isValid() ? lyalbum::player::SongMode::Playing : lyalbum::player::SongMode::NotReady;
+    lyalbum::playback::SongMode mode() const override {
+        return clock_.isValid() ? lyalbum::playback::SongMode::Playing
+                                : lyalbum::playback::SongMode::NotReady;
     }
     void setVolume(int) override {}
     int volume() const override { return 50; }
+
+protected:
+    bool openFile(const QString&) override {
+        clock_.start();
+        return true;
+    }
+    void openBytes(QByteArray) override { clock_.start(); }
+    void pauseSong() override {}
+    void resumeSong() override {}
+    void stopSong() override {}
+    void closeSong() override {}
+    void seekSong(qint64) override {}
 
 private:
     qint64 length_;

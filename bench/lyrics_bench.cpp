@@ -13,17 +13,17 @@
 #include "core/common/Result.h"
 #include "core/lyrics/LrcList.h"
 #include "core/player/NowPlaying.h"
-#include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "platform/LinuxDesktop.h"
+#include "playback/Playback.h"
+#include "playback/SongPlayer.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/lyrics/DesktopLyrics.h"
 #include "ui/lyrics/LyricsController.h"
 #include "ui/lyrics/LyricsPage.h"
 #include "ui/mainwindow/FrmMain.h"
-#include "ui/player/Player.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
                          });
         window.load({mp3.fileName()});
         window.show();
-        window.findChild<ui::Player*>()->playRow(0); // as the player's automatic start does
+        window.findChild<playback::Playback*>()->playRow(0); // as the player's automatic start does
         const double following = corePercentOver(seconds * 1000);
         std::sort(lags.begin(), lags.end());
         std::printf(

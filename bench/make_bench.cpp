@@ -10,19 +10,19 @@
 #include "core/common/Result.h"
 #include "core/lyrics/LrcList.h"
 #include "core/player/NowPlaying.h"
-#include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "core/workset/ItemText.h"
 #include "core/workset/WorkingSet.h"
 #include "platform/LinuxDesktop.h"
+#include "playback/Playback.h"
+#include "playback/SongPlayer.h"
 #include "ui/album/FrmPsdAdd.h"
 #include "ui/album/MakeEditCommands.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/lyrics/LyricsController.h"
 #include "ui/mainwindow/FrmMain.h"
-#include "ui/player/Player.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                      });
     window.load({mp3.fileName()});
     window.show();
-    window.findChild<ui::Player*>()->playRow(0);
+    window.findChild<playback::Playback*>()->playRow(0);
 
     // The inputs join the working set as the add-files dialog leaves them.
     workset::WorkingSet& set = window.workingSet();

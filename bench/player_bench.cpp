@@ -15,11 +15,11 @@
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "platform/LinuxDesktop.h"
+#include "playback/ProgramPlayer.h"
+#include "playback/SinkPlayer.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
-#include "ui/player/ProgramPlayer.h"
-#include "ui/player/SinkPlayer.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
@@ -82,7 +82,7 @@ void waitFor(int ms) {
     loop.exec();
 }
 
-template <class Output = ui::ProgramPlayer> struct Window {
+template <class Output = playback::ProgramPlayer> struct Window {
     QTemporaryDir home;
     std::unique_ptr<shell::AppContext> context;
     SilentPrompts prompts;
@@ -155,7 +155,7 @@ int cpu(const QString& song, int seconds) {
 }
 
 int position(const QString& song) {
-    ui::ProgramPlayer player;
+    playback::ProgramPlayer player;
     if (!player.playFile(song))
         return 1;
     runFor(1000);
@@ -225,10 +225,10 @@ int main(int argc, char** argv) {
     if (args.size() >= 3 && args[1] == u"position")
         return position(args[2]);
     if (args.size() >= 3 && args[1] == u"play" && args.value(4) == u"qt")
-        return play<ui::SinkPlayer>(args[2], args.value(3, QStringLiteral("60")).toInt());
+        return play<playback::SinkPlayer>(args[2], args.value(3, QStringLiteral("60")).toInt());
     if (args.size() >= 3 && args[1] == u"play")
-        return play<ui::ProgramPlayer>(args[2], args.value(3, QStringLiteral("60")).toInt(),
-                                       args.value(4) == u"lyrics");
+        return play<playback::ProgramPlayer>(args[2], args.value(3, QStringLiteral("60")).toInt(),
+                                             args.value(4) == u"lyrics");
     if (args.size() >= 3 && args[1] == u"start")
         return start(args[2], args.value(3, QStringLiteral("15")).toInt());
     std::fprintf(stderr,

@@ -7,11 +7,11 @@
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "platform/LinuxDesktop.h"
+#include "playback/ProgramPlayer.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
-#include "ui/player/ProgramPlayer.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     }
     PrintingPrompts prompts;
     platform::LinuxDesktop desktop;
-    ui::ProgramPlayer songPlayer;
+    playback::ProgramPlayer songPlayer;
     ui::FrmMain window(context, prompts, desktop, songPlayer, tasks::manualTickers());
     window.load({});
     window.show();

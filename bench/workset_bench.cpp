@@ -11,9 +11,9 @@
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "platform/LinuxDesktop.h"
+#include "playback/ProgramPlayer.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
-#include "ui/player/ProgramPlayer.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/WorksetView.h"
 
@@ -86,7 +86,7 @@ struct BenchWindow {
     shell::AppContext context{shell::Folders::forDocuments(home.path()), QDateTime::currentDateTime()};
     ScriptedPrompts prompts;
     platform::LinuxDesktop desktop;
-    ui::ProgramPlayer songPlayer;
+    playback::ProgramPlayer songPlayer;
     std::unique_ptr<ui::FrmMain> window;
 
     bool open() {

@@ -4,11 +4,11 @@
 #include "core/shell/Folders.h"
 #include "platform/EndSignals.h"
 #include "platform/LinuxDesktop.h"
+#include "playback/ProgramPlayer.h"
 #include "ui/common/AppName.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
-#include "ui/player/ProgramPlayer.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
     const lyalbum::Result<void> prepared = context.prepareDisk();
 
     // The sound output outlives the window that drives it.
-    lyalbum::ui::ProgramPlayer songPlayer;
+    lyalbum::playback::ProgramPlayer songPlayer;
     lyalbum::ui::FrmMain window(context, prompts, desktop, songPlayer);
     prompts.setParent(&window);
     if (qEnvironmentVariableIsSet("LYALBUM_EXIT_AFTER_FIRST_PAINT"))

@@ -75,6 +75,7 @@ void NowPlaying::clearSong() {
     setSongName(QString());
     setLyricsSearch(QString());
     setHeardLine(-1, QString());
+    setLyricsText(QString());
 }
 
 void NowPlaying::setLyricsSearch(const QString& tooltip) {
@@ -87,6 +88,11 @@ void NowPlaying::setHeardLine(int index, const QString& text) {
     changed = assign(heardLine_, text) || changed;
     if (changed)
         Q_EMIT heardLineChanged(index, text);
+}
+
+void NowPlaying::setLyricsText(const QString& text) {
+    if (assign(lyricsText_, text))
+        Q_EMIT lyricsTextChanged();
 }
 
 QString transportToolTip(Transport transport) {

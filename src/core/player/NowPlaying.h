@@ -4,9 +4,9 @@
 // the desktop lyrics window, the music panel and sleep mode draw from its change signals; none of
 // them decides from what a label shows.
 //
-// Writers: the player writes the transport, the song, its times and the modes; the lyrics
-// controller writes the lyrics search text and the heard line. Every setter signals only when the
-// value really changed.
+// Writers: Playback writes the transport, the song, its times and the modes; the lyrics
+// controller writes the lyrics search text, the lyrics followed and the heard line. Every setter signals only
+// when the value really changed.
 
 #include "core/player/SongTags.h"
 
@@ -64,6 +64,8 @@ public:
     // The lyric line heard: its entry index (-1: none) and text (empty: none).
     int heardLineIndex() const { return heardLineIndex_; }
     const QString& heardLine() const { return heardLine_; }
+    // The timed lyrics being followed, their lines' texts one per line; empty while none are.
+    const QString& lyricsText() const { return lyricsText_; }
 
     // The player's.
     void setTransport(Transport transport);
@@ -82,6 +84,7 @@ public:
     // The lyrics controller's.
     void setLyricsSearch(const QString& tooltip);
     void setHeardLine(int index, const QString& text);
+    void setLyricsText(const QString& text);
 
 Q_SIGNALS:
     void transportChanged(lyalbum::player::Transport transport);
@@ -94,6 +97,7 @@ Q_SIGNALS:
     void singleLoopChanged(bool on);
     void lyricsSearchChanged(const QString& tooltip);
     void heardLineChanged(int index, const QString& text);
+    void lyricsTextChanged();
 
 private:
     Transport transport_ = Transport::Stopped;
@@ -110,6 +114,7 @@ private:
     QString lyricsSearch_;
     int heardLineIndex_ = -1;
     QString heardLine_;
+    QString lyricsText_;
 };
 
 // The transport as lblCmd(0)'s tooltip names the next click: "播放", "暂停" or "继续播放".

@@ -72,6 +72,17 @@ int randomSongRow(const QStringList& rows, int from, int to, QRandomGenerator& r
     return songs[static_cast<size_t>(random.bounded(static_cast<quint32>(songs.size())))];
 }
 
+int randomNextSongRow(const QStringList& rows, int r, QRandomGenerator& random) {
+    std::vector<int> songs;
+    for (int row = 0; row < rows.size(); ++row) {
+        if (row != r && isSongRow(rows[row]))
+            songs.push_back(row);
+    }
+    if (songs.empty())
+        return isSongAt(rows, r) ? r : -1;
+    return songs[static_cast<size_t>(random.bounded(static_cast<quint32>(songs.size())))];
+}
+
 bool isRandomMode(const shell::SettingsFile& settings) {
     return settings.read(kSection, kRandomKey) == u"Y";
 }

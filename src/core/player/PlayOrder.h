@@ -20,6 +20,9 @@ int nextSongRow(const QStringList& rows, int r);
 // A random song row among rows from … to (clamped to the list), each equally likely; −1 when that
 // range holds no song. It never spins: it draws among the songs, not among all rows.
 int randomSongRow(const QStringList& rows, int from, int to, QRandomGenerator& random);
+// The random next song: any song but the one at row r (the one just heard) while there is
+// another; −1 when the list holds no song.
+int randomNextSongRow(const QStringList& rows, int r, QRandomGenerator& random);
 
 // Random mode is section "音乐播放", key "随机模式": "Y" random, anything else in list order.
 bool isRandomMode(const shell::SettingsFile& settings);

@@ -17,6 +17,14 @@ const Item& WorkingSet::item(int n) const {
     return n >= 1 && n <= count() ? items_[n - 1] : none;
 }
 
+QStringList WorkingSet::rowTexts() const {
+    QStringList rows;
+    rows.reserve(count());
+    for (const Item& item : items_)
+        rows << item.rowText;
+    return rows;
+}
+
 QString WorkingSet::filePath(int n) const {
     const Item& it = item(n);
     return isAlbumSource(it.source) ? QString() : it.source + itemNameOf(it.rowText);

@@ -41,6 +41,8 @@ public:
     bool isEmpty() const { return items_.isEmpty(); }
     // n is 1-based; item 0 and numbers past the end read as an empty item.
     const Item& item(int n) const;
+    // Every item's row text, in order (index 0 is item 1).
+    QStringList rowTexts() const;
     QString itemName(int n) const { return itemNameOf(item(n).rowText); }
     ItemKind kind(int n) const { return kindOf(item(n).rowText); }
     bool isAlbumMember(int n) const { return isAlbumSource(item(n).source); }

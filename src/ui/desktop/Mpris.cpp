@@ -4,13 +4,11 @@
 
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
-#include "core/lyrics/LrcList.h"
 #include "core/player/NowPlaying.h"
 #include "core/shell/FileAssociation.h"
 #include "core/workset/ItemText.h"
+#include "playback/Playback.h"
 #include "ui/common/WindowServices.h"
-#include "ui/lyrics/LyricsController.h"
-#include "ui/player/Player.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -116,10 +114,10 @@ Mpris::Mpris(MprisParts parts, QObject* parent) : QObject(parent), parts_(std::m
     });
     connect(&state, &player::NowPlaying::randomModeChanged, this, [this] { changed({"Shuffle"}); });
     connect(&state, &player::NowPlaying::singleLoopChanged, this, [this] { changed({"LoopStatus"}); });
-    connect(&parts_.player, &Player::volumeChanged, this, [this] { changed({"Volume"}); });
-    connect(&parts_.player, &Player::songSeeked, this, [this](qint64 ms) { Q_EMIT seeked(ms * 1000); });
-    connect(&parts_.lyrics, &LyricsController::lyricsLoaded, this, [this] { changed({"Metadata"}); });
-    connect(&parts_.lyrics, &LyricsController::lyricsMissing, this, [this] { changed({"Metadata"}); });
+    connect(&parts_.playback, &playback::Playback::volumeChanged, this, [this] { changed({"Volume"}); });
+    connect(&parts_.playback, &playback::Playback::songSeeked, this,
+            [this](qint64 ms) { Q_EMIT seeked(ms * 1000); });
+    connect(&state, &player::NowPlaying::lyricsTextChanged, this, [this] { changed({"Metadata"}); });
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {
@@ -188,7 +186,7 @@ QString Mpris::loopStatus() const {
 
 void Mpris::setLoopStatus(const QString& status) {
     if ((status == u"Track") != parts_.state.singleLoop())
-        parts_.player.toggleLoop();
+        parts_.playback.toggleLoop();
 }
 
 bool Mpris::shuffle() const {
@@ -197,7 +195,7 @@ bool Mpris::shuffle() const {
 
 void Mpris::setShuffle(bool on) {
     if (on != parts_.state.randomMode())
-        parts_.player.toggleRandom();
+        parts_.playback.toggleRandom();
 }
 
 bool Mpris::privateSong() const {
@@ -230,33 +228,23 @@ QVariantMap Mpris::metadata() const {
         facts.path = song.path;
         facts.coverPath = coverBeside(song.path);
     }
-    if (state.musicPlaying()) {
-        // A line with many tags would repeat its text once per tag: the text stays bounded.
-        constexpr qsizetype kMaxLyricsText = 64 * 1024;
-        const lyrics::LrcList& list = parts_.lyrics.lyrics();
-        QString text;
-        for (int i = 0; i < list.size() && text.size() < kMaxLyricsText; ++i) {
-            if (!text.isEmpty())
-                text += u'\n';
-            text += list.text(i).left(kMaxLyricsText - text.size());
-        }
-        facts.lyrics = text;
-    }
+    if (state.musicPlaying())
+        facts.lyrics = state.lyricsText();
     return mprisMetadata(facts);
 }
 
 double Mpris::volume() const {
-    return parts_.player.outputVolume() / 100.0;
+    return parts_.playback.outputVolume() / 100.0;
 }
 
 void Mpris::setVolume(double volume) {
     if (std::isnan(volume))
         return;
-    parts_.player.chooseVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+    parts_.playback.chooseVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
 }
 
 qint64 Mpris::position() const {
-    return parts_.player.positionMs() * 1000;
+    return parts_.playback.positionMs() * 1000;
 }
 
 bool Mpris::canGoNext() const {
@@ -280,37 +268,37 @@ bool Mpris::canSeek() const {
 }
 
 void Mpris::next() {
-    parts_.player.next();
+    parts_.playback.next();
 }
 
 void Mpris::previous() {
-    parts_.player.previous();
+    parts_.playback.previous();
 }
 
 void Mpris::pause() {
-    parts_.player.pause();
+    parts_.playback.pause();
 }
 
 void Mpris::playPause() {
-    parts_.player.playPause();
+    parts_.playback.playPause(parts_.selectedRow());
 }
 
 void Mpris::stop() {
-    parts_.player.stop();
+    parts_.playback.stop();
 }
 
 void Mpris::play() {
-    parts_.player.play();
+    parts_.playback.play(parts_.selectedRow());
 }
 
 void Mpris::seek(qint64 offsetUs) {
     if (!canSeek())
         return;
-    const qint64 target = parts_.player.positionMs() + offsetUs / 1000;
+    const qint64 target = parts_.playback.positionMs() + offsetUs / 1000;
     if (target >= parts_.state.lengthMs())
-        parts_.player.next(); // past the end, as the end of the track
+        parts_.playback.next(); // past the end, as the end of the track
     else
-        parts_.player.seek(std::max<qint64>(0, target));
+        parts_.playback.seek(std::max<qint64>(0, target));
 }
 
 void Mpris::setPosition(const QDBusObjectPath& track, qint64 positionUs) {
@@ -318,7 +306,7 @@ void Mpris::setPosition(const QDBusObjectPath& track, qint64 positionUs) {
         return;
     const qint64 ms = positionUs / 1000;
     if (ms >= 0 && ms <= parts_.state.lengthMs())
-        parts_.player.seek(ms);
+        parts_.playback.seek(ms);
 }
 
 void Mpris::openUri(const QString& uri) {

@@ -3,9 +3,9 @@
 // controls, playerctl and KDE Connect see the player as "org.mpris.MediaPlayer2.lyalbum" (a second
 // running program adds ".instance<pid>") at /org/mpris/MediaPlayer2.
 //
-// It reads what the player is from NowPlaying and runs the commands the player panel runs, so the
-// panel, the lyrics and sleep mode follow whatever the desktop asks. Every change goes out as one
-// PropertiesChanged, and a seek as Seeked. A song of an album with a password is told only as the
+// It reads what the player is from NowPlaying and runs Playback's commands, as the player panel
+// does, so the panel, the lyrics and sleep mode follow whatever the desktop asks. Every change goes out as
+// one PropertiesChanged, and a seek as Seeked. A song of an album with a password is told only as the
 // program's name: the lock screen shows what Metadata says.
 
 #include <QDBusConnection>
@@ -26,16 +26,18 @@ class NowPlaying;
 struct SongSource;
 } // namespace lyalbum::player
 
+namespace lyalbum::playback {
+class Playback;
+}
+
 namespace lyalbum::ui {
 
-class LyricsController;
-class Player;
-
 struct MprisParts {
-    Player& player;
+    playback::Playback& playback;
     const player::NowPlaying& state;
-    const LyricsController& lyrics;
     const album::Keyring& keyring;
+    // The row the list has selected: Play on a stopped player plays it, as the panel does.
+    std::function<int()> selectedRow;
     // Shows and raises the main window.
     std::function<void()> raise;
     // The program's one way to end.

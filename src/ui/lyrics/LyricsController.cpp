@@ -45,9 +45,23 @@ QImage LyricsController::background() const {
     return QFileInfo::exists(path) ? QImage(path) : QImage();
 }
 
+void LyricsController::setLyrics(lyrics::LrcList list) {
+    list_ = std::move(list);
+    // The lines as the desktop's player controls show them. A line with many tags would repeat its
+    // text once per tag: the text stays bounded.
+    constexpr qsizetype kMaxLyricsText = 64 * 1024;
+    QString text;
+    for (int i = 0; i < list_.size() && text.size() < kMaxLyricsText; ++i) {
+        if (!text.isEmpty())
+            text += u'\n';
+        text += list_.text(i).left(kMaxLyricsText - text.size());
+    }
+    state_.setLyricsText(text);
+}
+
 void LyricsController::loadLyrics(lyrics::LrcList list, const QString& title) {
     Q_EMIT lyricsLoaded();
-    list_ = std::move(list);
+    setLyrics(std::move(list));
     page_.setSong(list_, title, background());
     page_.showLyricsPage(1);
     // A song without lyrics folded the page for itself only: this one follows the user's switch.
@@ -94,7 +108,7 @@ bool LyricsController::showCarriedLyrics(const player::EmbeddedLyrics& carried, 
     }
     // Plain lyrics cannot be followed: the page shows them as a lyrics file's text.
     follower_->stop();
-    list_ = {};
+    setLyrics({});
     state_.setHeardLine(-1, QString());
     QStringList lines = carried.text.split(u'\n');
     for (QString& line : lines) {
@@ -162,7 +176,7 @@ lyrics::WatchResult LyricsController::watch(const lyrics::WatchedSong& song, con
 
 void LyricsController::showUntimedLyrics(const QString& text) {
     follower_->stop();
-    list_ = {};
+    setLyrics({});
     state_.setHeardLine(-1, QString());
     page_.showUntimedLyrics(lyrics::untimedLyricsLines(text), background());
     // The page was folded for a song without lyrics: now it has some to show.
@@ -172,7 +186,7 @@ void LyricsController::showUntimedLyrics(const QString& text) {
 
 void LyricsController::showNoLyrics() {
     follower_->stop();
-    list_ = {};
+    setLyrics({});
     page_.showNoLyrics();
     Q_EMIT lyricsMissing();
     state_.setHeardLine(-1, QString());
@@ -195,7 +209,7 @@ void LyricsController::resume() {
 
 void LyricsController::stop() {
     follower_->stop();
-    list_ = {};
+    setLyrics({});
     const bool pageWasShown = !page_.isHidden();
     page_.clearSong();
     state_.setHeardLine(-1, QString());

@@ -119,6 +119,8 @@ private:
                                                 const std::function<player::EmbeddedLyrics()>& read);
     // Shows what the song carries; whether timed lyrics are followed now.
     bool showCarriedLyrics(const player::EmbeddedLyrics& carried, const QString& title, bool fromPlay);
+    // List_LRC, and its lines' texts in NowPlaying.
+    void setLyrics(lyrics::LrcList list);
     // The line heard at a position: marked on the page and published.
     void markHeardLine(qint64 positionMs);
     void waitForNextLine(qint64 positionMs);
@@ -130,7 +132,7 @@ private:
     HeardPosition heardPosition_;
     player::NowPlaying& state_;
     std::unique_ptr<tasks::Ticker> follower_;
-    lyrics::LrcList list_;
+    lyrics::LrcList list_; // List_LRC
     // The song playing has no lyrics: its page is folded away whatever the user's switch says.
     bool foldedForSong_ = false;
     // Where the album song last looked up keeps its lyrics: without a lyrics member, the repeated

@@ -6,10 +6,12 @@
 
 #include "core/names/SongNames.h"
 #include "core/player/NowPlaying.h"
-#include "core/player/SongPlayer.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/CommandLine.h"
 #include "core/workset/AddablePaths.h"
+#include "platform/Desktop.h"
+#include "playback/Playback.h"
+#include "playback/SongPlayer.h"
 #include "ui/album/AlbumCommandParts.h"
 #include "ui/album/MakeEditCommands.h"
 #include "ui/album/OpenExtractCommands.h"
@@ -55,7 +57,7 @@ const QColor kBorder(176, 96, 190);
 } // namespace
 
 FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-                 player::SongPlayer& songPlayer, const tasks::TickerFactory& makeTicker,
+                 playback::SongPlayer& songPlayer, const tasks::TickerFactory& makeTicker,
                  std::function<QDateTime()> clock, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint), context_(context), prompts_(prompts),
       desktop_(desktop), workingSet_(context.settings(), context.runSection()), menu_(this),
@@ -150,18 +152,18 @@ namespace {
 // What sleep mode asks of the player.
 class PlayerForSleep final : public SleepPlayer {
 public:
-    explicit PlayerForSleep(Player& player) : player_(player) {}
-    int volume() const override { return player_.outputVolume(); }
-    void setVolume(int percent) override { player_.setOutputVolume(percent); }
-    void saveOneKeyPlaylist() override { player_.saveOneKeyPlaylist(); }
+    explicit PlayerForSleep(playback::Playback& playback) : playback_(playback) {}
+    int volume() const override { return playback_.outputVolume(); }
+    void setVolume(int percent) override { playback_.setOutputVolume(percent); }
+    void saveOneKeyPlaylist() override { playback_.saveOneKeyPlaylist(); }
 
 private:
-    Player& player_;
+    playback::Playback& playback_;
 };
 
 } // namespace
 
-void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
+void FrmMain::createControllers(platform::Desktop& desktop, playback::SongPlayer& songPlayer,
                                 const tasks::TickerFactory& makeTicker, std::function<QDateTime()> clock) {
     worksetView_ = new WorksetView(*listPanel_, *thumbnailStrip_, *reorderButtons_, workingSet_, context_,
                                    prompts_, busy_, *this, *this, this);
@@ -175,11 +177,14 @@ void FrmMain::createControllers(platform::Desktop& desktop, player::SongPlayer& 
         albumParts, *openExtractCommands_, *TxtMemo, [this] { return viewer_->albumNameProposal(); }, this);
     nowPlaying_ = new player::NowPlaying(this);
     playerPanel_->follow(*nowPlaying_);
-    player_ =
-        new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
-                               context_, prompts_, desktop, songPlayer, *nowPlaying_, *this, *this, busy_},
-                   makeTicker, this);
-    playerForSleep_ = std::make_unique<PlayerForSleep>(*player_);
+    playback_ =
+        new playback::Playback(playback::PlaybackParts{workingSet_, context_, songPlayer, *nowPlaying_,
+                                                       [&desktop] { return desktop.hasAudioOutput(); }},
+                               makeTicker, this);
+    player_ = new Player(PlayerParts{*playerPanel_, *listPanel_, *pictureArea_, *worksetView_, workingSet_,
+                                     context_, prompts_, *playback_, *nowPlaying_, *this, *this, busy_},
+                         this);
+    playerForSleep_ = std::make_unique<PlayerForSleep>(*playback_);
     sleepMode_ = new SleepMode(SleepModeParts{context_.settings(), desktop, prompts_, *playerForSleep_,
                                               makeTicker, std::move(clock), this},
                                this);

@@ -41,8 +41,11 @@ class Desktop;
 }
 namespace lyalbum::player {
 class NowPlaying;
+}
+namespace lyalbum::playback {
+class Playback;
 class SongPlayer;
-} // namespace lyalbum::player
+} // namespace lyalbum::playback
 namespace lyalbum::shell {
 class AppContext;
 }
@@ -89,7 +92,7 @@ public:
     // clock is the time sleep mode watches (tests set it).
     FrmMain(
         shell::AppContext& context, Prompts& prompts, platform::Desktop& desktop,
-        player::SongPlayer& songPlayer, const tasks::TickerFactory& makeTicker = tasks::timerTickers(),
+        playback::SongPlayer& songPlayer, const tasks::TickerFactory& makeTicker = tasks::timerTickers(),
         std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); },
         QWidget* parent = nullptr);
     ~FrmMain() override;
@@ -188,7 +191,7 @@ private:
 
     // FrmMain.cpp
     void createControls();
-    void createControllers(platform::Desktop& desktop, player::SongPlayer& songPlayer,
+    void createControllers(platform::Desktop& desktop, playback::SongPlayer& songPlayer,
                            const tasks::TickerFactory& makeTicker, std::function<QDateTime()> clock);
     void connectControls();
     void connectControllers();
@@ -290,8 +293,9 @@ private:
     Viewer* viewer_ = nullptr;
     OpenExtractCommands* openExtractCommands_ = nullptr;
     MakeEditCommands* makeEditCommands_ = nullptr;
-    // What the player is; the player writes it, the panels and the lyrics draw from it.
+    // What the player is; Playback writes it, the panels and the lyrics draw from it.
     player::NowPlaying* nowPlaying_ = nullptr;
+    playback::Playback* playback_ = nullptr;
     Player* player_ = nullptr;
     // Sleep mode turns the player's volume down and keeps its playlist through this.
     std::unique_ptr<SleepPlayer> playerForSleep_;

@@ -6,6 +6,7 @@
 #include "ui/album/MakeEditCommands.h"
 #include "ui/album/OpenExtractCommands.h"
 
+#include "playback/Playback.h"
 #include "ui/lyrics/DesktopLyrics.h"
 #include "ui/lyrics/LyricsController.h"
 #include "ui/lyrics/PlayerLyrics.h"
@@ -28,7 +29,7 @@ void FrmMain::addFilesThroughDialog(const QString& filter) {
     worksetView_->addThroughDialog(filter, {}, [this, before] {
         if (workingSet_.count() == before)
             return;
-        player_->startNewSongs(before);
+        playback_->startNewSongs(before);
         worksetView_->selectItemQuietly(before + 1);
     });
 }
@@ -45,7 +46,7 @@ void FrmMain::openAlbumThroughDialog() {
     openExtractCommands_->openAlbum(QString(), [this](int added) {
         if (added == 0)
             return;
-        player_->refreshSongCount();
+        playback_->refreshSongCount();
         if (musicPlaying())
             showMusicPanel(70);
     });
@@ -117,17 +118,17 @@ void FrmMain::drawPlayerPanel() {
 
 // Clearing saves the playlist as the one-key playlist.
 void FrmMain::saveOneKeyPlaylist() {
-    player_->saveOneKeyPlaylist();
+    playback_->saveOneKeyPlaylist();
 }
 
 // Clearing stops the player and empties its labels and the lyrics picture.
 void FrmMain::clearPlayer() {
-    player_->clear();
+    playback_->clear();
 }
 
 // The random-play label follows its setting.
 void FrmMain::refreshRandomPlayLabel() {
-    player_->refreshRandomLabel();
+    playback_->refreshRandomMode();
 }
 
 // The lyrics page over the picture, for the new size.

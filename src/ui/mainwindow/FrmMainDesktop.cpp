@@ -7,12 +7,13 @@
 #include "core/player/NowPlaying.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
+#include "playback/Playback.h"
 #include "ui/desktop/KeepAwake.h"
 #include "ui/desktop/Mpris.h"
-#include "ui/player/Player.h"
 #include "ui/player/PlayerKeys.h"
 #include "ui/sleep/SleepMode.h"
 #include "ui/viewer/Viewer.h"
+#include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QDBusConnection>
@@ -22,7 +23,8 @@
 namespace lyalbum::ui {
 
 void FrmMain::connectDesktop() {
-    new PlayerKeys(*player_, *this);
+    new PlayerKeys(
+        *playback_, [this] { return listPanel_->currentRow(); }, *this);
 
     keepAwake_ = new KeepAwake(desktop_, this);
     connect(viewer_, &Viewer::slideshowToggled, keepAwake_,
@@ -54,12 +56,12 @@ bool FrmMain::publishOnBus(const QDBusConnection& bus) {
         worksetView_->addPath(path);
         if (workingSet_.count() == before)
             return;
-        player_->playRow(before);
+        playback_->playRow(before);
         worksetView_->selectItemQuietly(before + 1);
     };
-    auto mpris =
-        std::make_unique<Mpris>(MprisParts{*player_, *nowPlaying_, *lyricsController_, context_.keyring(),
-                                           raise, [this] { endProgram(); }, playFile});
+    auto mpris = std::make_unique<Mpris>(MprisParts{*playback_, *nowPlaying_, context_.keyring(),
+                                                    [this] { return listPanel_->currentRow(); }, raise,
+                                                    [this] { endProgram(); }, playFile});
     if (!mpris->publish(bus))
         return false;
     mpris->setParent(this);

@@ -7,6 +7,7 @@
 #include "core/player/NowPlaying.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/ItemText.h"
+#include "playback/Playback.h"
 #include "ui/common/Canvas.h"
 #include "ui/common/FloatTip.h"
 #include "ui/common/NotesBox.h"
@@ -15,7 +16,6 @@
 #include "ui/common/Twips.h"
 #include "ui/lyrics/LyricsPage.h"
 #include "ui/player/AlbumSongDetails.h"
-#include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/workset/ListPanel.h"
@@ -174,7 +174,7 @@ void FrmMain::drawMusicPanelOf(int firstLineY) {
     input.playerCaption = nowPlaying_->songName();
     musicPanelLineY_ = firstLineY;
     if (const int n = listPanel_->currentRow() + 1; n >= 1) {
-        std::optional<player::SongDetails> song = player_->songOfItem(n, player::WithCover);
+        std::optional<player::SongDetails> song = playback_->songOfItem(n, player::WithCover);
         if (!song) {
             // An album song: drawn without its tags now, and again once they are read.
             if (const std::optional<workset::AlbumReference> member = workingSet_.albumReference(n))

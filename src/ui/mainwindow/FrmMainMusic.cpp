@@ -1,19 +1,19 @@
-// The music half of the window's wiring: song requests reach the player with their row, the
-// player's events reach the lyrics, and the panels draw what NowPlaying says. The player and the
-// lyrics never see each other; they meet here.
+// The music half of the window's wiring: song requests reach Playback with their row, its events
+// reach the lyrics, and the panels draw what NowPlaying says. The player and the lyrics never see
+// each other; they meet here.
 
 #include "FrmMain.h"
 
 #include "core/lyrics/LyricsLookup.h"
 #include "core/player/NowPlaying.h"
 #include "core/workset/WorkingSet.h"
+#include "playback/Playback.h"
 #include "ui/album/MakeEditCommands.h"
 #include "ui/album/OpenExtractCommands.h"
 #include "ui/lyrics/DesktopLyrics.h"
 #include "ui/lyrics/LyricsController.h"
 #include "ui/lyrics/LyricsDownload.h"
 #include "ui/lyrics/PlayerLyrics.h"
-#include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/viewer/Viewer.h"
@@ -36,25 +36,26 @@ void FrmMain::connectPlayerAndLyrics() {
     connect(listPanel_, &ListPanel::rowDoubleClicked, this, [this] {
         const int row = listPanel_->currentRow();
         if (isSongRow(workingSet_, row))
-            player_->playRow(row);
+            playback_->playRow(row);
         viewer_->openSelectedItem();
     });
-    connect(player_, &Player::openItemRequested, viewer_, &Viewer::openItem);
-    connect(openExtractCommands_, &OpenExtractCommands::songStartRequested, player_, &Player::playRow);
-    connect(makeEditCommands_, &MakeEditCommands::songRenamed, player_, &Player::followRenamedSong);
-    connect(worksetView_, &WorksetView::stopSongRequested, player_, &Player::stop);
-    connect(worksetView_, &WorksetView::startSongRequested, player_, &Player::playRow);
+    using playback::Playback;
+    connect(playback_, &Playback::openItemRequested, viewer_, &Viewer::openItem);
+    connect(openExtractCommands_, &OpenExtractCommands::songStartRequested, playback_, &Playback::playRow);
+    connect(makeEditCommands_, &MakeEditCommands::songRenamed, playback_, &Playback::followRenamedSong);
+    connect(worksetView_, &WorksetView::stopSongRequested, playback_, &Playback::stop);
+    connect(worksetView_, &WorksetView::startSongRequested, playback_, &Playback::playRow);
 
-    // The player's events, for the lyrics.
-    connect(player_, &Player::songStarted, playerLyrics_, &PlayerLyrics::songStarted);
-    connect(player_, &Player::songShown, playerLyrics_, &PlayerLyrics::songShown);
-    connect(player_, &Player::songPaused, playerLyrics_, &PlayerLyrics::songPaused);
-    connect(player_, &Player::songResumed, playerLyrics_, &PlayerLyrics::songResumed);
-    connect(player_, &Player::songStopped, playerLyrics_, &PlayerLyrics::songStopped);
-    connect(player_, &Player::songSeeked, playerLyrics_, &PlayerLyrics::songSeeked);
-    connect(player_, &Player::ticked, playerLyrics_, &PlayerLyrics::ticked);
+    // What happens to the song, for the lyrics.
+    connect(playback_, &Playback::songStarted, playerLyrics_, &PlayerLyrics::songStarted);
+    connect(playback_, &Playback::songShown, playerLyrics_, &PlayerLyrics::songShown);
+    connect(playback_, &Playback::songPaused, playerLyrics_, &PlayerLyrics::songPaused);
+    connect(playback_, &Playback::songResumed, playerLyrics_, &PlayerLyrics::songResumed);
+    connect(playback_, &Playback::songStopped, playerLyrics_, &PlayerLyrics::songStopped);
+    connect(playback_, &Playback::songSeeked, playerLyrics_, &PlayerLyrics::songSeeked);
+    connect(playback_, &Playback::ticked, playerLyrics_, &PlayerLyrics::ticked);
     // After the lyrics' own lookup: automatic downloads ask only for songs it did not find.
-    connect(player_, &Player::ticked, lyricsDownload_, &LyricsDownload::ticked);
+    connect(playback_, &Playback::ticked, lyricsDownload_, &LyricsDownload::ticked);
     // A lyrics row selected while a song plays shows that song's.
     connect(viewer_, &Viewer::playingLyricsRequested, lyricsController_,
             &LyricsController::showPlayingLyrics);
@@ -105,7 +106,7 @@ void FrmMain::connectPlayerAndLyrics() {
 // Open item on a row: a song plays, another file opens as itself.
 void FrmMain::openItem(int row) {
     if (isSongRow(workingSet_, row))
-        player_->playRow(row);
+        playback_->playRow(row);
     else
         viewer_->openItem(row);
 }

@@ -1,7 +1,7 @@
 // The toolbar, the window-button strip, the popup menu's own commands, floating tips and notes.
 #include "FrmMain.h"
 
-#include "ui/player/Player.h"
+#include "playback/Playback.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/ListPanel.h"
 
@@ -205,7 +205,7 @@ void FrmMain::showAbout() {
 }
 
 void FrmMain::showFloatTip(const QString& title, const QString& text, const QString& key) {
-    if (viewer_->zoom().keepZoom || viewer_->zoom().actualSize || player_->autoAdvancing() || !isVisible())
+    if (viewer_->zoom().keepZoom || viewer_->zoom().actualSize || playback_->autoAdvancing() || !isVisible())
         return;
     if (!frmTip_)
         frmTip_ = new FrmTip(context_.settings(), this, makeTicker_);

@@ -1,6 +1,6 @@
 #include "PlayerKeys.h"
 
-#include "Player.h"
+#include "playback/Playback.h"
 
 #include <QShortcut>
 #include <QWidget>
@@ -15,26 +15,32 @@ namespace {
 struct KeyBinding {
     QKeySequence key;
     bool repeats; // held down, the volume keeps moving; a song change happens once
-    std::function<void(Player&)> run;
+    std::function<void(playback::Playback&, int selectedRow)> run;
 };
 
 const std::vector<KeyBinding>& bindings() {
     static const std::vector<KeyBinding> all = [] {
         const auto volumeBy = [](int step) {
-            return [step](Player& player) { player.chooseVolume(player.outputVolume() + step); };
+            return [step](playback::Playback& playback, int) {
+                playback.chooseVolume(playback.outputVolume() + step);
+            };
         };
         const auto control = [](Qt::Key key) {
             return QKeySequence(QKeyCombination(Qt::ControlModifier, key));
         };
+        using playback::Playback;
+        const auto alone = [](void (Playback::*command)()) {
+            return [command](Playback& playback, int) { (playback.*command)(); };
+        };
         return std::vector<KeyBinding>{
-            {QKeySequence(Qt::Key_MediaTogglePlayPause), false, &Player::playPause},
-            {QKeySequence(Qt::Key_MediaPlay), false, &Player::play},
-            {QKeySequence(Qt::Key_MediaPause), false, &Player::pause},
-            {QKeySequence(Qt::Key_MediaStop), false, &Player::stop},
-            {QKeySequence(Qt::Key_MediaPrevious), false, &Player::previous},
-            {QKeySequence(Qt::Key_MediaNext), false, &Player::next},
-            {control(Qt::Key_Left), false, &Player::previous},
-            {control(Qt::Key_Right), false, &Player::next},
+            {QKeySequence(Qt::Key_MediaTogglePlayPause), false, &Playback::playPause},
+            {QKeySequence(Qt::Key_MediaPlay), false, &Playback::play},
+            {QKeySequence(Qt::Key_MediaPause), false, alone(&Playback::pause)},
+            {QKeySequence(Qt::Key_MediaStop), false, alone(&Playback::stop)},
+            {QKeySequence(Qt::Key_MediaPrevious), false, alone(&Playback::previous)},
+            {QKeySequence(Qt::Key_MediaNext), false, alone(&Playback::next)},
+            {control(Qt::Key_Left), false, alone(&Playback::previous)},
+            {control(Qt::Key_Right), false, alone(&Playback::next)},
             {QKeySequence(Qt::Key_VolumeUp), true, volumeBy(PlayerKeys::kVolumeStep)},
             {QKeySequence(Qt::Key_VolumeDown), true, volumeBy(-PlayerKeys::kVolumeStep)},
             {control(Qt::Key_Up), true, volumeBy(PlayerKeys::kVolumeStep)},
@@ -46,12 +52,14 @@ const std::vector<KeyBinding>& bindings() {
 
 } // namespace
 
-PlayerKeys::PlayerKeys(Player& player, QWidget& window) : QObject(&window), player_(player) {
+PlayerKeys::PlayerKeys(playback::Playback& playback, std::function<int()> selectedRow, QWidget& window)
+    : QObject(&window), playback_(playback), selectedRow_(std::move(selectedRow)) {
     for (const KeyBinding& binding : bindings()) {
         auto* shortcut = new QShortcut(binding.key, &window);
         shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(binding.repeats);
-        connect(shortcut, &QShortcut::activated, this, [this, run = binding.run] { run(player_); });
+        connect(shortcut, &QShortcut::activated, this,
+                [this, run = binding.run] { run(playback_, selectedRow_()); });
     }
 }
 

@@ -227,6 +227,26 @@ void PlayerPanel::follow(const player::NowPlaying& state) {
     connect(&state, &NowPlaying::heardLineChanged, this,
             [this](int, const QString& line) { setLyricsLine(line); });
     connect(&state, &NowPlaying::lyricsSearchChanged, this, &PlayerPanel::setFindLyricsToolTip);
+
+    // The times and the progress thumb: what has been heard while a song is on (the thumb stays
+    // under a dragging mouse), empty and at the start once it is off.
+    const auto drawTimes = [this, &state] {
+        if (!state.musicPlaying()) {
+            setPlaying(false, 0);
+            setTimes(QString(), QString());
+            setProgressLeft(player::kProgressLeftMin);
+            return;
+        }
+        const qint64 position = player::wholeSeconds(player::secondsText(state.positionMs()));
+        const qint64 length = player::wholeSeconds(player::secondsText(state.lengthMs()));
+        setLengthSeconds(length);
+        if (draggingProgress_)
+            return;
+        setTimes(player::secondsToClock(position), u'/' + player::secondsToClock(length));
+        setProgressLeft(player::progressThumbLeft(position, length));
+    };
+    connect(&state, &NowPlaying::timesChanged, this, drawTimes);
+    connect(&state, &NowPlaying::musicPlayingChanged, this, drawTimes);
 }
 
 void PlayerPanel::setFace(Face face) {

@@ -9,7 +9,7 @@
 //
 // The panel does the mouse work of its thumbs and rows at their pixel constants (dragging clamps,
 // the tooltips a row shows under the pointer) and reports what the user chose: a command, a seek
-// target, a volume. What that means for the song is the Player's.
+// target, a volume. What that means for the song is Playback's.
 
 #include "ui/common/Canvas.h"
 
@@ -33,8 +33,9 @@ public:
     enum class Face { Stopped, Playing }; // PicM1, PicM2
 
     // From now on the panel draws what the player is: the face and lblCmd(0)'s tooltip, the
-    // hidden song path, the song name, the mode markers, the lyrics badge with the line heard, and
-    // the web search's tooltip. Drawn at once, then at every change.
+    // hidden song path, the song name, the mode markers, the times and the progress thumb, the
+    // lyrics badge with the line heard, and the web search's tooltip. Drawn at once, then at every
+    // change.
     void follow(const player::NowPlaying& state);
     void setFace(Face face);
     Face face() const { return face_; }

@@ -1,8 +1,9 @@
-// The rules that keep the program's shape: the core library sees no widgets and no window code,
-// no two folders of the core include each other, the main window is composed only by itself and
-// the program, no other part of the window code reaches into the main window's folder, the player
-// and the lyrics do not include each other, and its controls stay private to the panels that own
-// them. Each rule reads the sources, so breaking it fails here, not in review.
+// The rules that keep the program's shape: the core and playback libraries see no widgets and no
+// window code (the core not even playback), no two folders of the core include each other, the
+// main window is composed only by itself and the program, no other part of the window code reaches
+// into the main window's folder, the player and the lyrics do not include each other, and its
+// controls stay private to the panels that own them. Each rule reads the sources, so breaking it
+// fails here, not in review.
 
 #include <QDir>
 #include <QDirIterator>
@@ -83,9 +84,11 @@ TEST(ArchitectureTest, TheWidgetHeadersAreKnown) {
     EXPECT_FALSE(widgets.contains(QStringLiteral("QImage")));
 }
 
-TEST(ArchitectureTest, CoreAndPlatformIncludeNoWidgetsAndNoWindowCode) {
+TEST(ArchitectureTest, CorePlaybackAndPlatformIncludeNoWidgetsAndNoWindowCode) {
+    // The thread and timer services (core/tasks) and the player's logic (playback) among them.
     const QSet<QString> widgets = widgetHeaders();
-    for (const QString& layer : {QStringLiteral("core"), QStringLiteral("platform")}) {
+    for (const QString& layer :
+         {QStringLiteral("core"), QStringLiteral("playback"), QStringLiteral("platform")}) {
         const QList<Include> includes = includesUnder(layer);
         EXPECT_FALSE(includes.isEmpty()) << layer.toStdString();
         for (const Include& include : includes) {
@@ -94,7 +97,9 @@ TEST(ArchitectureTest, CoreAndPlatformIncludeNoWidgetsAndNoWindowCode) {
                 << include.header.toStdString();
             EXPECT_FALSE(!include.angled && include.header.startsWith(u"ui/"))
                 << include.file.toStdString() << " includes " << include.header.toStdString();
-            EXPECT_FALSE(layer == u"core" && !include.angled && include.header.startsWith(u"platform/"))
+            EXPECT_FALSE(layer != u"platform" && !include.angled && include.header.startsWith(u"platform/"))
+                << include.file.toStdString() << " includes " << include.header.toStdString();
+            EXPECT_FALSE(layer == u"core" && !include.angled && include.header.startsWith(u"playback/"))
                 << include.file.toStdString() << " includes " << include.header.toStdString();
         }
     }

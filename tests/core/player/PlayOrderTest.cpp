@@ -1,5 +1,4 @@
 #include "core/player/PlayOrder.h"
-#include "core/player/SongPlayer.h"
 #include "core/player/VolumeSetting.h"
 
 #include <QTemporaryDir>
@@ -72,6 +71,26 @@ TEST(PlayOrder, RandomPickIsASongOfTheRange) {
     }
 }
 
+TEST(PlayOrder, TheRandomNextSongIsAnotherWhileThereIsOne) {
+    const struct {
+        const char* rows;
+        int current;
+        std::set<int> possible;
+    } cases[] = {
+        {"MPMM", 0, {2, 3}}, {"MPMM", 3, {0, 2}}, {"PMP", 1, {1}}, // the only song plays again
+        {"MPM", -1, {0, 2}},                                       // none heard yet: any song
+        {"PPP", 0, {-1}},
+    };
+    QRandomGenerator random(2468);
+    for (const auto& c : cases) {
+        const QStringList rows = rowsOf(c.rows);
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i)
+            seen.insert(randomNextSongRow(rows, c.current, random));
+        EXPECT_EQ(seen, c.possible) << c.rows << " from " << c.current;
+    }
+}
+
 TEST(PlayOrder, RandomModeSetting) {
     QTemporaryDir dir;
     shell::SettingsFile settings(dir.filePath("LYalbum.ini"));
@@ -100,6 +119,4 @@ TEST(PlayOrder, VolumeSurvivesInTheSettingsFile) {
     }
     ASSERT_TRUE(settings.write(u"音乐播放", u"音量", u"abc"));
     EXPECT_EQ(storedVolume(settings), 100);
-    EXPECT_EQ(songModeText(SongMode::Stopped), QStringLiteral("stopped"));
-    EXPECT_EQ(songModeText(SongMode::NotReady), QString());
 }

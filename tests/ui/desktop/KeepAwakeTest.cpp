@@ -52,11 +52,11 @@ TEST_F(KeepAwake, TheComputerWhileMusicPlaysAndWhileSleepModeWaits) {
     add({song(QStringLiteral("a.mp3"))});
     doubleClick(1);
     EXPECT_TRUE(desktop_.computerKeptAwake);
-    player().pause();
+    playback().pause();
     EXPECT_FALSE(desktop_.computerKeptAwake);
-    player().play();
+    playback().play(0);
     EXPECT_TRUE(desktop_.computerKeptAwake);
-    player().stop();
+    playback().stop();
     EXPECT_FALSE(desktop_.computerKeptAwake);
 
     sleepMode().labelClicked();

@@ -131,8 +131,8 @@ TEST_F(Mpris, NamesItselfAsTheProgramAndItsDesktopEntry) {
 
 TEST_F(Mpris, ASecondProgramTakesANameOfItsOwn) {
     QDBusConnection second = bus().connect(QStringLiteral("second program"));
-    ui::Mpris other(ui::MprisParts{player(), state(), controller<ui::LyricsController>(*window_),
-                                   context_->keyring(), [] {}, [] {}, [](const QString&) {}});
+    ui::Mpris other(ui::MprisParts{playback(), state(), context_->keyring(), [] { return 0; }, [] {}, [] {},
+                                   [](const QString&) {}});
     ASSERT_TRUE(other.publish(second));
     EXPECT_EQ(other.serviceName(), u"org.mpris.MediaPlayer2.lyalbum.instance" +
                                        QString::number(QCoreApplication::applicationPid()));
@@ -224,7 +224,7 @@ TEST_F(Mpris, VolumeModesAndTheirPanelMarkersFollowEachOther) {
     write(QStringLiteral("Volume"), 1.7);
     EXPECT_EQ(songPlayer_.volume(), 100);
     // The panel's own thumb reaches the client.
-    player().chooseVolume(55);
+    playback().chooseVolume(55);
     EXPECT_TRUE(announced(QStringLiteral("Volume"), 0.55));
     EXPECT_DOUBLE_EQ(get(QStringLiteral("Volume")).toDouble(), 0.55);
 

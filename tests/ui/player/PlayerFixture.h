@@ -7,6 +7,7 @@
 #include "QtPrinters.h"
 
 #include "core/player/NowPlaying.h"
+#include "playback/Playback.h"
 #include "ui/player/Player.h"
 #include "ui/player/PlayerPanel.h"
 #include "ui/workset/ListPanel.h"
@@ -21,8 +22,9 @@ protected:
     ui::FrmMain& startPlayer() { return startViewer(QStringLiteral("B")); }
 
     ui::Player& player() { return controller<ui::Player>(*window_); }
+    playback::Playback& playback() { return controller<playback::Playback>(*window_); }
     ui::PlayerPanel& panel() { return *control<ui::PlayerPanel>(*window_, "PicMp3"); }
-    tasks::ManualTicker& timer2() { return static_cast<tasks::ManualTicker&>(player().Timer2()); }
+    tasks::ManualTicker& timer2() { return static_cast<tasks::ManualTicker&>(playback().Timer2()); }
     QLabel* label(const char* name) { return control<QLabel>(panel(), name); }
     // lblCmd(index): the control array's members carry their index.
     ui::ClickableLabel* command(int index) {

@@ -62,7 +62,7 @@ TEST_F(PlayerKeys, MediaKeysRunTheTransport) {
 }
 
 TEST_F(PlayerKeys, VolumeKeysMoveTheThumbAndTheStoredVolume) {
-    player().chooseVolume(50);
+    playback().chooseVolume(50);
     press(Qt::Key_VolumeUp);
     EXPECT_EQ(songPlayer_.volume(), 50 + ui::PlayerKeys::kVolumeStep);
     press(Qt::ControlModifier | Qt::Key_Up);
@@ -72,7 +72,7 @@ TEST_F(PlayerKeys, VolumeKeysMoveTheThumbAndTheStoredVolume) {
     press(Qt::Key_VolumeDown);
     press(Qt::ControlModifier | Qt::Key_Down);
     EXPECT_EQ(songPlayer_.volume(), 50);
-    player().chooseVolume(98);
+    playback().chooseVolume(98);
     press(Qt::Key_VolumeUp);
     EXPECT_EQ(songPlayer_.volume(), 100); // no further than full
 }

@@ -70,14 +70,14 @@ TEST_F(Transport, PlayPauseResumeStopFollowTheButtonsTooltip) {
         int command;
         const char16_t* state;
         Face face;
-        player::SongMode mode;
+        playback::SongMode mode;
     };
     const Step steps[] = {
-        {0, u"继续播放", Face::Stopped, player::SongMode::Paused},
-        {0, u"暂停", Face::Playing, player::SongMode::Playing},
-        {0, u"继续播放", Face::Stopped, player::SongMode::Paused},
-        {1, u"播放", Face::Stopped, player::SongMode::Stopped},
-        {0, u"暂停", Face::Playing, player::SongMode::Playing},
+        {0, u"继续播放", Face::Stopped, playback::SongMode::Paused},
+        {0, u"暂停", Face::Playing, playback::SongMode::Playing},
+        {0, u"继续播放", Face::Stopped, playback::SongMode::Paused},
+        {1, u"播放", Face::Stopped, playback::SongMode::Stopped},
+        {0, u"暂停", Face::Playing, playback::SongMode::Playing},
     };
     for (const Step& step : steps) {
         click(command(step.command));
@@ -140,7 +140,7 @@ TEST_F(Transport, ASongThatCannotBePlayedIsToldAndTheListGoesOnOnceRound) {
     songPlayer_.undecodable = {broken};
 
     // A vanished file: told, and the player stays consistently stopped.
-    player().playRow(0);
+    playback().playRow(0);
     EXPECT_EQ(songPlayer_.playCount(), 0);
     EXPECT_FALSE(window_->musicPlaying());
     EXPECT_EQ(state().transport(), player::Transport::Stopped);
@@ -165,7 +165,7 @@ TEST_F(Transport, ASongThatCannotBePlayedIsToldAndTheListGoesOnOnceRound) {
     EXPECT_EQ(state().row(), 3);
 
     // A double-click on another song after a failure plays it: nothing is jammed.
-    player().playRow(1);
+    playback().playRow(1);
     timer2().tick();
     doubleClick(3);
     EXPECT_TRUE(window_->musicPlaying());
@@ -176,7 +176,7 @@ TEST_F(Transport, ASongThatCannotBePlayedIsToldAndTheListGoesOnOnceRound) {
     add({song(QStringLiteral("x.mp3")), song(QStringLiteral("y.mp3"))});
     songPlayer_.undecodable = {folder() + u"x.mp3", folder() + u"y.mp3"};
     songPlayer_.playedFiles.clear();
-    player().playRow(0);
+    playback().playRow(0);
     for (int i = 0; i < 5; ++i)
         timer2().tick();
     EXPECT_EQ(songPlayer_.playedFiles.size(), 2);
@@ -366,7 +366,7 @@ TEST_F(Transport, TheEndOfATrackMovesOnOrLoops) {
         EXPECT_EQ(songPlayer_.playedFiles, QStringList{folder() + c.expected});
         EXPECT_TRUE(window_->musicPlaying());
         EXPECT_EQ(panel().transportState(), u"暂停");
-        EXPECT_FALSE(player().autoAdvancing());
+        EXPECT_FALSE(playback().autoAdvancing());
     }
 }
 

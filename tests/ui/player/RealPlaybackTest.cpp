@@ -1,12 +1,12 @@
 // The window with the program's own sound output: songs of a password album play from memory
 // through a real sound server, the end of one is noticed by Timer2 and the next one starts.
 #include "PlayerFixture.h"
-#include "SoundServer.h"
+#include "playback/SoundServer.h"
 
 #include "core/player/Mp3Fixtures.h"
 #include "core/player/SongFixtures.h"
+#include "playback/ProgramPlayer.h"
 #include "support/TestSupport.h"
-#include "ui/player/ProgramPlayer.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -36,7 +36,7 @@ protected:
         return path;
     }
 
-    ui::ProgramPlayer sink_;
+    playback::ProgramPlayer sink_;
 };
 
 } // namespace
@@ -63,7 +63,7 @@ TEST_F(RealPlayback, AnAlbumsSongsPlayFromMemoryOneAfterTheOther) {
     EXPECT_EQ(set().currentSongRow(), 2);
     EXPECT_EQ(panel().songName(), u"(2/2)二.mp3");
     EXPECT_TRUE(window_->musicPlaying());
-    EXPECT_EQ(sink_.mode(), player::SongMode::Playing);
+    EXPECT_EQ(sink_.mode(), playback::SongMode::Playing);
     EXPECT_GE(clock.elapsed(), 1000 - 200) << "the first song took its time";
 }
 
@@ -95,7 +95,7 @@ TEST_F(RealPlayback, AnAlbumsFlacAndOpusSongsPlayFromMemoryLeavingNothingOnDisk)
         timer2().tick();
     }
     EXPECT_EQ(panel().songName(), u"(2/2)歌.opus");
-    EXPECT_EQ(sink_.mode(), player::SongMode::Playing);
+    EXPECT_EQ(sink_.mode(), playback::SongMode::Playing);
     EXPECT_NEAR(sink_.lengthMs(), 1000, 30);
 
     // Nothing of either song was written anywhere the program writes.

@@ -3,36 +3,31 @@
 // QAudioSink (QMediaPlayer's GStreamer path hangs on PulseAudio and misjudges VBR lengths). The
 // program's output where it is built without libpulse (Windows); elsewhere PulsePlayer wakes far
 // less often. The position is what has been heard: the sound server's playing clock, never past
-// the frames handed to it.
+// the frames handed to it. The end of a song is seen on the worker and announced on the player's
+// thread.
 
-#include "core/player/SongPlayer.h"
+#include "SongPlayer.h"
 
 #include <QThread>
 
 #include <atomic>
 #include <memory>
 
-namespace lyalbum::ui {
+namespace lyalbum::playback {
 
 class PlaybackWorker;
 
-class SinkPlayer : public player::SongPlayer {
+class SinkPlayer : public SongPlayer {
+    Q_OBJECT
 public:
-    SinkPlayer();
+    explicit SinkPlayer(QObject* parent = nullptr);
     ~SinkPlayer() override;
     SinkPlayer(const SinkPlayer&) = delete;
     SinkPlayer& operator=(const SinkPlayer&) = delete;
 
-    bool playFile(const QString& path) override;
-    void playBytes(QByteArray bytes) override;
-    void pause() override;
-    void resume() override;
-    void stop() override;
-    void close() override;
-    void seek(qint64 ms) override;
     qint64 positionMs() const override;
     qint64 lengthMs() const override;
-    player::SongMode mode() const override;
+    SongMode mode() const override;
     void setVolume(int percent) override;
     int volume() const override;
 
@@ -43,10 +38,19 @@ public:
     qint64 framesWritten() const;
     qint64 processedMs() const;
 
+protected:
+    bool openFile(const QString& path) override;
+    void openBytes(QByteArray bytes) override;
+    void pauseSong() override;
+    void resumeSong() override;
+    void stopSong() override;
+    void closeSong() override;
+    void seekSong(qint64 ms) override;
+
 private:
     QThread thread_;
     PlaybackWorker* worker_ = nullptr; // lives on thread_, deleted when it finishes
     std::atomic<int> volume_{100};
 };
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::playback

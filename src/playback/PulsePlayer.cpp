@@ -14,10 +14,9 @@
 #include <chrono>
 #include <cstring>
 
-namespace lyalbum::ui {
+namespace lyalbum::playback {
 
 using player::SongDecoder;
-using player::SongMode;
 
 namespace {
 
@@ -56,6 +55,7 @@ double linearVolume(int percent) {
 // Everything but the scan runs under the mainloop's lock: the player's calls take it, the
 // server's callbacks hold it.
 struct PulsePlayer::Impl {
+    PulsePlayer& owner;
     pa_threaded_mainloop* loop = nullptr;
     pa_context* context = nullptr;
     pa_stream* stream = nullptr;
@@ -80,7 +80,7 @@ struct PulsePlayer::Impl {
     mutable qint64 lastHeard = 0;
     mutable qint64 lastHeardNs = 0;
 
-    Impl() {
+    explicit Impl(PulsePlayer& player) : owner(player) {
         loop = pa_threaded_mainloop_new();
         if (loop)
             pa_threaded_mainloop_start(loop);
@@ -255,6 +255,7 @@ struct PulsePlayer::Impl {
             pa_threaded_mainloop_get_api(loop)->time_free(endCheck);
             endCheck = nullptr;
         }
+        owner.announceServerLost();
     }
 
     // Where the clock stood when it was last read, run on by the time since: the sound went on
@@ -264,11 +265,12 @@ struct PulsePlayer::Impl {
         return std::clamp<qint64>(lastHeard + since, startFrame, startFrame + written);
     }
 
-    // Called by the player's own calls (never on libpulse's thread, where waiting is not allowed):
-    // once a second while the server is gone, connects again and goes on from the frame heard.
-    void recoverIfLost() {
+    // On the player's thread (never on libpulse's, where waiting is not allowed): at most once a
+    // second while the server is gone, connects again and goes on from the frame heard. True when
+    // the song is back.
+    bool recoverIfLost() {
         if (!lost || !decoder || nowNs() - lastRetryNs < kRetryNs)
-            return;
+            return false;
         lastRetryNs = nowNs();
         const SongMode was = mode;
         const qint64 from = heldFrame;
@@ -279,7 +281,9 @@ struct PulsePlayer::Impl {
             lost = true;
             mode = was;
             heldFrame = from;
+            return false;
         }
+        return true;
     }
 
     // The decoder at frame, with the exact frame index once the scan has it; the frame it landed on.
@@ -368,6 +372,7 @@ struct PulsePlayer::Impl {
         heldFrame = end;
         releaseStream();
         mode = SongMode::Stopped;
+        owner.announceEnded();
     }
 
     void cork(bool on) {
@@ -376,6 +381,11 @@ struct PulsePlayer::Impl {
     }
 
     void pause() {
+        // Without its server the song waits paused, and goes on paused once it is back.
+        if (lost && mode == SongMode::Playing) {
+            mode = SongMode::Paused;
+            return;
+        }
         if (!stream || mode != SongMode::Playing)
             return;
         heldFrame = heardFrame();
@@ -388,6 +398,10 @@ struct PulsePlayer::Impl {
     }
 
     void resume() {
+        if (lost && mode == SongMode::Paused) {
+            mode = SongMode::Playing;
+            return;
+        }
         if (!stream || mode != SongMode::Paused)
             return;
         cork(false);
@@ -405,9 +419,10 @@ struct PulsePlayer::Impl {
         mode = SongMode::Stopped;
     }
 
-    void seek(qint64 ms) {
+    // True when the server was found again meanwhile.
+    bool seek(qint64 ms) {
         if (!decoder)
-            return;
+            return false;
         const bool paused = mode == SongMode::Paused;
         const qint64 target = SongDecoder::msToFrames(std::max<qint64>(ms, 0), rate);
         if (lost) {
@@ -415,10 +430,10 @@ struct PulsePlayer::Impl {
             const qint64 frames = length();
             heldFrame = frames > 0 ? std::min(target, frames) : target;
             lastRetryNs = 0;
-            recoverIfLost();
-            return;
+            return recoverIfLost();
         }
         startAt(placeDecoder(target), paused);
+        return false;
     }
 
     void setVolume(int percent) {
@@ -438,11 +453,31 @@ struct PulsePlayer::Impl {
     }
 };
 
-PulsePlayer::PulsePlayer() : d_(std::make_unique<Impl>()) {}
+PulsePlayer::PulsePlayer(QObject* parent) : SongPlayer(parent), d_(std::make_unique<Impl>(*this)) {
+    lookForServer_.setInterval(static_cast<int>(kRetryNs / 1'000'000));
+    connect(&lookForServer_, &QTimer::timeout, this, &PulsePlayer::lookForServer);
+    connect(this, &SongPlayer::serverLost, &lookForServer_, qOverload<>(&QTimer::start));
+}
 
 PulsePlayer::~PulsePlayer() = default;
 
-bool PulsePlayer::playFile(const QString& path) {
+void PulsePlayer::lookForServer() {
+    bool back = false;
+    {
+        Locked lock(d_->loop);
+        if (!d_->lost) {
+            lookForServer_.stop();
+            return;
+        }
+        back = d_->recoverIfLost();
+    }
+    if (back) {
+        lookForServer_.stop();
+        Q_EMIT serverBack();
+    }
+}
+
+bool PulsePlayer::openFile(const QString& path) {
     if (!QFileInfo::exists(path))
         return false;
     if (!d_->loop)
@@ -452,7 +487,7 @@ bool PulsePlayer::playFile(const QString& path) {
     return true;
 }
 
-void PulsePlayer::playBytes(QByteArray bytes) {
+void PulsePlayer::openBytes(QByteArray bytes) {
     if (!d_->loop)
         return;
     Locked lock(d_->loop);
@@ -460,46 +495,54 @@ void PulsePlayer::playBytes(QByteArray bytes) {
     d_->open([bytes = std::move(bytes)] { return player::openSongBytes(bytes); });
 }
 
-void PulsePlayer::pause() {
+void PulsePlayer::pauseSong() {
     if (!d_->loop)
         return;
     Locked lock(d_->loop);
     d_->pause();
 }
 
-void PulsePlayer::resume() {
+void PulsePlayer::resumeSong() {
     if (!d_->loop)
         return;
     Locked lock(d_->loop);
     d_->resume();
 }
 
-void PulsePlayer::stop() {
+void PulsePlayer::stopSong() {
     if (!d_->loop)
         return;
     Locked lock(d_->loop);
     d_->stop();
 }
 
-void PulsePlayer::close() {
+void PulsePlayer::closeSong() {
     if (!d_->loop)
         return;
     Locked lock(d_->loop);
     d_->closeSong();
 }
 
-void PulsePlayer::seek(qint64 ms) {
+void PulsePlayer::seekSong(qint64 ms) {
     if (!d_->loop)
         return;
-    Locked lock(d_->loop);
-    d_->seek(ms);
+    bool back = false;
+    bool lost = false;
+    {
+        Locked lock(d_->loop);
+        back = d_->seek(ms);
+        lost = d_->lost;
+    }
+    if (back)
+        announceServerBack();
+    else if (lost)
+        lookForServer_.start();
 }
 
 qint64 PulsePlayer::positionMs() const {
     if (!d_->loop)
         return 0;
     Locked lock(d_->loop);
-    d_->recoverIfLost();
     if (d_->rate <= 0)
         return 0;
     qint64 heard = d_->heardFrame();
@@ -519,7 +562,6 @@ SongMode PulsePlayer::mode() const {
     if (!d_->loop)
         return SongMode::NotReady;
     Locked lock(d_->loop);
-    d_->recoverIfLost();
     return d_->mode;
 }
 
@@ -561,4 +603,4 @@ qint64 PulsePlayer::processedMs() const {
     return SongDecoder::framesToMs(d_->startFrame, d_->rate) + heardUs / 1000;
 }
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::playback

@@ -4,31 +4,29 @@
 // buffer, so the song is decoded in batches of about a second and the player wakes about once a
 // second; pause, seek and volume act on the server at once whatever the buffer. The position is
 // what has been heard: the server's playing clock for the stream, past its latency, never past the
-// frames handed to it.
+// frames handed to it. The end of a song and a sound server that goes away are seen on libpulse's
+// thread and announced on the player's; while the server is gone the player looks for it once a
+// second.
 
-#include "core/player/SongPlayer.h"
+#include "SongPlayer.h"
+
+#include <QTimer>
 
 #include <memory>
 
-namespace lyalbum::ui {
+namespace lyalbum::playback {
 
-class PulsePlayer : public player::SongPlayer {
+class PulsePlayer : public SongPlayer {
+    Q_OBJECT
 public:
-    PulsePlayer();
+    explicit PulsePlayer(QObject* parent = nullptr);
     ~PulsePlayer() override;
     PulsePlayer(const PulsePlayer&) = delete;
     PulsePlayer& operator=(const PulsePlayer&) = delete;
 
-    bool playFile(const QString& path) override;
-    void playBytes(QByteArray bytes) override;
-    void pause() override;
-    void resume() override;
-    void stop() override;
-    void close() override;
-    void seek(qint64 ms) override;
     qint64 positionMs() const override;
     qint64 lengthMs() const override;
-    player::SongMode mode() const override;
+    SongMode mode() const override;
     void setVolume(int percent) override;
     int volume() const override;
 
@@ -39,8 +37,21 @@ public:
 
     struct Impl;
 
+protected:
+    bool openFile(const QString& path) override;
+    void openBytes(QByteArray bytes) override;
+    void pauseSong() override;
+    void resumeSong() override;
+    void stopSong() override;
+    void closeSong() override;
+    void seekSong(qint64 ms) override;
+
 private:
+    // While the server is gone: once a second, connect again and go on from the frame heard.
+    void lookForServer();
+
     std::unique_ptr<Impl> d_;
+    QTimer lookForServer_;
 };
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::playback

@@ -8,7 +8,7 @@
 #include "SinkPlayer.h"
 #endif
 
-namespace lyalbum::ui {
+namespace lyalbum::playback {
 
 #ifdef LYALBUM_HAS_PULSE
 using ProgramPlayer = PulsePlayer;
@@ -16,4 +16,4 @@ using ProgramPlayer = PulsePlayer;
 using ProgramPlayer = SinkPlayer;
 #endif
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::playback

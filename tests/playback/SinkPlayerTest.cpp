@@ -1,6 +1,6 @@
-#include "ui/player/SinkPlayer.h"
+#include "playback/SinkPlayer.h"
 #ifdef LYALBUM_HAS_PULSE
-#include "ui/player/PulsePlayer.h"
+#include "playback/PulsePlayer.h"
 #endif
 #include "SoundServer.h"
 #include "core/player/Mp3Decoder.h"
@@ -11,13 +11,14 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace lyalbum;
-using player::SongMode;
+using playback::SongMode;
 
 namespace {
 
@@ -60,15 +61,15 @@ protected:
 };
 
 #ifdef LYALBUM_HAS_PULSE
-using Outputs = ::testing::Types<ui::SinkPlayer, ui::PulsePlayer>;
+using Outputs = ::testing::Types<playback::SinkPlayer, playback::PulsePlayer>;
 #else
-using Outputs = ::testing::Types<ui::SinkPlayer>;
+using Outputs = ::testing::Types<playback::SinkPlayer>;
 #endif
 TYPED_TEST_SUITE(SinkPlayerTest, Outputs);
 
 } // namespace
 
-TYPED_TEST(SinkPlayerTest, PlaysToTheEndAndSaysStopped) {
+TYPED_TEST(SinkPlayerTest, PlaysToTheEndAndSaysSo) {
     // The last one is shorter than the sound server's queue.
     for (const auto& [bitrate, seconds] :
          {std::pair{test::Bitrate::Cbr128, 1.5}, std::pair{test::Bitrate::Vbr, 1.5},
@@ -78,32 +79,43 @@ TYPED_TEST(SinkPlayerTest, PlaysToTheEndAndSaysStopped) {
         const QString path =
             this->song(QStringLiteral("歌 %1 %2.mp3").arg(int(bitrate)).arg(seconds), seconds, bitrate);
         TypeParam player;
+        QSignalSpy started(&player, &playback::SongPlayer::started);
+        QSignalSpy ended(&player, &playback::SongPlayer::ended);
         QElapsedTimer clock;
         clock.start();
         ASSERT_TRUE(player.playFile(path));
+        EXPECT_EQ(started.count(), 1) << "told before the call returns";
         EXPECT_EQ(player.mode(), SongMode::Playing);
         EXPECT_NEAR(player.lengthMs(), lengthMs, kFrameMs);
         EXPECT_TRUE(TestFixture::waitForPosition(player, 0, 5000)) << "something is heard";
         EXPECT_LT(player.positionMs(), lengthMs);
-        ASSERT_TRUE(TestFixture::waitForMode(player, SongMode::Stopped, 8000))
-            << "the end of the song is reported";
+        ASSERT_TRUE(ended.wait(8000)) << "the end of the song is announced";
+        EXPECT_EQ(player.mode(), SongMode::Stopped);
         EXPECT_GE(clock.elapsed(), lengthMs - 100) << "the song took its time to play";
         EXPECT_NEAR(player.positionMs(), player.lengthMs(), kFrameMs);
-        EXPECT_EQ(player::songModeText(player.mode()), QStringLiteral("stopped"));
+        EXPECT_EQ(playback::songModeText(player.mode()), QStringLiteral("stopped"));
+        QTest::qWait(50);
+        EXPECT_EQ(ended.count(), 1);
     }
 }
 
 TYPED_TEST(SinkPlayerTest, PauseHoldsThePositionAndSeekLands) {
     TypeParam player;
+    QSignalSpy paused(&player, &playback::SongPlayer::paused);
+    QSignalSpy resumed(&player, &playback::SongPlayer::resumed);
     ASSERT_TRUE(player.playFile(this->song("long.mp3", 4.0, test::Bitrate::Vbr)));
     ASSERT_TRUE(TestFixture::waitForPosition(player, 100, 5000));
     player.pause();
     EXPECT_EQ(player.mode(), SongMode::Paused);
+    EXPECT_EQ(paused.count(), 1);
+    player.pause();
+    EXPECT_EQ(paused.count(), 1) << "a song paused already is not paused again";
     const qint64 held = player.positionMs();
     QTest::qWait(400);
     EXPECT_EQ(player.positionMs(), held);
     player.resume();
     EXPECT_EQ(player.mode(), SongMode::Playing);
+    EXPECT_EQ(resumed.count(), 1);
     EXPECT_TRUE(TestFixture::waitForPosition(player, held, 5000));
 
     player.seek(2500);
@@ -121,17 +133,22 @@ TYPED_TEST(SinkPlayerTest, PauseHoldsThePositionAndSeekLands) {
 
 TYPED_TEST(SinkPlayerTest, BadFilesNeverHangAndMissingOnesChangeNothing) {
     TypeParam player;
+    QSignalSpy failed(&player, &playback::SongPlayer::failed);
     ASSERT_TRUE(player.playFile(this->song("a.mp3", 2.0, test::Bitrate::Cbr128)));
     EXPECT_FALSE(player.playFile(this->dir.filePath("missing.mp3")));
     EXPECT_EQ(player.mode(), SongMode::Playing) << "a missing file leaves the song playing";
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.takeFirst().at(0).value<playback::SongFailure>(), playback::SongFailure::Missing);
 
     const QString text = this->dir.filePath("text.mp3");
     test::writeAll(text, QByteArray("不是音乐\n").repeated(100));
-    EXPECT_TRUE(player.playFile(text));
+    EXPECT_FALSE(player.playFile(text));
     EXPECT_EQ(player.mode(), SongMode::NotReady);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.takeFirst().at(0).value<playback::SongFailure>(), playback::SongFailure::NotPlayable);
     EXPECT_EQ(player.positionMs(), 0);
     EXPECT_EQ(player.lengthMs(), 0);
-    EXPECT_EQ(player::songModeText(player.mode()), QString());
+    EXPECT_EQ(playback::songModeText(player.mode()), QString());
 }
 
 TYPED_TEST(SinkPlayerTest, PlaysFromMemory) {

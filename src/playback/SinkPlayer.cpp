@@ -10,11 +10,11 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 
-namespace lyalbum::ui {
+namespace lyalbum::playback {
 
 using player::SongDecoder;
-using player::SongMode;
 
 namespace {
 
@@ -67,6 +67,7 @@ public:
     std::atomic<qint64> queuedFrames{0};
     std::atomic<qint64> snapshotNs{0};
     std::atomic<qint64> writtenFrames{0}; // handed to the current sink, read by other threads
+    std::function<void()> onEnded;        // the last sample has played (called on this thread)
 
     PlaybackWorker() {
         timer_.setParent(this); // moves to the worker's thread with it
@@ -212,6 +213,8 @@ private:
             heardAtSnapshot = handed;
             releaseSink();
             mode = static_cast<int>(SongMode::Stopped);
+            if (onEnded)
+                onEnded();
         }
     }
 
@@ -236,8 +239,9 @@ template <class F> void onWorker(PlaybackWorker* worker, F&& f) {
 
 } // namespace
 
-SinkPlayer::SinkPlayer() {
+SinkPlayer::SinkPlayer(QObject* parent) : SongPlayer(parent) {
     worker_ = new PlaybackWorker;
+    worker_->onEnded = [this] { announceEnded(); };
     worker_->moveToThread(&thread_);
     QObject::connect(&thread_, &QThread::finished, worker_, &QObject::deleteLater);
     thread_.start();
@@ -249,7 +253,7 @@ SinkPlayer::~SinkPlayer() {
     thread_.wait();
 }
 
-bool SinkPlayer::playFile(const QString& path) {
+bool SinkPlayer::openFile(const QString& path) {
     if (!QFileInfo::exists(path))
         return false;
     const double volume = linearVolume(volume_);
@@ -258,7 +262,7 @@ bool SinkPlayer::playFile(const QString& path) {
     return true;
 }
 
-void SinkPlayer::playBytes(QByteArray bytes) {
+void SinkPlayer::openBytes(QByteArray bytes) {
     const double volume = linearVolume(volume_);
     // Both decoders share the bytes (QByteArray is shared, not copied).
     onWorker(worker_, [w = worker_, bytes = std::move(bytes), volume] {
@@ -266,23 +270,23 @@ void SinkPlayer::playBytes(QByteArray bytes) {
     });
 }
 
-void SinkPlayer::pause() {
+void SinkPlayer::pauseSong() {
     onWorker(worker_, [w = worker_] { w->pause(); });
 }
 
-void SinkPlayer::resume() {
+void SinkPlayer::resumeSong() {
     onWorker(worker_, [w = worker_] { w->resume(); });
 }
 
-void SinkPlayer::stop() {
+void SinkPlayer::stopSong() {
     onWorker(worker_, [w = worker_] { w->stop(); });
 }
 
-void SinkPlayer::close() {
+void SinkPlayer::closeSong() {
     onWorker(worker_, [w = worker_] { w->closeSong(); });
 }
 
-void SinkPlayer::seek(qint64 ms) {
+void SinkPlayer::seekSong(qint64 ms) {
     onWorker(worker_, [w = worker_, ms] { w->seek(ms); });
 }
 
@@ -334,4 +338,4 @@ qint64 SinkPlayer::queuedMs() const {
     return SongDecoder::framesToMs(worker_->queuedFrames, worker_->rate);
 }
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::playback

@@ -12,7 +12,7 @@
 #include <optional>
 #include <thread>
 
-namespace lyalbum::ui {
+namespace lyalbum::playback {
 
 class LengthScan {
 public:
@@ -40,4 +40,4 @@ private:
     std::jthread thread_;
 };
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::playback

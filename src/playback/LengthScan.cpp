@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-namespace lyalbum::ui {
+namespace lyalbum::playback {
 
 void LengthScan::start(Opener open) {
     stop();
@@ -39,4 +39,4 @@ std::optional<player::SongDecoder::ScanResult> LengthScan::result() const {
     return shared_->result;
 }
 
-} // namespace lyalbum::ui
+} // namespace lyalbum::playback

@@ -1,18 +1,19 @@
 // What only the libpulse output has to do: outlive its sound server.
 #ifdef LYALBUM_HAS_PULSE
-#include "ui/player/PulsePlayer.h"
+#include "playback/PulsePlayer.h"
 
 #include "SoundServer.h"
 #include "core/player/Mp3Fixtures.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace lyalbum;
-using player::SongMode;
+using playback::SongMode;
 
 namespace {
 
@@ -49,7 +50,8 @@ bool waitUntil(const std::function<bool()>& done, int limitMs) {
 
 // A sound server restarted under a playing song (a desktop update restarts PipeWire's): the song
 // waits where it was heard, in its mode, and goes on from there once the server is back, to its
-// end. Paused while the server is gone, it stays paused until resumed.
+// end. Paused while the server is gone, it stays paused until resumed. Each loss, return and the
+// end are announced once.
 TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) {
     test::OwnSoundServer server;
     ASSERT_TRUE(server.ready()) << server.why();
@@ -59,11 +61,15 @@ TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) 
     QString why;
     ASSERT_TRUE(test::makeMp3(song, 7.0, test::Bitrate::Cbr128, &why)) << why.toStdString();
 
-    ui::PulsePlayer player;
+    playback::PulsePlayer player;
+    QSignalSpy lost(&player, &playback::SongPlayer::serverLost);
+    QSignalSpy back(&player, &playback::SongPlayer::serverBack);
+    QSignalSpy ended(&player, &playback::SongPlayer::ended);
     ASSERT_TRUE(player.playFile(song));
     ASSERT_TRUE(waitUntil([&] { return player.positionMs() > 1500; }, 10000));
 
     server.stop();
+    ASSERT_TRUE(lost.wait(2000));
     QTest::qWait(300);
     const qint64 cut = player.positionMs();
     EXPECT_GE(cut, 1500);
@@ -71,8 +77,10 @@ TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) 
     QTest::qWait(1300);   // the player looks for the server meanwhile and finds none
     EXPECT_EQ(player.mode(), SongMode::Playing);
     EXPECT_EQ(player.positionMs(), cut);
+    EXPECT_EQ(back.count(), 0);
 
     ASSERT_TRUE(server.start()) << server.why();
+    ASSERT_TRUE(back.wait(3000));
     qint64 resumedAt = cut;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -89,13 +97,16 @@ TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) 
     const qint64 pausedAt = player.positionMs();
     server.stop();
     ASSERT_TRUE(server.start()) << server.why();
-    QTest::qWait(1300);
+    ASSERT_TRUE(back.wait(3000));
     EXPECT_EQ(player.mode(), SongMode::Paused);
     EXPECT_NEAR(double(player.positionMs()), double(pausedAt), 30);
     player.resume();
     ASSERT_TRUE(waitUntil([&] { return player.positionMs() > pausedAt + 500; }, 5000));
 
-    ASSERT_TRUE(waitUntil([&] { return player.mode() == SongMode::Stopped; }, 10000));
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(player.mode(), SongMode::Stopped);
+    EXPECT_EQ(lost.count(), 2);
+    EXPECT_EQ(back.count(), 2);
     EXPECT_NEAR(double(player.positionMs()), double(player.lengthMs()), 30);
     EXPECT_NEAR(double(player.lengthMs()), 7000, 30);
 }
