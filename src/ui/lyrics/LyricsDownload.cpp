@@ -59,7 +59,8 @@ void LyricsDownload::setAutomatic(bool on) {
 }
 
 void LyricsDownload::ticked() {
-    if (!automatic() || !state_.musicPlaying() || !state_.hasSong() || !lyrics_.lyrics().isEmpty())
+    // The setting is read last: a song that has lyrics asks nothing of the settings file.
+    if (!state_.musicPlaying() || !state_.hasSong() || !lyrics_.lyrics().isEmpty() || !automatic())
         return;
     // The length is part of the question: a song whose scan has not ended waits a tick or two.
     if (state_.lengthMs() <= 0 || service_.busy() || asked(state_.song()))

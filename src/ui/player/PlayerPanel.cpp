@@ -228,25 +228,33 @@ void PlayerPanel::follow(const player::NowPlaying& state) {
             [this](int, const QString& line) { setLyricsLine(line); });
     connect(&state, &NowPlaying::lyricsSearchChanged, this, &PlayerPanel::setFindLyricsToolTip);
 
-    // The times and the progress thumb: what has been heard while a song is on (the thumb stays
-    // under a dragging mouse), empty and at the start once it is off.
-    const auto drawTimes = [this, &state] {
-        if (!state.musicPlaying()) {
-            setPlaying(false, 0);
-            setTimes(QString(), QString());
-            setProgressLeft(player::kProgressLeftMin);
-            return;
-        }
-        const qint64 position = player::wholeSeconds(player::secondsText(state.positionMs()));
-        const qint64 length = player::wholeSeconds(player::secondsText(state.lengthMs()));
-        setLengthSeconds(length);
-        if (draggingProgress_)
-            return;
-        setTimes(player::secondsToClock(position), u'/' + player::secondsToClock(length));
-        setProgressLeft(player::progressThumbLeft(position, length));
-    };
-    connect(&state, &NowPlaying::timesChanged, this, drawTimes);
-    connect(&state, &NowPlaying::musicPlayingChanged, this, drawTimes);
+    connect(&state, &NowPlaying::timesChanged, this, [this, &state] { drawTimes(state); });
+    connect(&state, &NowPlaying::musicPlayingChanged, this, [this, &state] { drawTimes(state); });
+}
+
+// What has been heard while a song is on (the thumb stays under a dragging mouse), empty and at
+// the start once it is off. The clock ticks twice a second and its seconds change once: an
+// unchanged second is not drawn again.
+void PlayerPanel::drawTimes(const player::NowPlaying& state) {
+    if (!state.musicPlaying()) {
+        drawnSeconds_.reset();
+        setPlaying(false, 0);
+        setTimes(QString(), QString());
+        setProgressLeft(player::kProgressLeftMin);
+        return;
+    }
+    const qint64 position = player::wholeSeconds(player::secondsText(state.positionMs()));
+    const qint64 length = player::wholeSeconds(player::secondsText(state.lengthMs()));
+    setLengthSeconds(length);
+    if (draggingProgress_) {
+        drawnSeconds_.reset(); // drawn again after the drag, where the song is
+        return;
+    }
+    if (drawnSeconds_ == std::pair{position, length})
+        return;
+    drawnSeconds_.emplace(position, length);
+    setTimes(player::secondsToClock(position), u'/' + player::secondsToClock(length));
+    setProgressLeft(player::progressThumbLeft(position, length));
 }
 
 void PlayerPanel::setFace(Face face) {
@@ -364,7 +372,8 @@ int PlayerPanel::progressLeft() const {
 }
 
 void PlayerPanel::setProgressToolTip(const QString& tooltip) {
-    LblProgress->setToolTip(tooltip);
+    if (LblProgress->toolTip() != tooltip)
+        LblProgress->setToolTip(tooltip);
 }
 
 QString PlayerPanel::progressToolTip() const {

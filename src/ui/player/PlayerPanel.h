@@ -15,6 +15,9 @@
 
 #include <QString>
 
+#include <optional>
+#include <utility>
+
 class QLabel;
 
 namespace lyalbum::player {
@@ -145,6 +148,7 @@ private:
     void placeVolumeThumb(int left);
     // The time boxes for their texts: as they always were under an hour, wider for h:mm:ss.
     void fitTimes();
+    void drawTimes(const player::NowPlaying& state);
 
     ClickableLabel* lblCmd[7] = {};
     QLabel* LblProgress = nullptr;
@@ -172,6 +176,7 @@ private:
     int volumeGrabLeft_ = 0; // where the volume thumb was when grabbed
     QString volumeGrabText_; // and the volume it showed
     bool lyricsBadgeShown_ = false;
+    std::optional<std::pair<qint64, qint64>> drawnSeconds_; // position and length drawn
 };
 
 } // namespace lyalbum::ui
