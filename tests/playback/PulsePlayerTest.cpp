@@ -50,8 +50,8 @@ bool waitUntil(const std::function<bool()>& done, int limitMs) {
 
 // A sound server restarted under a playing song (a desktop update restarts PipeWire's): the song
 // waits where it was heard, in its mode, and goes on from there once the server is back, to its
-// end. Paused while the server is gone, it stays paused until resumed. Each loss, return and the
-// end are announced once.
+// end. Paused while the server is gone, it comes back paused until resumed. Each loss, return and
+// the end are announced once.
 TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) {
     test::OwnSoundServer server;
     ASSERT_TRUE(server.ready()) << server.why();
@@ -93,12 +93,16 @@ TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) 
     ASSERT_TRUE(waitUntil([&] { return player.positionMs() > cut + 800; }, 5000));
     EXPECT_EQ(player.mode(), SongMode::Playing);
 
-    player.pause();
-    const qint64 pausedAt = player.positionMs();
+    // Paused while the server is gone: it comes back paused, where it was cut.
     server.stop();
+    ASSERT_TRUE(lost.wait(2000));
+    const qint64 pausedAt = player.positionMs();
+    player.pause();
+    EXPECT_EQ(player.mode(), SongMode::Paused);
     ASSERT_TRUE(server.start()) << server.why();
     ASSERT_TRUE(back.wait(3000));
     EXPECT_EQ(player.mode(), SongMode::Paused);
+    QTest::qWait(300);
     EXPECT_NEAR(double(player.positionMs()), double(pausedAt), 30);
     player.resume();
     ASSERT_TRUE(waitUntil([&] { return player.positionMs() > pausedAt + 500; }, 5000));
