@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace lyalbum::ui {
 namespace {
@@ -279,12 +280,35 @@ bool LyricsController::panelLyricsShown() const {
 SwitchFace LyricsController::togglePanelLyrics() {
     const bool fold = !(page_.folded() || foldedForSong_);
     foldedForSong_ = false;
+    foldedForSlideshow_ = false;
     page_.setFolded(fold);
     page_.setVisible(!fold);
     const SwitchFace face = panelLyricsSwitch();
     context_.settings().write(kSection, u"Dis", face.caption);
     Q_EMIT panelLyricsSwitched(!fold);
     return face;
+}
+
+void LyricsController::setSlideshowRunning(bool running) {
+    if (running) {
+        if (!panelLyricsShown())
+            return;
+        foldedForSlideshow_ = true;
+        page_.setFolded(true);
+        page_.setVisible(false);
+        Q_EMIT panelLyricsSwitched(false);
+        return;
+    }
+    if (!std::exchange(foldedForSlideshow_, false))
+        return;
+    page_.setFolded(false);
+    // A song without lyrics that came meanwhile keeps the page folded for itself.
+    const bool show = !foldedForSong_ && page_.hasContent();
+    if (show) {
+        page_.show();
+        page_.raise();
+    }
+    Q_EMIT panelLyricsSwitched(show);
 }
 
 void LyricsController::copyLyrics(bool withTimes) {

@@ -98,6 +98,9 @@ public:
     SwitchFace panelLyricsSwitch() const;
     bool panelLyricsShown() const;
     SwitchFace togglePanelLyrics();
+    // A slideshow is for the photos: while it runs the page steps aside, and when it stops the
+    // page is as the user's switch says, which the slideshow never changes.
+    void setSlideshowRunning(bool running);
 
     // Copies the lyrics to the clipboard, with their time tags when withTimes (Ctrl held).
     void copyLyrics(bool withTimes);
@@ -135,6 +138,8 @@ private:
     lyrics::LrcList list_; // List_LRC
     // The song playing has no lyrics: its page is folded away whatever the user's switch says.
     bool foldedForSong_ = false;
+    // The page was folded for a slideshow, not by the user.
+    bool foldedForSlideshow_ = false;
     // Where the album song last looked up keeps its lyrics: without a lyrics member, the repeated
     // lookup looks only in the library instead of opening the album every time.
     struct AlbumSongPlace {

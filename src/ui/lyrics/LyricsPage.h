@@ -41,6 +41,8 @@ public:
     // While folded (the panel-lyrics switch reads "+") laying out a page does not show it.
     void setFolded(bool folded) { folded_ = folded; }
     bool folded() const { return folded_; }
+    // Whether there is anything to show: a song's lines or a lyrics text.
+    bool hasContent() const { return !list_.isEmpty() || !textLines_.isEmpty(); }
 
     // Lays out the page holding line p (a line index); the page anchor becomes p.
     void showLyricsPage(int p);

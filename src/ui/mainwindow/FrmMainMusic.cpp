@@ -73,11 +73,8 @@ void FrmMain::connectPlayerAndLyrics() {
         playerPanel_->setCommandLabel(6, face.caption, face.tooltip);
         pictureArea_->setVisible(!shown);
     });
-    // A slideshow is for the photos: the panel lyrics go, through their switch.
-    connect(viewer_, &Viewer::slideshowToggled, this, [this](bool running) {
-        if (running && lyricsController_->panelLyricsShown())
-            lyricsController_->togglePanelLyrics();
-    });
+    // A slideshow is for the photos: the panel lyrics step aside while it runs.
+    connect(viewer_, &Viewer::slideshowToggled, lyricsController_, &LyricsController::setSlideshowRunning);
     connect(desktopLyrics_, &DesktopLyrics::floatingSwitchChanged, this,
             [this](const SwitchFace& face) { playerPanel_->setCommandLabel(5, face.caption, face.tooltip); });
 

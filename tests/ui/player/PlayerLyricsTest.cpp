@@ -169,22 +169,36 @@ TEST_F(SongLyrics, ThePlayLineSaysWhatPlaysUnderThePointer) {
     EXPECT_EQ(playLine->cursor().shape(), Qt::PointingHandCursor);
 }
 
-TEST_F(SongLyrics, ASlideshowSwitchesThePanelLyricsOff) {
+TEST_F(SongLyrics, ASlideshowPutsThePanelLyricsAsideAndKeepsTheUsersSwitch) {
     writeFile(QStringLiteral("晴天.lrc"), kLrc);
     add({song(QStringLiteral("晴天.mp3")), writePhoto(QStringLiteral("a.jpg"), QSize(40, 30)),
          writePhoto(QStringLiteral("b.jpg"), QSize(40, 30))});
+    settings().write(u"歌词窗口", u"Dis", u"-");
     doubleClick(1);
     ASSERT_TRUE(page()->isVisible());
     viewer().toggleSlideshow();
     EXPECT_FALSE(page()->isVisible());
     EXPECT_EQ(command(6)->text(), u"+");
-    EXPECT_EQ(settings().read(u"歌词窗口", u"Dis"), u"+");
     // The photos turn; the lyrics page does not come back over them.
     for (int i = 0; i < 3; ++i) {
         timer1().tick();
         EXPECT_FALSE(page()->isVisible()) << i;
     }
     EXPECT_TRUE(lyrics().following()); // the lines are still followed, for the badge and the window
+    EXPECT_EQ(settings().read(u"歌词窗口", u"Dis"), u"-") << "the slideshow is not the user's choice";
+
+    viewer().toggleSlideshow();
+    EXPECT_TRUE(page()->isVisible()) << "the page is back as the switch says";
+    EXPECT_EQ(command(6)->text(), u"-");
+    EXPECT_EQ(settings().read(u"歌词窗口", u"Dis"), u"-");
+
+    // Switched off by the user, a slideshow leaves it off.
+    click(command(6));
+    ASSERT_EQ(settings().read(u"歌词窗口", u"Dis"), u"+");
+    viewer().toggleSlideshow();
+    viewer().toggleSlideshow();
+    EXPECT_FALSE(page()->isVisible());
+    EXPECT_EQ(settings().read(u"歌词窗口", u"Dis"), u"+");
 }
 
 TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageForItselfOnly) {
