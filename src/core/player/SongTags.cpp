@@ -397,12 +397,51 @@ SongTag songTagOf(const Id3v1Tag& tag) {
     return SongTag{tag.title, tag.artist, tag.album, tag.year, QString(), tag.comment, tag.genre};
 }
 
+namespace {
+
+bool isAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isChineseCharacter(char16_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x3000 && c <= 0x303F) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x2010 && c <= 0x2027);
+}
+
+// Valid GBK is not enough: Latin-1 accents followed by a letter ("R\xF3s") make valid GBK pairs
+// too. GBK text of a song reads as Chinese: most of its pairs end in a byte that is no Latin
+// letter, and most of what they decode to is Chinese.
+bool readsAsChinese(QByteArrayView bytes, const QString& decoded) {
+    int pairs = 0;
+    int letterPairs = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+        if ((bytes[i] & 0x80) == 0)
+            continue;
+        ++pairs;
+        letterPairs += isAsciiLetter(bytes[i + 1]);
+        ++i;
+    }
+    if (pairs == 0 || letterPairs * 2 >= pairs)
+        return false;
+    int wide = 0;
+    int chinese = 0;
+    for (const QChar c : decoded) {
+        if (c.unicode() < 0x80)
+            continue;
+        ++wide;
+        chinese += isChineseCharacter(c.unicode());
+    }
+    return chinese * 2 > wide;
+}
+
+} // namespace
+
 QString decodeLatin1Field(QByteArrayView bytes) {
     while (!bytes.isEmpty() && bytes.back() == '\0')
         bytes.chop(1);
     const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; });
     if (!ascii) {
-        if (std::optional<QString> gbk = decodeGbk(bytes))
+        if (std::optional<QString> gbk = decodeGbk(bytes); gbk && readsAsChinese(bytes, *gbk))
             return *std::move(gbk);
     }
     return QString::fromLatin1(bytes.data(), bytes.size());

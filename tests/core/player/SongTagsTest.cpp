@@ -1,4 +1,5 @@
 #include "core/player/SongTags.h"
+#include "core/album/GbkText.h"
 #include "core/names/SongNames.h"
 #include "core/player/Id3v1.h"
 #include "support/SongMaking.h"
@@ -46,12 +47,9 @@ TagLib::ByteVector bytesOf(const QByteArray& bytes) {
 }
 
 QByteArray gbk(const QString& text) {
-    // 七里香 = C6 DF C0 EF CF E3, 周杰伦 = D6 DC BD DC C2 D7.
-    if (text == u"七里香")
-        return QByteArray("\xC6\xDF\xC0\xEF\xCF\xE3");
-    if (text == u"周杰伦")
-        return QByteArray("\xD6\xDC\xBD\xDC\xC2\xD7");
-    return text.toLatin1();
+    const std::optional<QByteArray> bytes = album::toGbk(text);
+    EXPECT_TRUE(bytes) << text.toStdString();
+    return bytes.value_or(QByteArray());
 }
 
 class SongTagsTest : public ::testing::Test {
@@ -74,10 +72,14 @@ SongTag tag(const char* title, const char* artist, const char* album = "", const
 
 } // namespace
 
-TEST(SongTags, Latin1FramesAreGbkWhenTheyAreGbk) {
-    EXPECT_EQ(decodeLatin1Field(gbk(QStringLiteral("七里香"))), u"七里香");
-    EXPECT_EQ(decodeLatin1Field(QByteArray("Caf\xE9")), u"Café");
-    EXPECT_EQ(decodeLatin1Field(QByteArray("Caf\xE9 au lait")), u"Café au lait");
+TEST(SongTags, Latin1FramesAreGbkOnlyWhenTheyReadAsChinese) {
+    // Chinese written as GBK, also beside Latin letters and with traditional characters.
+    for (const char* text : {"七里香", "周杰伦 - 七里香 (Live)", "我們說好的", "《晴天》，2003年", "Jay 周"})
+        EXPECT_EQ(decodeLatin1Field(gbk(QString::fromUtf8(text))), QString::fromUtf8(text)) << text;
+    // Latin-1 with accents, much of which is valid GBK as bytes.
+    for (const char* text : {"Café", "Café au lait", "Sigur Rós Hoppípolla", "Mötley Crüe", "Beyoncé",
+                             "Blåbær", "Ñandú", "déjà vu", "Ça ira", "Æther", "¡Olé!"})
+        EXPECT_EQ(decodeLatin1Field(QString::fromUtf8(text).toLatin1()), QString::fromUtf8(text)) << text;
     EXPECT_EQ(decodeLatin1Field(QByteArray("plain\0\0", 7)), u"plain");
 }
 
