@@ -260,6 +260,7 @@ void FrmMain::connectControls() {
     connect(nowPlaying_, &player::NowPlaying::songChanged, this, offerDownload);
     connect(nowPlaying_, &player::NowPlaying::musicPlayingChanged, this, offerDownload);
     connect(menu_.m_Main, &QMenu::aboutToShow, this, offerDownload);
+    connect(menu_.mMenu, &QMenu::aboutToShow, this, offerDownload);
     connect(menu_.mMenu, &QMenu::aboutToShow, this, [this] {
         const QSignalBlocker quiet(menu_.mAutoDownloadLrc);
         menu_.mAutoDownloadLrc->setChecked(lyricsDownload_->automatic());

@@ -20,6 +20,9 @@ MainMenu::MainMenu(QWidget* parent) : m_Main(new QMenu(parent)) {
     mMenu->addSeparator();
     mSavemp3list = mMenu->addAction(QStringLiteral("保存音乐播放清单..."));
     mLrcSet = mMenu->addAction(QStringLiteral("设置桌面歌词..."));
+    // Beside the other lyrics commands too: without a notification area the settings menu is the
+    // way to it.
+    mMenu->addAction(mDownloadLrc);
     mAutoDownloadLrc = mMenu->addAction(QStringLiteral("自动下载缺少的歌词"));
     mAutoDownloadLrc->setCheckable(true);
     mMenu->addSeparator();

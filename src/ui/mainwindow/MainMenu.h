@@ -20,7 +20,8 @@ public:
     QAction* mReleaseFiles = nullptr;
     QMenu* mMenu = nullptr;
     QAction* mDisLrc = nullptr;
-    QAction* mDownloadLrc = nullptr; // "下载歌词": greyed while it has no song it may send
+    // "下载歌词", in the tray's menu and the settings menu: greyed while it has no song it may send
+    QAction* mDownloadLrc = nullptr;
     QAction* mDisMain = nullptr;
 
     // Submenu "设置".

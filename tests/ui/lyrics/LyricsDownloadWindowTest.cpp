@@ -7,6 +7,7 @@
 #include "ui/lyrics/LyricsController.h"
 #include "ui/mainwindow/MainMenu.h"
 
+#include <QMenu>
 #include <QNetworkProxyFactory>
 #include <QTest>
 
@@ -68,6 +69,23 @@ TEST_F(WindowLyricsDownload, TheEntryIsOfferedOnlyForASongThatMayBeSent) {
     EXPECT_FALSE(downloadEntry()->isEnabled()) << "stopped";
     QTest::qWait(100);
     EXPECT_TRUE(server_.requests().isEmpty());
+}
+
+TEST_F(WindowLyricsDownload, TheSettingsMenuOffersItWithoutATray) {
+    // The gear's menu, as the toolbar pops it up, holds the entry beside the other lyrics commands.
+    QMenu* settingsMenu = window_->mainMenu().mMenu;
+    const QList<QAction*> entries = settingsMenu->actions();
+    const qsizetype at = entries.indexOf(downloadEntry());
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(entries.value(at - 1), window_->mainMenu().mLrcSet);
+    EXPECT_TRUE(window_->mainMenu().m_Main->actions().contains(downloadEntry())) << "kept in the tray's menu";
+
+    add({song(QStringLiteral("晴天.mp3"))});
+    doubleClick(1);
+    Q_EMIT settingsMenu->aboutToShow();
+    ASSERT_TRUE(downloadEntry()->isEnabled());
+    downloadEntry()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server_.requests().isEmpty(); }, 5000));
 }
 
 TEST_F(WindowLyricsDownload, AutomaticModeFollowsThePlayersTicks) {

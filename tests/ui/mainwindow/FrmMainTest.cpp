@@ -287,7 +287,7 @@ TEST_F(MainWindowTest, MenuHoldsItsEntriesInOrder) {
     for (QAction* action : window.mainMenu().mMenu->actions())
         settingsCaptions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(settingsCaptions, (QStringList{"批量调整照片尺寸...", "修改照片名称、文字说明和相册密码...",
-                                             "-", "保存音乐播放清单...", "设置桌面歌词...",
+                                             "-", "保存音乐播放清单...", "设置桌面歌词...", "下载歌词",
                                              "自动下载缺少的歌词", "-", "设定alb文件关联!"}));
     // The desktop lyrics can be switched from the menu while nothing plays, as lblCmd(5) can.
     Q_EMIT window.mainMenu().m_Main->aboutToShow();
