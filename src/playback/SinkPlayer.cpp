@@ -157,7 +157,9 @@ private:
         timer_.stop();
         if (sink_)
             sink_->stop();
-        sink_.reset();
+        // Qt's PulseAudio sink may still be called back on its own thread just after it stopped:
+        // a stopped sink is kept until the next one is released, never deleted at once.
+        retiredSink_ = std::move(sink_);
         device_.reset();
     }
 
@@ -221,6 +223,7 @@ private:
     std::unique_ptr<SongDecoder> decoder_;
     std::unique_ptr<PcmDevice> device_;
     std::unique_ptr<QAudioSink> sink_;
+    std::unique_ptr<QAudioSink> retiredSink_;
     LengthScan scan_;
     QTimer timer_;
     double volume_ = 1.0;
