@@ -477,6 +477,13 @@ void PulsePlayer::lookForServer() {
     }
 }
 
+template <class Work> void PulsePlayer::underLock(Work work) {
+    if (!d_->loop)
+        return;
+    Locked lock(d_->loop);
+    work(*d_);
+}
+
 bool PulsePlayer::openFile(const QString& path) {
     if (!QFileInfo::exists(path))
         return false;
@@ -496,31 +503,19 @@ void PulsePlayer::openBytes(QByteArray bytes) {
 }
 
 void PulsePlayer::pauseSong() {
-    if (!d_->loop)
-        return;
-    Locked lock(d_->loop);
-    d_->pause();
+    underLock([](Impl& d) { d.pause(); });
 }
 
 void PulsePlayer::resumeSong() {
-    if (!d_->loop)
-        return;
-    Locked lock(d_->loop);
-    d_->resume();
+    underLock([](Impl& d) { d.resume(); });
 }
 
 void PulsePlayer::stopSong() {
-    if (!d_->loop)
-        return;
-    Locked lock(d_->loop);
-    d_->stop();
+    underLock([](Impl& d) { d.stop(); });
 }
 
 void PulsePlayer::closeSong() {
-    if (!d_->loop)
-        return;
-    Locked lock(d_->loop);
-    d_->closeSong();
+    underLock([](Impl& d) { d.closeSong(); });
 }
 
 void PulsePlayer::seekSong(qint64 ms) {

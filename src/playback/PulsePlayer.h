@@ -49,6 +49,8 @@ protected:
 private:
     // While the server is gone: once a second, connect again and go on from the frame heard.
     void lookForServer();
+    // Runs work on the player's state under the mainloop's lock; nothing without a mainloop.
+    template <class Work> void underLock(Work work);
 
     std::unique_ptr<Impl> d_;
     QTimer lookForServer_;
