@@ -4,7 +4,13 @@
 
 #include <QDialog>
 
+#include <utility>
+
 namespace lyalbum::ui {
+
+QString untimedLyricsLine() {
+    return QStringLiteral("这首歌的歌词没有时间，不能同步显示");
+}
 
 DesktopLyrics::DesktopLyrics(shell::SettingsFile& settings, Prompts& prompts,
                              const tasks::TickerFactory& tickers, FrmLrc::Transparency transparency,
@@ -65,19 +71,37 @@ void DesktopLyrics::prepareForSong(const QString& songName, bool songHasLyrics) 
 }
 
 void DesktopLyrics::showLine(const QString& line) {
-    line_ = line;
+    line_ = line.isEmpty() && untimed_ ? untimedLyricsLine() : line;
     if (!shown_)
         return;
     window_->showLine(line);
     mapWindow();
 }
 
+void DesktopLyrics::forgetUntimed() {
+    if (std::exchange(untimed_, false))
+        line_.clear();
+}
+
 void DesktopLyrics::lyricsFound() {
+    forgetUntimed();
     window_->setHelpTextsWanted(false);
 }
 
 void DesktopLyrics::lyricsMissing() {
+    forgetUntimed();
     window_->setHelpTextsWanted(true);
+}
+
+void DesktopLyrics::lyricsUntimed() {
+    window_->setHelpTextsWanted(false);
+    untimed_ = true;
+    showLine(QString());
+}
+
+void DesktopLyrics::songStopped() {
+    forgetUntimed();
+    showLine(QString());
 }
 
 } // namespace lyalbum::ui

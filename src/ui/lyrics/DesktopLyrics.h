@@ -24,6 +24,9 @@ namespace lyalbum::ui {
 
 class Prompts;
 
+// What the window floats while the song's lyrics have no times.
+QString untimedLyricsLine();
+
 class DesktopLyrics : public QObject {
     Q_OBJECT
 public:
@@ -54,6 +57,10 @@ public:
     // Lyrics were found (the help texts stop) or there are none (they start).
     void lyricsFound();
     void lyricsMissing();
+    // The song's lyrics have no times: one line says so in place of the help texts.
+    void lyricsUntimed();
+    // The song stopped: nothing is left to say about its lyrics.
+    void songStopped();
 
 Q_SIGNALS:
     void floatingSwitchChanged(const lyalbum::ui::SwitchFace& face);
@@ -62,6 +69,7 @@ private:
     void setWindowShown(bool shown);
     void mapWindow();
     void setSwitch(const SwitchFace& face);
+    void forgetUntimed();
 
     shell::SettingsFile& settings_;
     Prompts& prompts_;
@@ -69,8 +77,9 @@ private:
     RunModal runModal_;
     std::unique_ptr<FrmLrc> window_;
     SwitchFace switch_;
-    QString line_;       // the line heard last; empty when none is
-    bool shown_ = false; // what the mode asks; the window is mapped only while it has a text
+    QString line_;         // the line heard last; empty when none is
+    bool untimed_ = false; // line_ says that the lyrics have no times
+    bool shown_ = false;   // what the mode asks; the window is mapped only while it has a text
 };
 
 } // namespace lyalbum::ui

@@ -108,24 +108,7 @@ bool LyricsController::showCarriedLyrics(const player::EmbeddedLyrics& carried, 
         return false;
     }
     // Plain lyrics cannot be followed: the page shows them as a lyrics file's text.
-    follower_->stop();
-    setLyrics({});
-    state_.setHeardLine(-1, QString());
-    QStringList lines = carried.text.split(u'\n');
-    for (QString& line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-    }
-    page_.showText(lines, background());
-    Q_EMIT lyricsMissing(); // the desktop window has no line to float
-    if (!page_.folded()) {
-        page_.show();
-        page_.raise();
-    }
-    if (foldedForSong_) {
-        foldedForSong_ = false;
-        Q_EMIT panelLyricsSwitched(!page_.folded());
-    }
+    showUntimedLyrics(carried.text);
     return false;
 }
 
@@ -179,7 +162,9 @@ void LyricsController::showUntimedLyrics(const QString& text) {
     follower_->stop();
     setLyrics({});
     state_.setHeardLine(-1, QString());
+    // The page's own title is cleared with the last song: no name or "none" over the first line.
     page_.showUntimedLyrics(lyrics::untimedLyricsLines(text), background());
+    Q_EMIT lyricsUntimed();
     // The page was folded for a song without lyrics: now it has some to show.
     foldedForSong_ = false;
     Q_EMIT panelLyricsSwitched(!page_.folded());

@@ -110,6 +110,7 @@ public:
 Q_SIGNALS:
     void lyricsLoaded();  // the desktop window's help texts stop
     void lyricsMissing(); // the help texts start, the badge hides
+    void lyricsUntimed(); // lyrics without times: nothing to float, and no help texts either
     // The switch or the page changed (a click, a song without lyrics, the song stopped): the
     // switch's face follows, and the picture area shows when the lyrics page does not.
     void panelLyricsSwitched(bool shown);

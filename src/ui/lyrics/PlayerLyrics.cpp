@@ -16,6 +16,7 @@ PlayerLyrics::PlayerLyrics(const PlayerLyricsParts& parts, const tasks::TickerFa
             [this](int, const QString& line) { desktopLyrics_.showLine(line); });
     connect(&lyrics_, &LyricsController::lyricsLoaded, &desktopLyrics_, &DesktopLyrics::lyricsFound);
     connect(&lyrics_, &LyricsController::lyricsMissing, &desktopLyrics_, &DesktopLyrics::lyricsMissing);
+    connect(&lyrics_, &LyricsController::lyricsUntimed, &desktopLyrics_, &DesktopLyrics::lyricsUntimed);
 
     watcher_->onTick = [this] { watch(); };
     watcher_->start();
@@ -58,6 +59,7 @@ void PlayerLyrics::songStopped() {
     // The appearance dialog stays open: only the user's confirm or cancel closes it.
     // Without a song there is no line to float: the window follows its mode as for a song
     // without lyrics.
+    desktopLyrics_.songStopped();
     desktopLyrics_.applyMode(false);
 }
 

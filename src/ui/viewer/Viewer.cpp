@@ -237,8 +237,9 @@ void Viewer::showLyricsText(const QString& text) {
 }
 
 void Viewer::showLyricsPictureForMusic() {
-    // Without a song playing there are no lyrics to follow: the music panel stays in view.
-    if (services_.state.musicPlaying() && !lyricsFolded())
+    // Without a song playing there are no lyrics to follow, and a song without lyrics leaves
+    // nothing on the page: the music panel stays in view.
+    if (services_.state.musicPlaying() && !lyricsFolded() && lyrics_.hasContent())
         lyrics_.show();
     else
         lyrics_.hide();

@@ -371,14 +371,14 @@ TEST_F(LyricsTest, UntimedLyricsTheSongCarriesAreShownAsAText) {
     const QString song = documents_.filePath("words.mp3");
     const QString why = songWithLyrics(song, QStringLiteral("只有歌词\n没有时间"));
     ASSERT_TRUE(why.isEmpty()) << why.toStdString();
-    QSignalSpy missing(controller_.get(), &ui::LyricsController::lyricsMissing);
+    QSignalSpy untimed(controller_.get(), &ui::LyricsController::lyricsUntimed);
 
     EXPECT_FALSE(controller_->lookUpLyrics(song, "words.mp3", true));
     EXPECT_FALSE(controller_->following());
     EXPECT_FALSE(page_->isHidden()) << "the page shows the text";
     EXPECT_NE(title()->text(), QStringLiteral("没有歌词文件哦~~"));
     EXPECT_EQ(controller_->panelLyricsSwitch().caption, QStringLiteral("-"));
-    EXPECT_EQ(missing.count(), 1) << "the desktop window has no line to float";
+    EXPECT_EQ(untimed.count(), 1) << "the desktop window says why it floats no line";
     // The repeated lookup of the panel timer leaves the text as it is.
     EXPECT_FALSE(controller_->lookUpLyrics(song, "words.mp3", false));
     EXPECT_FALSE(page_->isHidden());

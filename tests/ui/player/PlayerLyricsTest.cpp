@@ -4,6 +4,8 @@
 
 #include "PlayerFixture.h"
 
+#include "support/SongMaking.h"
+
 #include "ui/lyrics/DesktopLyrics.h"
 #include "ui/lyrics/LyricsController.h"
 #include "ui/lyrics/PlayerLyrics.h"
@@ -249,6 +251,45 @@ TEST_F(SongLyrics, ASongWithoutLyricsFoldsThePageForItselfOnly) {
     click(command(1));
     EXPECT_FALSE(page()->isVisible());
     EXPECT_TRUE(pictureArea()->isVisible());
+}
+
+TEST_F(SongLyrics, UntimedLyricsShowWithoutAStaleTitleAndLeaveWithTheirSong) {
+    writeFile(QStringLiteral("有词.lrc"), kLrc);
+    writeFile(QStringLiteral("另一首.lrc"), kLrc);
+    const QString untimed = documents_.filePath(QStringLiteral("纯文字.mp3"));
+    ASSERT_EQ(test::makeSong(untimed), QString());
+    const QByteArray uslt = QByteArray("\x03"
+                                       "chi\0",
+                                       5) +
+                            QStringLiteral("只有歌词\n没有时间").toUtf8();
+    ASSERT_TRUE(test::prependToFile(untimed, test::id3v2Tag(4, test::id3v2Frame(4, "USLT", uslt))));
+    add({song(QStringLiteral("有词.mp3")), untimed, song(QStringLiteral("无词.wav")),
+         song(QStringLiteral("另一首.mp3"))});
+    QLabel* title = page()->findChild<QLabel*>(QStringLiteral("lblShowLrc"));
+
+    for (const int previous : {1, 3}) { // after a song's title, and after "none"
+        doubleClick(previous);
+        doubleClick(2);
+        EXPECT_TRUE(page()->isVisible()) << previous;
+        EXPECT_TRUE(title->isHidden() || title->text().isEmpty())
+            << previous << ": " << title->text().toStdString() << " over the first line";
+        EXPECT_FALSE(desktop().window().helpTextsWanted()) << previous;
+        EXPECT_EQ(floatingLine()->text(), ui::untimedLyricsLine()) << previous;
+    }
+
+    // A song without lyrics next: its page is folded, and no row clicked brings the old text back.
+    doubleClick(3);
+    for (const int row : {1, 2, 4, 3}) {
+        select(row);
+        EXPECT_FALSE(page()->isVisible()) << row;
+    }
+    EXPECT_TRUE(desktop().window().helpTextsWanted());
+    EXPECT_NE(floatingLine()->text(), ui::untimedLyricsLine());
+
+    // Stopping the untimed song leaves nothing of it floating.
+    doubleClick(2);
+    click(command(1));
+    EXPECT_NE(floatingLine()->text(), ui::untimedLyricsLine());
 }
 
 TEST_F(SongLyrics, TheWatcherSetsTheSearchTooltipsWhileASongPlays) {
