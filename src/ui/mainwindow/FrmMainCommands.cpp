@@ -47,7 +47,10 @@ void FrmMain::openAlbumThroughDialog() {
         if (added == 0)
             return;
         playback_->refreshSongCount();
-        if (musicPlaying())
+        // The album's first member is selected and shown: the music panel only when it is a song,
+        // never over its photo.
+        const int selected = listPanel_->currentRow() + 1;
+        if (musicPlaying() && selected >= 1 && workingSet_.kind(selected) == workset::ItemKind::Music)
             showMusicPanel(70);
     });
 }
