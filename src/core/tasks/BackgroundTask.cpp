@@ -15,10 +15,12 @@ namespace lyalbum::tasks {
 namespace {
 
 // Not Qt's shared pool, where the raster paint engine splits large fills and waits for them; nor
-// the pictures' pool, whose decodes must not queue behind an album being made.
-QThreadPool& taskPool() {
-    static QThreadPool pool;
-    return pool;
+// the pictures' pool, whose decodes must not queue behind an album being made. One pool a lane: a
+// thread lowered for long work cannot be raised again.
+QThreadPool& taskPool(WorkerLane lane) {
+    static QThreadPool viewing;
+    static QThreadPool longWork;
+    return lane == WorkerLane::LongWork ? longWork : viewing;
 }
 
 } // namespace
@@ -69,7 +71,8 @@ struct BackgroundTask::Shared final : TaskControl {
     double latestFraction = 0;
 };
 
-BackgroundTask::BackgroundTask(QObject* parent) : QObject(parent), shared_(std::make_shared<Shared>(this)) {}
+BackgroundTask::BackgroundTask(QObject* parent, WorkerLane lane)
+    : QObject(parent), shared_(std::make_shared<Shared>(this)), lane_(lane) {}
 
 BackgroundTask::~BackgroundTask() {
     shared_->stop = true;
@@ -86,25 +89,26 @@ bool BackgroundTask::start(std::function<void(TaskControl&)> work, std::function
         const std::lock_guard lock(shared_->mutex);
         shared_->running = true;
     }
-    taskPool().start([shared = shared_, work = std::move(work), done = std::move(done)]() mutable {
-        yieldToTheWindow();
-        try {
-            work(*shared);
-        } catch (...) {
-            // Answered with nothing: done sees no answer.
-        }
-        BackgroundTask* owner = shared->owner;
-        QMetaObject::invokeMethod(
-            owner,
-            [owner, done = std::move(done)] {
-                owner->busy_ = false;
-                done();
-            },
-            Qt::QueuedConnection);
-        const std::lock_guard lock(shared->mutex);
-        shared->running = false;
-        shared->finished.notify_all();
-    });
+    taskPool(lane_).start(
+        [shared = shared_, lane = lane_, work = std::move(work), done = std::move(done)]() mutable {
+            yieldToTheWindow(lane);
+            try {
+                work(*shared);
+            } catch (...) {
+                // Answered with nothing: done sees no answer.
+            }
+            BackgroundTask* owner = shared->owner;
+            QMetaObject::invokeMethod(
+                owner,
+                [owner, done = std::move(done)] {
+                    owner->busy_ = false;
+                    done();
+                },
+                Qt::QueuedConnection);
+            const std::lock_guard lock(shared->mutex);
+            shared->running = false;
+            shared->finished.notify_all();
+        });
     return true;
 }
 

@@ -5,6 +5,8 @@
 // owner; it checks the stop flag between steps. An owner that goes away asks its job to stop and
 // waits for it; the answer is then dropped.
 
+#include "WorkerPriority.h"
+
 #include <QObject>
 #include <QString>
 
@@ -30,7 +32,9 @@ public:
 class BackgroundTask : public QObject {
     Q_OBJECT
 public:
-    explicit BackgroundTask(QObject* parent = nullptr);
+    // The lane says what the job yields to: long work (making, editing, extracting) runs below the
+    // decodes of the photos being looked at; what the user waits to see runs beside them.
+    explicit BackgroundTask(QObject* parent = nullptr, WorkerLane lane = WorkerLane::Viewing);
     ~BackgroundTask() override;
     BackgroundTask(const BackgroundTask&) = delete;
     BackgroundTask& operator=(const BackgroundTask&) = delete;
@@ -66,6 +70,7 @@ private:
     bool start(std::function<void(TaskControl&)> work, std::function<void()> done);
 
     std::shared_ptr<Shared> shared_;
+    WorkerLane lane_;
     bool busy_ = false;
 };
 

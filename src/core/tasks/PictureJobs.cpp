@@ -55,7 +55,7 @@ void PictureJobs::start(Priority priority, std::function<void()> work, std::func
                 }
                 ++shared->running;
             }
-            yieldToTheWindow();
+            yieldToTheWindow(WorkerLane::Viewing);
             try {
                 work();
             } catch (...) {

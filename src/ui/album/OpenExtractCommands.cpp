@@ -39,7 +39,7 @@ int firstMusicRow(const workset::WorkingSet& set, int fromRow) {
 }
 
 OpenExtractCommands::OpenExtractCommands(const AlbumCommandParts& parts, QObject* parent)
-    : QObject(parent), parts_(parts), work_(this) {}
+    : QObject(parent), parts_(parts), work_(this, tasks::WorkerLane::LongWork) {}
 
 OpenExtractCommands::~OpenExtractCommands() = default;
 

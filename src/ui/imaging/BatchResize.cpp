@@ -170,7 +170,7 @@ void ChgPicSize(const BatchResizeParts& parts, int maxSide, const QString& typed
     progress->showCentred();
     // The toolbar must not start a second operation meanwhile.
     auto busy = std::make_shared<BusyGuard>(parts.busy);
-    auto* task = new tasks::BackgroundTask(&parts.window);
+    auto* task = new tasks::BackgroundTask(&parts.window, tasks::WorkerLane::LongWork);
     QObject::connect(task, &tasks::BackgroundTask::progressed, progress, &FrmJD::step);
 
     task->run<QStringList>(

@@ -1,5 +1,6 @@
 #include "core/tasks/BackgroundTask.h"
 #include "core/tasks/PacedBatches.h"
+#include "core/tasks/PictureJobs.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -108,6 +109,51 @@ TEST(BackgroundTask, WaitingTakesInPacedBatchesAsTheyCome) {
     EXPECT_EQ(taken.front(), 0);
     EXPECT_EQ(taken.back(), 999);
     EXPECT_FALSE(task.busy());
+}
+
+} // namespace
+
+namespace {
+
+// The nice value a job of that kind runs at, and of a thread the job starts.
+std::pair<int, int> jobNice(WorkerLane lane) {
+    BackgroundTask task(nullptr, lane);
+    std::pair<int, int> seen{-100, -100};
+    task.run<std::pair<int, int>>(
+        [](TaskControl&) {
+            int helperNice = -100;
+            std::thread([&helperNice] { helperNice = currentThreadNice(); }).join();
+            return std::pair{currentThreadNice(), helperNice};
+        },
+        [&seen](std::pair<int, int> nice) { seen = nice; });
+    task.wait();
+    return seen;
+}
+
+TEST(WorkerLanes, LongWorkRunsBelowTheDecodesOfWhatIsViewedWhichRunBelowTheWindow) {
+#if !defined(Q_OS_LINUX)
+    GTEST_SKIP() << "thread priorities are read on Linux only";
+#endif
+    const int window = currentThreadNice();
+    if (window >= 10)
+        GTEST_SKIP() << "the tests themselves run at a low priority: no lane can go below it";
+    int decode = -100;
+    {
+        PictureJobs jobs;
+        jobs.run<int>(
+            PictureJobs::Priority::Shown, [] { return currentThreadNice(); },
+            [&decode](int nice) { decode = nice; });
+        jobs.settle();
+    }
+    const auto [viewing, viewingHelper] = jobNice(WorkerLane::Viewing);
+    const auto [longWork, longWorkHelper] = jobNice(WorkerLane::LongWork);
+    EXPECT_GT(decode, window);
+    EXPECT_EQ(viewing, decode) << "opening and adding go beside the decodes";
+    EXPECT_GT(longWork, decode) << "a make leaves the photo being looked at its share";
+    EXPECT_EQ(longWorkHelper, longWork) << "the writer's helper threads stay in the make's lane";
+    EXPECT_EQ(viewingHelper, viewing);
+    // A lowered thread is not raised again: the viewing lane's jobs still run where they did.
+    EXPECT_EQ(jobNice(WorkerLane::Viewing).first, viewing);
 }
 
 } // namespace
