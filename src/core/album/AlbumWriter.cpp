@@ -59,6 +59,7 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
 
     std::vector<std::optional<Error>> errors(static_cast<size_t>(count));
     std::atomic<int> next{0};
+    std::atomic<bool> halted{false};
     const auto sealOne = [&](int i) {
         QFile source(request.members[i].sourcePath);
         if (!source.open(QIODevice::ReadOnly)) {
@@ -69,7 +70,12 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
 #ifdef Q_OS_UNIX
         qint64 at = places[i];
         const int fd = album.handle();
-        const BlockSink sink = [fd, &at, &failure](const char* data, qint64 size) {
+        const BlockSink sink = [fd, &at, &failure, &halted, &stopRequested](const char* data, qint64 size) {
+            // A large member (a film) is stopped between its blocks, not only after it.
+            if (halted || stopAsked(stopRequested)) {
+                halted = true;
+                return false;
+            }
             for (qint64 done = 0; done < size;) {
                 const ssize_t n = ::pwrite(fd, data + done, static_cast<size_t>(size - done), at + done);
                 if (n < 0 && errno == EINTR)
@@ -112,7 +118,6 @@ Result<QList<qint64>> sealMembers(const AssembleRequest& request, QSaveFile& alb
                 request.progress(reported, count);
         }
     };
-    std::atomic<bool> halted{false};
     const auto work = [&](bool reports) {
         for (int i = next++; i < count; i = next++) {
             if (halted || stopAsked(stopRequested)) {

@@ -59,7 +59,7 @@ MakeEditCommands::MakeEditCommands(const AlbumCommandParts& parts, OpenExtractCo
                                    MemoBox& notes, std::function<QString()> albumNameProposal,
                                    QObject* parent)
     : QObject(parent), parts_(parts), openCommands_(openCommands), notes_(notes),
-      albumNameProposal_(std::move(albumNameProposal)), work_(this) {}
+      albumNameProposal_(std::move(albumNameProposal)), work_(this, tasks::WorkerLane::LongWork) {}
 
 QPixmap MakeEditCommands::dialogBackground() {
     return pictures::pixmap(pictures::Picture::ToolbarFiller);
@@ -165,6 +165,10 @@ void MakeEditCommands::makeAlbum() {
     busy_.emplace(parts_.busy);
     progress_ = new FrmJD(&parts_.window);
     progress_->setJobName(QStringLiteral("【%1.alb】").arg(name));
+    progress_->offerCancel(&parts_.window);
+    // Stopped by the user: the worker stops at its next step, the old album stays as it was.
+    connect(progress_, &FrmJD::cancelRequested, &work_, &tasks::BackgroundTask::requestStop);
+    makingName_ = name;
     progress_->showCentred();
     connect(&work_, &tasks::BackgroundTask::progressed, progress_, &FrmJD::step, Qt::UniqueConnection);
 
@@ -226,7 +230,16 @@ void MakeEditCommands::workDone() {
     if (progress_)
         progress_->deleteLater();
     progress_.clear();
+    makingName_.reset();
     busy_.reset();
+}
+
+std::optional<QString> MakeEditCommands::albumBeingMade() const {
+    return work_.busy() ? makingName_ : std::nullopt;
+}
+
+FrmJD* MakeEditCommands::progressWindow() const {
+    return progress_.data();
 }
 
 } // namespace lyalbum::ui

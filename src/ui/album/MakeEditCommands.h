@@ -40,6 +40,10 @@ public:
     void editSelected();
     // An album is being made or edited.
     bool working() const { return work_.busy(); }
+    // The name of the album being made (none while nothing is, or an edit runs), and the progress
+    // window of the work, which a question about the work puts aside.
+    std::optional<QString> albumBeingMade() const;
+    FrmJD* progressWindow() const;
 
     // The tip line of the make dialog: "★共" rows "个文件，勾选的" ticked "个将被装入电子相册。".
     QString makeTipLine() const;
@@ -77,6 +81,7 @@ private:
     // While a make or an edit runs.
     std::optional<BusyGuard> busy_;
     QPointer<FrmJD> progress_;
+    std::optional<QString> makingName_;
     // Last: it goes first, waiting for its job.
     tasks::BackgroundTask work_;
 };

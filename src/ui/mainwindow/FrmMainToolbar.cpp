@@ -11,16 +11,19 @@
 #include "core/shell/FileAssociation.h"
 #include "core/tasks/BackgroundTask.h"
 #include "platform/Desktop.h"
+#include "ui/album/MakeEditCommands.h"
 #include "ui/common/FloatTip.h"
 #include "ui/common/NotesBox.h"
 #include "ui/common/PictureControls.h"
 #include "ui/common/Prompts.h"
+#include "ui/shell/FrmJD.h"
 #include "ui/shell/TrayIcon.h"
 #include "ui/sleep/SleepMode.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolTip>
 
 namespace lyalbum::ui {
@@ -166,8 +169,23 @@ void FrmMain::exitProgram() {
     QString question = QStringLiteral("结束这一段 Happy Time？");
     if (sleepMode_->isSet())
         question += QStringLiteral("\r\n\r\n退出后，睡眠模式定好的关机将不会进行。");
-    if (!prompts_.question(question, exitTitle()))
+    if (const std::optional<QString> making = makeEditCommands_->albumBeingMade())
+        question += QStringLiteral("\r\n\r\n退出后，正在制作的相册【%1.alb】将不会完成。").arg(*making);
+    // The progress windows stay above every window: the question would open under them.
+    QList<QPointer<FrmJD>> aside;
+    for (FrmJD* progress : findChildren<FrmJD*>()) {
+        if (progress->isVisible()) {
+            progress->stepAside();
+            aside.append(progress);
+        }
+    }
+    if (!prompts_.question(question, exitTitle())) {
+        for (const QPointer<FrmJD>& progress : aside) {
+            if (progress)
+                progress->comeBack();
+        }
         return;
+    }
     endProgram();
 }
 

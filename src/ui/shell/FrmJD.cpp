@@ -4,14 +4,18 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/PlainText.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lyalbum::ui {
 
@@ -25,6 +29,7 @@ const QColor kFrameFill(255, 240, 252);
 // 0, 1750, 750 of the toolbar).
 const QRectF kBackgroundSource(580, 0, 1750.0 / 15, 50);
 constexpr QRect kFrameRect(9, 27, 297, 17);
+constexpr int kCancelRowHeight = 28;
 
 } // namespace
 
@@ -69,6 +74,66 @@ FrmJD::FrmJD(QWidget* parent)
     reset();
 }
 
+FrmJD::~FrmJD() = default;
+
+void FrmJD::offerCancel(QWidget* keysFrom) {
+    if (!cmdCancel) {
+        cmdCancel = new QPushButton(QStringLiteral("取消"), this);
+        cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+        cmdCancel->setFont(heitiFont(9));
+        cmdCancel->setCursor(Qt::PointingHandCursor);
+        cmdCancel->setFocusPolicy(Qt::StrongFocus);
+        cmdCancel->setAccessibleName(QStringLiteral("取消"));
+        const int width = std::max(64, cmdCancel->sizeHint().width());
+        cmdCancel->setGeometry(kFrameRect.right() - width + 1, kSize.height() + 1, width,
+                               kCancelRowHeight - 6);
+        connect(cmdCancel, &QPushButton::clicked, this, &FrmJD::pressCancel);
+    }
+    keysFrom_ = keysFrom;
+    // Escape reaches whichever widget has the focus, in this window or in the other one.
+    qApp->installEventFilter(this);
+    cancelling_ = false;
+    cmdCancel->setEnabled(true);
+    cmdCancel->show();
+    setFixedSize(kSize.width(), kSize.height() + kCancelRowHeight);
+}
+
+bool FrmJD::cancelOffered() const {
+    return cmdCancel && !cmdCancel->isHidden();
+}
+
+void FrmJD::pressCancel() {
+    if (!cancelOffered() || cancelling_)
+        return;
+    cancelling_ = true;
+    cmdCancel->setEnabled(false);
+    setCaption(QStringLiteral("正在取消..."));
+    Q_EMIT cancelRequested();
+}
+
+void FrmJD::stepAside() {
+    if (isHidden())
+        return;
+    steppingAside_ = true;
+    hide();
+    steppingAside_ = false;
+    aside_ = true;
+}
+
+void FrmJD::comeBack() {
+    if (!std::exchange(aside_, false) || closed_)
+        return;
+    show();
+    raise();
+}
+
+void FrmJD::closeEvent(QCloseEvent* event) {
+    closed_ = true;
+    aside_ = false;
+    reset();
+    QWidget::closeEvent(event);
+}
+
 void FrmJD::setCaption(const QString& text) {
     setPlainText(*lblJDBT, text);
     lblJDBT->adjustSize();
@@ -108,12 +173,14 @@ void FrmJD::showCentred() {
         area.moveCenter(screen->availableGeometry().center());
         move(area.topLeft());
     }
+    closed_ = false;
     show();
     raise();
 }
 
 void FrmJD::step(const QString& caption, double fraction) {
-    setCaption(caption);
+    if (!cancelling_) // "正在取消..." stays until the work has stopped
+        setCaption(caption);
     setFraction(fraction);
 }
 
@@ -134,8 +201,10 @@ void FrmJD::paintEvent(QPaintEvent*) {
 }
 
 void FrmJD::hideEvent(QHideEvent* event) {
-    // A window shown again starts empty, as a freshly loaded one would.
-    reset();
+    // A window shown again starts empty, as a freshly loaded one would; one that only stepped
+    // aside for a question keeps what it showed.
+    if (!steppingAside_)
+        reset();
     QWidget::hideEvent(event);
 }
 
@@ -143,6 +212,23 @@ void FrmJD::reset() {
     setCaption({});
     setJobName({});
     setFraction(0);
+    if (cmdCancel) {
+        cmdCancel->hide();
+        cancelling_ = false;
+        setFixedSize(kSize);
+    }
+    qApp->removeEventFilter(this);
+}
+
+bool FrmJD::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape ||
+        !watched->isWidgetType() || !cancelOffered() || !isVisible())
+        return false;
+    const QWidget* window = static_cast<QWidget*>(watched)->window();
+    if (window != this && (!keysFrom_ || window != keysFrom_->window()))
+        return false;
+    pressCancel();
+    return true;
 }
 
 } // namespace lyalbum::ui

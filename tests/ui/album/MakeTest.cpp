@@ -604,5 +604,94 @@ TEST_F(MakeWhileTheWindowRuns, ASecondMakeWaitsAndAnExitDuringAMakeLeavesNoHalfA
         EXPECT_NE(message.kind, Kind::Critical) << message.text.toStdString();
 }
 
+// The progress window of the make under way, once it shows a caption.
+ui::FrmJD* shownProgress() {
+    ui::FrmJD* found = nullptr;
+    (void)QTest::qWaitFor([&found] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<ui::FrmJD*>(window);
+                progress && progress->isVisible() && !progress->caption().isEmpty())
+                found = progress;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+TEST_F(MakeWhileTheWindowRuns, CancellingAMakeLeavesTheOldAlbumAndNoTemporaryFile) {
+    QDir().mkpath(context_->folders().desktop() + "我的音乐相册");
+    const QString path = desktopAlbum("旧");
+    const QString folder = QFileInfo(path).path();
+    addLargePhotos(12);
+    enum class Press { Button, EscapeInTheProgressWindow, EscapeInTheMainWindow };
+    for (const Press press :
+         {Press::Button, Press::EscapeInTheProgressWindow, Press::EscapeInTheMainWindow}) {
+        SCOPED_TRACE(static_cast<int>(press));
+        writeAll(path, "the old album");
+        prompts_.clear();
+        answer({"旧", {}, true, "800"});
+        prompts_.answerNext(true); // the update question
+        commands().makeAlbum();
+        ui::FrmJD* progress = shownProgress();
+        ASSERT_NE(progress, nullptr);
+        auto* cancel = progress->findChild<QPushButton*>("cmdCancel");
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "取消");
+        EXPECT_TRUE(cancel->isVisible());
+        EXPECT_TRUE(progress->rect().contains(cancel->geometry())) << "the button fits its window";
+        switch (press) {
+        case Press::Button:
+            QTest::mouseClick(cancel, Qt::LeftButton);
+            break;
+        case Press::EscapeInTheProgressWindow:
+            progress->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(progress));
+            QTest::keyClick(progress, Qt::Key_Escape);
+            break;
+        case Press::EscapeInTheMainWindow:
+            window_->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+            QTest::keyClick(window_->focusWidget() ? window_->focusWidget() : window_.get(), Qt::Key_Escape);
+            break;
+        }
+        EXPECT_EQ(progress->caption(), "正在取消...");
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !commands().working(); }, 120000));
+        EXPECT_EQ(readAll(path), "the old album");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"旧.alb"});
+        EXPECT_TRUE(filesContaining(settingsFolder(), "make_").isEmpty());
+        EXPECT_TRUE(prompts_.messages().empty()) << "a cancel is no failure and no success";
+        EXPECT_FALSE(window_->isBusy());
+    }
+}
+
+TEST_F(MakeWhileTheWindowRuns, TheExitQuestionDuringAMakeShowsAboveItsProgressAndSaysTheMakeStops) {
+    addLargePhotos(12);
+    answer({"新相册", {}, true, "800"});
+    commands().makeAlbum();
+    ui::FrmJD* progress = shownProgress();
+    ASSERT_NE(progress, nullptr);
+    bool progressHiddenDuringQuestion = false;
+    QString jobNameDuringQuestion;
+    prompts_.whileNextQuestionShown([&] {
+        progressHiddenDuringQuestion = !progress->isVisible();
+        jobNameDuringQuestion = progress->jobName();
+    });
+    prompts_.answerNext(false);
+    window_->exitProgram();
+    ASSERT_FALSE(prompts_.entries().empty());
+    EXPECT_TRUE(prompts_.entries().back().text.contains("退出后，正在制作的相册【新相册.alb】将不会完成。"))
+        << prompts_.entries().back().text.toStdString();
+    EXPECT_TRUE(progressHiddenDuringQuestion) << "the question would open under the progress window";
+    // Answered No: the make goes on with its window as it was.
+    if (commands().working()) {
+        EXPECT_TRUE(progress->isVisible());
+        EXPECT_EQ(progress->jobName(), "【新相册.alb】");
+        EXPECT_EQ(jobNameDuringQuestion, "【新相册.alb】");
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !commands().working(); }, 120000));
+    EXPECT_EQ(read(desktopAlbum("新相册")).bytes.size(), 12);
+    EXPECT_EQ(prompts_.messages().back().title, "制作成功");
+}
+
 } // namespace
 } // namespace lyalbum::test

@@ -64,6 +64,8 @@ void FakePrompts::message(ui::PromptIcon icon, const QString& text, const QStrin
 
 bool FakePrompts::question(const QString& text, const QString& title) {
     entries_.push_back({Kind::Question, text, title});
+    if (whileQuestionShown_)
+        std::exchange(whileQuestionShown_, {})();
     if (answers_.empty()) {
         unscripted("question (answered No)", text);
         return false;

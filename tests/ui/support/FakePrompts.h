@@ -46,6 +46,8 @@ public:
     // Runs while the next open-file dialog is shown, before it answers (what the user does
     // meanwhile in the window behind it).
     void whileNextFilesShown(std::function<void()> action) { whileFilesShown_ = std::move(action); }
+    // The same for the next question.
+    void whileNextQuestionShown(std::function<void()> action) { whileQuestionShown_ = std::move(action); }
 
     // Everything asked or shown, in order.
     const std::vector<Entry>& entries() const { return entries_; }
@@ -73,6 +75,7 @@ private:
     std::deque<bool> answers_;
     std::deque<QStringList> files_;
     std::function<void()> whileFilesShown_;
+    std::function<void()> whileQuestionShown_;
     std::deque<QString> saves_;
     std::deque<QString> folders_;
     std::deque<QColor> colors_;
