@@ -184,8 +184,14 @@ QString musicPlayLine(const QString& playerCaption, const QString& itemName, boo
     return playerCaption + u" 正在播放...";
 }
 
-MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, const MusicPanelInput& input) {
+namespace {
+
+// The music panel with its gaps scaled by gapScale and the letters under the play line by
+// fontScale (1, 1: as designed).
+MusicPanelDrawing drawMusicPanelScaled(const PanelSurface& surface, int firstLineY,
+                                       const MusicPanelInput& input, qreal gapScale, qreal fontScale) {
     PanelPrinter printer(surface);
+    const auto down = [&printer, gapScale](qreal pixels) { printer.down(pixels * gapScale); };
     printer.setFamily(kPanelFont);
     printer.setSize(12);
     printer.setBold(true);
@@ -197,7 +203,7 @@ MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, co
     result.playLine = musicPlayLine(input.playerCaption, input.itemName, input.playing);
     printer.setSize(17);
     printer.setUnderline(true);
-    printer.down(20);
+    down(20);
     result.playLineFont = printer.font();
     result.playLineColor = QColor(250, 0, 2);
     result.playLineRect = QRectF(0, printer.y(), printer.width(), printer.textHeight(QStringLiteral("A")));
@@ -206,12 +212,12 @@ MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, co
     const bool tagUsable = input.tag && !input.tag->artist.isEmpty() && input.tag->artist != u"?" &&
                            !input.tag->title.trimmed().isEmpty() && input.tag->title != u"?";
     if (!tagUsable) {
-        printer.down(25);
+        down(25);
     } else {
         const MusicTag& tag = *input.tag;
-        printer.setSize(10);
+        printer.setSize(10 * fontScale);
         printer.setUnderline(true);
-        printer.down(40);
+        down(40);
         const qreal tagTop = printer.y();
         printer.printCentred(u"歌手：" + tag.artist);
         const std::pair<const char16_t*, const QString*> rest[] = {{u"专辑：", &tag.album},
@@ -221,7 +227,7 @@ MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, co
                                                                    {u"流派：", &tag.genre}};
         qreal widest = 0;
         for (const auto& [label, value] : rest) {
-            printer.down(5);
+            down(5);
             printer.printCentred(QString::fromUtf16(label) + *value);
         }
         for (const PrintedLine& line : printer.lines().last(std::size(rest) + 1))
@@ -236,22 +242,51 @@ MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, co
     }
 
     printer.setColor(QColor(250, 150, 172));
-    printer.setSize(11);
+    printer.setSize(11 * fontScale);
     printer.setUnderline(false);
     const std::pair<int, QString> help[] = {
         {20, QStringLiteral("同步显示歌词（歌词文件后缀为 lrc），怎么办？")},
-        {15, QStringLiteral("把[歌词文件]与[同名mp3]放在同一个目录中")},
+        {15, QStringLiteral("把[歌词文件]与[同名歌曲]放在同一个目录中")},
         {15, QStringLiteral("或统一放在《岚影歌词库》中")},
         {15, input.lyricsLibrary},
-        {15, QStringLiteral("如：happySong.mp3 与 happySong.lrc")},
+        {15, QStringLiteral("如：happySong.flac 与 happySong.lrc")},
         {15, QStringLiteral("这样就可以边工作，边听歌，边瞅瞅歌词啦~~")},
     };
-    for (const auto& [down, line] : help) {
-        printer.down(down);
+    for (const auto& [gap, line] : help) {
+        down(gap);
         printer.printCentred(line);
     }
     result.panel = printer.finish();
     return result;
+}
+
+} // namespace
+
+MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, const MusicPanelInput& input) {
+    // A picture too low for the panel (the thumbnail layout, a small window) closes the gaps
+    // first and makes the letters under the play line smaller only when that is not enough: the
+    // last help line is never cut off.
+    const qreal room = surface.size.height() - kPanelBottomMargin;
+    const auto bottom = [](const MusicPanelDrawing& drawing) {
+        return drawing.panel.lines.empty() ? 0.0 : drawing.panel.lines.back().rect.bottom();
+    };
+    MusicPanelDrawing drawing = drawMusicPanelScaled(surface, firstLineY, input, 1.0, 1.0);
+    const qreal natural = bottom(drawing);
+    if (natural <= room)
+        return drawing;
+    const PanelSurface measuring{QSize(surface.size.width(), 1), surface.devicePixelRatio, QImage()};
+    const qreal closed = bottom(drawMusicPanelScaled(measuring, firstLineY, input, 0.0, 1.0));
+    if (closed <= room)
+        return drawMusicPanelScaled(surface, firstLineY, input, (room - closed) / (natural - closed), 1.0);
+    // Font heights do not shrink quite in proportion: measured again until the lines fit.
+    const qreal top = firstLineY;
+    qreal fontScale = 1.0;
+    qreal reached = closed;
+    for (int tries = 0; tries < 8 && reached > room && room > top; ++tries) {
+        fontScale = std::max<qreal>(0.1, fontScale * (room - top) / (reached - top) * 0.98);
+        reached = bottom(drawMusicPanelScaled(measuring, firstLineY, input, 0.0, fontScale));
+    }
+    return drawMusicPanelScaled(surface, firstLineY, input, 0.0, fontScale);
 }
 
 PanelDrawing drawFilePanel(const PanelSurface& surface, int firstLineY, const QString& rowText) {

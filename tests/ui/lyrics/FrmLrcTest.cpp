@@ -272,15 +272,15 @@ TEST_F(FrmLrcTest, HelpTextsEveryFourSecondsAndTheSongNameEveryTwentyFour) {
     }
     const QStringList cycle{"song.mp3",
                             "同步显示歌词(后缀为 lrc )，怎么办？",
-                            "把[歌词文件]与[同名mp3]放在同一个目录中",
+                            "把[歌词文件]与[同名歌曲]放在同一个目录中",
                             "或统一在“我的文档下”的《岚影歌词库》中",
-                            "如：happySong.mp3 与 happySong.lrc",
+                            "如：happySong.flac 与 happySong.lrc",
                             "这样就可以边工作，边听歌，边瞅瞅歌词啦~~",
                             "(3/12)song.mp3",
                             "同步显示歌词(后缀为 lrc )，怎么办？",
-                            "把[歌词文件]与[同名mp3]放在同一个目录中",
+                            "把[歌词文件]与[同名歌曲]放在同一个目录中",
                             "或统一在“我的文档下”的《岚影歌词库》中",
-                            "如：happySong.mp3 与 happySong.lrc",
+                            "如：happySong.flac 与 happySong.lrc",
                             "这样就可以边工作，边听歌，边瞅瞅歌词啦~~",
                             "(3/12)song.mp3"};
     EXPECT_EQ(seen, cycle);

@@ -146,6 +146,37 @@ TEST_F(Panels, MusicPanelShowsTagLinesOnlyForAUsableTag) {
                                             "说明：好听", "流派：Pop"}));
 }
 
+TEST_F(Panels, MusicPanelFitsALowPictureDownToItsLastHelpLine) {
+    MusicPanelInput input;
+    input.rowText = QStringLiteral("(音乐)夜曲.mp3");
+    input.itemName = QStringLiteral("夜曲.mp3");
+    input.lyricsLibrary = QStringLiteral("/home/u/Documents/岚影音乐电子相册/岚影歌词库/");
+    input.tag = MusicTag{QStringLiteral("周"),   QStringLiteral("十一月"), QStringLiteral("夜曲"),
+                         QStringLiteral("2005"), QStringLiteral("好听"),   QStringLiteral("Pop")};
+    input.cover = QImage(30, 30, QImage::Format_RGB32);
+    input.cover.fill(Qt::darkGreen);
+    const MusicPanelDrawing roomy = drawMusicPanel({QSize(560, 700), 1.0, {}}, 70, input);
+    const QString lastLine = roomy.panel.lines.back().text;
+    ASSERT_EQ(roomy.panel.lines.size(), 13u);
+    const qreal gap = roomy.panel.lines[8].rect.top() - roomy.panel.lines[7].rect.bottom();
+    for (const int height : {390, 300, 200}) { // the thumbnail layout is about 390 high
+        SCOPED_TRACE(height);
+        const MusicPanelDrawing drawing = drawMusicPanel({QSize(560, height), 1.0, {}}, 70, input);
+        ASSERT_EQ(drawing.panel.lines.size(), 13u);
+        EXPECT_DOUBLE_EQ(drawing.panel.lines.front().rect.top(), 70);
+        EXPECT_EQ(drawing.panel.lines.back().text, lastLine);
+        EXPECT_LE(drawing.panel.lines.back().rect.bottom(), height);
+        for (std::size_t i = 1; i < drawing.panel.lines.size(); ++i)
+            EXPECT_GE(drawing.panel.lines[i].rect.top(), drawing.panel.lines[i - 1].rect.bottom() - 0.001)
+                << i;
+        EXPECT_LT(drawing.panel.lines[8].rect.top() - drawing.panel.lines[7].rect.bottom(), gap);
+        if (height >= 300) { // the gaps close; the letters keep their size
+            EXPECT_EQ(drawing.panel.lines.back().font.pointSizeF(),
+                      roomy.panel.lines.back().font.pointSizeF());
+        }
+    }
+}
+
 TEST_F(Panels, TheSongsCoverIsDrawnBesideTheTagLines) {
     MusicPanelInput input;
     input.rowText = QStringLiteral("(音乐)夜曲.flac");
