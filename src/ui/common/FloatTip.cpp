@@ -83,7 +83,7 @@ QString tipSettingsKey(TipHint hint) {
 
 QPoint tipPosition(TipHint hint, const QRect& mainWindow, QSize bubble, const QRect& screen) {
     const int mainRight = mainWindow.left() + mainWindow.width();
-    // The drop hints point at parts of the window, so they stay inside its frame.
+    // The hints point at parts of the window, so they stay inside its frame.
     const auto inside = [&](int left, int top) {
         return QPoint{std::max(mainWindow.left(), std::min(left, mainRight - bubble.width())),
                       std::max(mainWindow.top(),
@@ -96,7 +96,8 @@ QPoint tipPosition(TipHint hint, const QRect& mainWindow, QSize bubble, const QR
     case TipHint::DropOnList:
         return inside(mainWindow.left() + 1950, mainWindow.top() + 1500);
     case TipHint::Slideshow:
-        return {screen.left() + static_cast<int>(0.75 * screen.width()), mainWindow.top() + 700};
+        // Three quarters across the screen, but never past the window's right edge.
+        return inside(screen.left() + static_cast<int>(0.75 * screen.width()), mainWindow.top() + 700);
     case TipHint::None:
         break;
     }

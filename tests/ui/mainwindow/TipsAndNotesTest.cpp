@@ -20,7 +20,7 @@ namespace {
 
 using Kind = FakePrompts::Kind;
 
-TEST(FloatTipPlace, DropHintsInsideTheWindowsFrame) {
+TEST(FloatTipPlace, HintsInsideTheWindowsFrame) {
     const QSize bubble(2265, 945);
     const QRect screen(0, 0, 19200, 12000);
     const struct {
@@ -35,14 +35,14 @@ TEST(FloatTipPlace, DropHintsInsideTheWindowsFrame) {
         // A window too small for the usual place keeps the bubble inside its edges.
         {ui::TipHint::DropOnList, {1500, 900, 3000, 2000}, {1500 + 3000 - 2265, 900 + 2000 - 945}},
         {ui::TipHint::DropOnThumbnail, {1500, 900, 2400, 1200}, {1500, 900 + 1200 - 945}},
-        {ui::TipHint::Slideshow, {1500, 900, 11295, 8805}, {14400, 900 + 700}},
+        // The slideshow hint three quarters across the screen, inside a window that reaches there.
+        {ui::TipHint::Slideshow, {0, 0, 19200, 12000}, {14400, 700}},
+        {ui::TipHint::Slideshow, {1500, 900, 11295, 8805}, {1500 + 11295 - 2265, 900 + 700}},
     };
     for (const auto& c : cases) {
         const QPoint at = ui::tipPosition(c.hint, c.window, bubble, screen);
         EXPECT_EQ(at, c.at);
-        if (c.hint != ui::TipHint::Slideshow) {
-            EXPECT_TRUE(c.window.contains(QRect(at, bubble))) << at.x() << "," << at.y();
-        }
+        EXPECT_TRUE(c.window.contains(QRect(at, bubble))) << at.x() << "," << at.y();
     }
 }
 
