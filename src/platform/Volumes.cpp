@@ -33,6 +33,27 @@ bool isRemovableDevice(const QString& device) {
     return node.contains(u"/usb") || sysFlag(node + u"/removable");
 }
 
+// The system's own places are no drive to keep albums on, even where this user may write there (as
+// root): the root file system, the boot and system partitions, the files bound into a container.
+bool isSystemPlace(const QString& root) {
+    static const QStringList systemRoots = {
+        QStringLiteral("/"),     QStringLiteral("/boot"), QStringLiteral("/efi"),  QStringLiteral("/usr"),
+        QStringLiteral("/var"),  QStringLiteral("/opt"),  QStringLiteral("/snap"), QStringLiteral("/etc"),
+        QStringLiteral("/sys"),  QStringLiteral("/proc"), QStringLiteral("/dev"),  QStringLiteral("/tmp"),
+        QStringLiteral("/home"), QStringLiteral("/root"), QStringLiteral("/run"),
+    };
+    QString path = root;
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    if (path.startsWith(u"/run/media/"))
+        return false; // where the desktop mounts the user's other disks
+    for (const QString& system : systemRoots) {
+        if (path == system || (system.size() > 1 && path.startsWith(system + u'/')))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QList<Volume> mountedVolumes() {
@@ -53,7 +74,8 @@ QList<Volume> mountedVolumes() {
 QString lastFixedDrive(const QList<Volume>& volumes) {
     for (auto it = volumes.crbegin(); it != volumes.crend(); ++it) {
         // Memory, process and overlay file systems have no device of their own.
-        if (it->device.startsWith(u"/dev/") && it->ready && !it->readOnly && it->writable && !it->removable)
+        if (it->device.startsWith(u"/dev/") && it->ready && !it->readOnly && it->writable && !it->removable &&
+            !isSystemPlace(it->root))
             return withSlash(it->root);
     }
     return {};

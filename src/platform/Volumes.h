@@ -20,7 +20,8 @@ struct Volume {
 QList<Volume> mountedVolumes();
 
 // The root, ending with "/", of the last of volumes that lives on a real device, is ready,
-// writable by the user and not removable; empty when there is none.
+// writable by the user, not removable and not one of the system's own places ("/", /boot, /usr,
+// /var, /home, a file bound into a container…); empty when there is none.
 QString lastFixedDrive(const QList<Volume>& volumes);
 
 } // namespace lyalbum::platform

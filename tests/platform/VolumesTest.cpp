@@ -38,6 +38,27 @@ TEST(Volumes, LastFixedDriveIsTheLastMountedWritableFixedVolume) {
         EXPECT_EQ(lastFixedDrive(c.volumes), c.expected) << c.expected.toStdString();
 }
 
+TEST(Volumes, TheSystemsOwnPlacesAreNeverOfferedEvenWhenWritable) {
+    const Volume data{"/media/数据", "/dev/sda3", true, false, true, false};
+    const auto writable = [](const char* root) {
+        return Volume{root, "/dev/vda1", true, false, true, false};
+    };
+    const struct {
+        QList<Volume> volumes;
+        QString expected;
+    } cases[] = {
+        {{data, writable("/")}, "/media/数据/"}, // the root, writable when running as root
+        {{data, writable("/boot/efi")}, "/media/数据/"},
+        {{data, writable("/var")}, "/media/数据/"},
+        {{data, writable("/home")}, "/media/数据/"},
+        {{data, writable("/etc/hosts")}, "/media/数据/"}, // a file bound into a container
+        {{writable("/")}, ""},
+        {{data, writable("/run/media/user/Data")}, "/run/media/user/Data/"}, // the desktop mounted it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lastFixedDrive(c.volumes), c.expected) << c.expected.toStdString();
+}
+
 TEST(Volumes, TheRootFileSystemIsAmongTheMountedVolumes) {
     const QString root = QStorageInfo::root().rootPath();
     ASSERT_FALSE(root.isEmpty());
