@@ -59,13 +59,14 @@ struct BackgroundTask::Shared final : TaskControl {
         QMetaObject::invokeMethod(owner, std::move(onOwner), Qt::QueuedConnection);
     }
 
-    // The owner lives while a job runs: its destructor waits for running to go false. What the
-    // job posted to it goes with it.
+    // The owner lives while a job runs: its destructor waits for running to come to 0. A count, not
+    // a flag: a job that done starts is counted before the job that answered stops counting.
+    // What the job posted to the owner goes with it.
     BackgroundTask* owner;
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable finished;
-    bool running = false;
+    int running = 0;
     bool progressPosted = false;
     QString latestCaption;
     double latestFraction = 0;
@@ -77,7 +78,7 @@ BackgroundTask::BackgroundTask(QObject* parent, WorkerLane lane)
 BackgroundTask::~BackgroundTask() {
     shared_->stop = true;
     std::unique_lock lock(shared_->mutex);
-    shared_->finished.wait(lock, [this] { return !shared_->running; });
+    shared_->finished.wait(lock, [this] { return shared_->running == 0; });
 }
 
 bool BackgroundTask::start(std::function<void(TaskControl&)> work, std::function<void()> done) {
@@ -87,7 +88,7 @@ bool BackgroundTask::start(std::function<void(TaskControl&)> work, std::function
     shared_->stop = false;
     {
         const std::lock_guard lock(shared_->mutex);
-        shared_->running = true;
+        ++shared_->running;
     }
     taskPool(lane_).start(
         [shared = shared_, lane = lane_, work = std::move(work), done = std::move(done)]() mutable {
@@ -106,7 +107,7 @@ bool BackgroundTask::start(std::function<void(TaskControl&)> work, std::function
                 },
                 Qt::QueuedConnection);
             const std::lock_guard lock(shared->mutex);
-            shared->running = false;
+            --shared->running;
             shared->finished.notify_all();
         });
     return true;
@@ -121,7 +122,8 @@ void BackgroundTask::wait() {
         // What the job posts is taken in meanwhile: a job may wait for its posts to be taken in.
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
         std::unique_lock lock(shared_->mutex);
-        shared_->finished.wait_for(lock, std::chrono::milliseconds(1), [this] { return !shared_->running; });
+        shared_->finished.wait_for(lock, std::chrono::milliseconds(1),
+                                   [this] { return shared_->running == 0; });
     }
 }
 

@@ -3,11 +3,18 @@
 #include "core/tasks/PictureJobs.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#if defined(Q_OS_LINUX)
+#include <sched.h>
+#endif
+
 #include <atomic>
+#include <chrono>
 #include <semaphore>
 #include <thread>
 
@@ -93,6 +100,67 @@ TEST(BackgroundTask, StopIsSeenByTheJobAndAnOwnerThatGoesWaitsForItAndDropsTheAn
 
 // A job that hands rows over in paced batches waits for each to be taken in; waiting for the job
 // from the owner's thread takes them in meanwhile instead of waiting for ever.
+#if defined(Q_OS_LINUX)
+// Every thread of the process on one core, while it lives: a worker that wakes the owner is then
+// likely to be put aside right after, before its next step.
+class OneCore {
+public:
+    OneCore() { pinAll(true); }
+    ~OneCore() { pinAll(false); }
+    OneCore(const OneCore&) = delete;
+    OneCore& operator=(const OneCore&) = delete;
+
+private:
+    void pinAll(bool pin) {
+        if (pin) {
+            sched_getaffinity(0, sizeof(saved_), &saved_);
+            CPU_ZERO(&one_);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (CPU_ISSET(cpu, &saved_)) {
+                    CPU_SET(cpu, &one_);
+                    break;
+                }
+            }
+        }
+        for (const QString& tid :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            sched_setaffinity(tid.toInt(), sizeof(cpu_set_t), pin ? &one_ : &saved_);
+    }
+    cpu_set_t saved_{};
+    cpu_set_t one_{};
+};
+#endif
+
+TEST(BackgroundTask, AnOwnerThatGoesWaitsAlsoForAJobItsLastAnswerStarted) {
+#if !defined(Q_OS_LINUX)
+    GTEST_SKIP() << "the threads are put on one core on Linux only";
+#else
+    // The answer of one job starts the next, and the owner goes at once: its destructor must wait
+    // for the second job, which ends after it.
+    const OneCore oneCore;
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<bool> secondEnded = false;
+        bool firstAnswered = false;
+        {
+            BackgroundTask task;
+            task.run([](TaskControl&) {},
+                     [&] {
+                         firstAnswered = true;
+                         task.run(
+                             [&secondEnded](TaskControl&) {
+                                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                                 secondEnded = true;
+                             },
+                             [] {});
+                     });
+            while (!firstAnswered)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        ASSERT_TRUE(secondEnded) << "the owner went while a job ran (round " << round << ")";
+    }
+#endif
+}
+
 TEST(BackgroundTask, WaitingTakesInPacedBatchesAsTheyCome) {
     BackgroundTask task;
     std::vector<int> taken;
