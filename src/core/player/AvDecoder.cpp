@@ -24,6 +24,14 @@ namespace {
 
 constexpr int kIoBufferBytes = 64 * 1024;
 constexpr qint64 kNoDrop = std::numeric_limits<qint64>::min();
+// Past this much read without a packet the rest is no sound: a song followed by zeros (a download
+// cut short, a preallocated file) would otherwise have the demuxer hold all of it.
+constexpr qint64 kMostBytesWithoutAPacket = 32 * 1024 * 1024;
+// A frame's rate this far from the stream's is damage: converted, a frame of a few samples at 1 Hz
+// would become minutes of sound at the stream's rate.
+constexpr int kMostRateRatio = 16;
+// The most one frame may become once converted (FLAC's largest block at the largest ratio).
+constexpr int kMostFramesOutOfOne = 65536 * kMostRateRatio;
 
 } // namespace
 
@@ -61,6 +69,8 @@ struct AvDecoder::State {
     bool ended = false;
     bool failed = false;
     bool prerollNeeded = true; // lossy codecs need a little of the song before a seek target
+    bool opened = false;       // the container's header is read: packets follow
+    qint64 readWithoutAPacket = 0;
     // Ogg Vorbis times the packets after a seek from pages that can be far off: its seeks decode
     // from the start.
     bool seeksFromTheStart = false;
@@ -70,8 +80,12 @@ struct AvDecoder::State {
     State(const State&) = delete;
     State& operator=(const State&) = delete;
     ~State() {
-        swr_free(&swr);
+        close();
         av_channel_layout_uninit(&inLayout);
+    }
+    // Everything of the opened file goes; a decoder without a codec reads nothing more.
+    void close() {
+        swr_free(&swr);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -80,6 +94,7 @@ struct AvDecoder::State {
             av_freep(&io->buffer);
             avio_context_free(&io);
         }
+        opened = false;
     }
 };
 
@@ -89,16 +104,21 @@ int readPacket(void* opaque, uint8_t* buffer, int size) {
     auto* state = static_cast<AvDecoder::State*>(opaque);
     if (state->stop.stop_requested())
         return AVERROR_EXIT;
+    if (state->opened && state->readWithoutAPacket > kMostBytesWithoutAPacket)
+        return AVERROR_EOF;
     const qint64 got = state->device->read(reinterpret_cast<char*>(buffer), size);
     if (got < 0)
         return AVERROR(EIO);
+    state->readWithoutAPacket += got;
     return got == 0 ? AVERROR_EOF : static_cast<int>(got);
 }
 
 int64_t seekPacket(void* opaque, int64_t offset, int whence) {
-    QIODevice* device = static_cast<AvDecoder::State*>(opaque)->device.get();
+    auto* state = static_cast<AvDecoder::State*>(opaque);
+    QIODevice* device = state->device.get();
     if (whence & AVSEEK_SIZE)
         return device->size();
+    state->readWithoutAPacket = 0; // counted again from where the seek lands
     qint64 target = offset;
     switch (whence & ~AVSEEK_FORCE) {
     case SEEK_CUR:
@@ -216,7 +236,8 @@ Result<void> openStreams(AvDecoder::State& s, const QString& name) {
     s.frame = av_frame_alloc();
     if (!s.packet || !s.frame)
         return damaged(name);
-
+    s.opened = true;
+    s.readWithoutAPacket = 0;
     return {};
 }
 
@@ -265,13 +286,26 @@ qint64 AvDecoder::frame() const {
 
 bool AvDecoder::decodeFrame() {
     State& s = *s_;
+    if (!s.codec) { // the file could not be opened again
+        s.failed = true;
+        return false;
+    }
     for (;;) {
         const int received = avcodec_receive_frame(s.codec, s.frame);
         if (received == 0) {
-            s.errorsInARow = 0;
-            convert();
+            const bool converted = convert();
             av_frame_unref(s.frame);
-            return true;
+            if (converted) {
+                s.errorsInARow = 0;
+                return true;
+            }
+            if (s.failed)
+                return false;
+            if (++s.errorsInARow > 50) {
+                s.failed = true;
+                return false;
+            }
+            continue;
         }
         if (received == AVERROR_EOF)
             return false;
@@ -286,6 +320,8 @@ bool AvDecoder::decodeFrame() {
         if (s.draining)
             return false;
         const int got = av_read_frame(s.format, s.packet);
+        if (got >= 0)
+            s.readWithoutAPacket = 0;
         if (got < 0) {
             // The end of the file (or what could be read of it): the decoder gives what it holds.
             if (got != AVERROR_EOF && got != AVERROR_EXIT)
@@ -301,9 +337,12 @@ bool AvDecoder::decodeFrame() {
     }
 }
 
-void AvDecoder::convert() {
+bool AvDecoder::convert() {
     State& s = *s_;
     AVFrame* frame = s.frame;
+    if (frame->sample_rate <= 0 || frame->sample_rate > s.rate * qint64(kMostRateRatio) ||
+        s.rate > frame->sample_rate * qint64(kMostRateRatio))
+        return false;
     AVChannelLayout layout{};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&layout, frame->ch_layout.nb_channels);
@@ -320,7 +359,7 @@ void AvDecoder::convert() {
             swr_free(&s.swr);
             av_channel_layout_uninit(&layout);
             s.failed = true;
-            return;
+            return false;
         }
         s.inRate = frame->sample_rate;
         s.inFormat = frame->format;
@@ -338,7 +377,9 @@ void AvDecoder::convert() {
     }
     const int room = swr_get_out_samples(s.swr, frame->nb_samples);
     if (room <= 0)
-        return;
+        return true;
+    if (room > kMostFramesOutOfOne)
+        return false;
     if (s.pendingAt == s.pending.size()) {
         s.pending.clear();
         s.pendingAt = 0;
@@ -360,6 +401,7 @@ void AvDecoder::convert() {
     s.pending.resize(at + (count - drop) * kBytesPerFrame);
     if (at == s.pendingAt)
         s.pendingStart = start + drop;
+    return true;
 }
 
 qint64 AvDecoder::read(char* out, qint64 maxBytes) {
@@ -385,20 +427,19 @@ qint64 AvDecoder::read(char* out, qint64 maxBytes) {
 
 bool AvDecoder::restart() {
     State& s = *s_;
-    swr_free(&s.swr);
-    av_frame_free(&s.frame);
-    av_packet_free(&s.packet);
-    avcodec_free_context(&s.codec);
-    avformat_close_input(&s.format);
-    if (s.io) {
-        av_freep(&s.io->buffer);
-        avio_context_free(&s.io);
-    }
-    return s.device->seek(0) && openStreams(s, QString()).ok();
+    s.close();
+    if (s.device->seek(0) && openStreams(s, QString()).ok())
+        return true;
+    s.close(); // what was opened of it before it failed
+    return false;
 }
 
 qint64 AvDecoder::seekFrame(qint64 target) {
     State& s = *s_;
+    if (!s.codec) { // the file could not be opened again: nothing more comes of it
+        s.ended = s.failed = true;
+        return s.position;
+    }
     const qint64 length = lengthFrames();
     target = std::clamp<qint64>(target, 0, length > 0 ? length : target);
     s.pending.clear();

@@ -37,7 +37,9 @@ private:
     bool decodeFrame();
     // Opens the song again from its first byte; false when that fails (the decoder is then unusable).
     bool restart();
-    void convert();
+    // Converts the decoded frame into the pending samples; false for a frame that is damage (a rate
+    // far from the stream's, more sound than one frame can hold) or when converting failed.
+    bool convert();
 
     std::unique_ptr<State> s_;
 };

@@ -3,13 +3,19 @@
 #include "support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <mp4file.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include <sys/resource.h>
 
 using namespace lyalbum;
 using namespace lyalbum::player;
@@ -201,4 +207,98 @@ TEST_F(AvDecoderTest, AnM4aEndsWhereItsITunSmpbSays) {
     ASSERT_TRUE(decoder.ok()) << decoder.error().message.toStdString();
     EXPECT_EQ(decoder.value()->lengthFrames(), 30000);
     EXPECT_EQ(decodeAll(*decoder.value()).size() / SongDecoder::kBytesPerFrame, 30000);
+}
+
+namespace {
+
+// Runs ffmpeg with args; empty, or why it failed.
+QString runFfmpeg(const QStringList& args) {
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{"-nostdin", "-y", "-loglevel", "error"} + args);
+    if (ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+        ffmpeg.exitCode() == 0)
+        return {};
+    return QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(ffmpeg.readAllStandardError());
+}
+
+// A FLAC's frames: what follows its "fLaC" and metadata blocks.
+QByteArray flacFrames(const QByteArray& flac) {
+    qsizetype at = 4;
+    for (bool last = false; !last && at + 4 <= flac.size();) {
+        last = (quint8(flac[at]) & 0x80) != 0;
+        const qsizetype length = (qsizetype(quint8(flac[at + 1])) << 16) |
+                                 (qsizetype(quint8(flac[at + 2])) << 8) | qsizetype(quint8(flac[at + 3]));
+        at += 4 + length;
+    }
+    return flac.mid(at);
+}
+
+// Peak memory of the process so far, in MB.
+qint64 peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+TEST_F(AvDecoderTest, FramesThatClaimARateFarFromTheStreamsAreDamageNotMinutesOfSound) {
+    // 0.2 s at 384 kHz, then frames that say 1 Hz: converted at the stream's rate, each of their
+    // samples would become 384000.
+    const QString good = dir.filePath("a.flac");
+    const QString slow = dir.filePath("b.flac");
+    QString why = runFfmpeg({"-f", "lavfi", "-i", "sine=sample_rate=384000:duration=0.2", "-ac", "2", "-c:a",
+                             "flac", "-frame_size", "4096", good});
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString raw = dir.filePath("noise.raw");
+    test::writeAll(raw, test::patternBytes(2 * 2 * 256, 7));
+    why = runFfmpeg(
+        {"-f", "s16le", "-ar", "1", "-ac", "2", "-i", raw, "-c:a", "flac", "-frame_size", "64", slow});
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString crafted = dir.filePath("crafted.flac");
+    test::writeAll(crafted, test::readAll(good) + flacFrames(test::readAll(slow)));
+
+    auto decoder = openSongFile(crafted);
+    ASSERT_TRUE(decoder.ok()) << decoder.error().message.toStdString();
+    const QByteArray pcm = decodeAll(*decoder.value());
+    const qint64 frames = pcm.size() / 4;
+    EXPECT_GE(frames, 384000 / 10);
+    EXPECT_LE(frames, 384000 / 2) << "the 1 Hz frames became sound";
+}
+
+TEST_F(AvDecoderTest, ASongFollowedByZerosEndsWhereItsSoundDoesWithoutHoldingTheZeros) {
+    const QString path = song(test::songFormats().front(), 1.0); // FLAC
+    ASSERT_EQ(test::songFormats().front().suffix, std::string_view("flac"));
+    const qint64 sound = QFileInfo(path).size();
+    // What a download cut short or a preallocated file looks like; sparse, so it costs no disk.
+    ASSERT_TRUE(QFile::resize(path, sound + (400LL << 20)));
+    const qint64 peakBefore = peakMegabytes();
+    auto decoder = openSongFile(path);
+    ASSERT_TRUE(decoder.ok()) << decoder.error().message.toStdString();
+    SongDecoder& d = *decoder.value();
+    d.scan({});
+    const QByteArray pcm = decodeAll(d);
+    EXPECT_NEAR(pcm.size() / 4, 44100, 4096);
+    EXPECT_LT(peakMegabytes() - peakBefore, 200) << "the zeros were held in memory";
+}
+
+TEST_F(AvDecoderTest, ASongThatBecameUnreadableStopsWithoutCrashingOnTheNextSeeks) {
+    for (const char* suffix : {"ogg", "flac"}) {
+        SCOPED_TRACE(suffix);
+        const auto format = std::find_if(
+            test::songFormats().begin(), test::songFormats().end(),
+            [suffix](const test::SongFormat& f) { return f.suffix == std::string_view(suffix); });
+        const QString path = song(*format, 3.0);
+        auto decoder = openSongFile(path);
+        ASSERT_TRUE(decoder.ok());
+        SongDecoder& d = *decoder.value();
+        QByteArray chunk(4096, Qt::Uninitialized);
+        d.read(chunk.data(), chunk.size());
+        ASSERT_TRUE(QFile::resize(path, 0));
+        d.seekFrame(44100);
+        d.seekFrame(2 * 44100);
+        // What was read ahead may still play; then it ends.
+        EXPECT_LE(decodeAll(d).size(), 44100 * 4);
+        EXPECT_TRUE(d.ended());
+    }
 }
