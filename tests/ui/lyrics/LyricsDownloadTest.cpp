@@ -21,8 +21,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// As LRCLIB writes them, with a blank after each time tag.
 const QByteArray kSynced =
-    R"({"syncedLyrics":"[00:01.00]第一句\n[00:02.00]第二句","plainLyrics":"第一句\n第二句"})";
+    R"({"syncedLyrics":"[00:01.00] 第一句\n[00:02.00] 第二句","plainLyrics":"第一句\n第二句"})";
 
 HttpAnswer notFound() {
     return {404, R"({"code":404})"};
@@ -184,6 +185,10 @@ TEST_F(LyricsDownloadTest, AnswersWithoutTimedLyrics) {
          "只找到不带时间的歌词，本次播放以文本显示。",
          true},
         {"404 everywhere", notFound(), "歌词服务中没有找到这首歌的歌词。", false},
+        {"a web page at the address",
+         {404, "<html><body><h1>404 Not Found</h1></body></html>"},
+         "没能下载歌词：这个地址不是歌词服务（HTTP 404），请检查设置中的歌词服务地址。",
+         false},
         {"malformed", {200, "{\"plainLyrics\":"}, "没能下载歌词：歌词服务的回答无法识别。", false},
     };
     for (const Case& c : cases) {
@@ -252,7 +257,7 @@ TEST_F(LyricsDownloadTest, APasswordAlbumSongIsNeverSent) {
 }
 
 TEST_F(LyricsDownloadTest, AutomaticModeAsksOncePerSong) {
-    serve([](const HttpRequest&) { return HttpAnswer{404, {}, 100}; });
+    serve([](const HttpRequest&) { return HttpAnswer{404, R"({"code":404})", 100}; });
     download();
     const auto tickAWhile = [this] {
         for (int tick = 0; tick < 6; ++tick) {
