@@ -28,7 +28,7 @@ const char kUsage[] =
     "  lyalbum-cli resize --max N -o 文件夹 文件...\n"
     "      照片缩小后存为 JPEG 副本 / scaled JPEG copies\n"
     "  lyalbum-cli lrc 歌词文件 [--at 毫秒]\n"
-    "      每个时间标签一行：毫秒<TAB>歌词；--at：只输出该位置的行号\n"
+    "      每个时间标签一行：毫秒<TAB>歌词；--at：只输出该位置的行号；不是文本的文件不读\n"
     "      one line per time tag: milliseconds<TAB>text; --at: the line index for that position\n"
     "  lyalbum-cli id3 文件...\n"
     "      每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>备注<TAB>流派\n"
