@@ -182,7 +182,8 @@ void paintMusicIcon(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawPath(shapes::placed(shapes::beamedNotes(), {13.5, 9}, 0.21));
-    paintSheetBand(p, QColor(255, 96, 222), QColor(214, 40, 190), QStringLiteral("MP3"));
+    // The band is left empty: the program prints the song's format in it ("MP3", "FLAC" …).
+    paintSheetBand(p, QColor(255, 96, 222), QColor(214, 40, 190), QString());
 }
 
 void paintLyricsIcon(QPainter& p) {

@@ -48,9 +48,13 @@ const char kListHelp[] =
     "lyalbum-cli list [--password-stdin] 相册.alb\n"
     "  每个文件一行：序号<TAB>大小<TAB>文件名<TAB>文字说明（控制字符写成转义，如 \\x1b、\\r）。\n"
     "  One line per member: ordinal, size, name, note (control characters escaped).\n";
-const char kExtractHelp[] = "lyalbum-cli extract [--password-stdin] 相册.alb 文件夹 [序号...]\n"
-                            "  取出全部文件（到 文件夹/相册文件名/）或取出指定序号的文件（到 文件夹/）。\n"
-                            "  Extract every member, or the members of the ordinals given.\n";
+const char kExtractHelp[] =
+    "lyalbum-cli extract [--password-stdin] 相册.alb 文件夹 [序号...]\n"
+    "  没有序号时取出全部文件，放进新文件夹 文件夹/相册文件名/（带扩展名，如 文件夹/旅行.alb/），\n"
+    "  和窗口中“从相册中抽出所有照片(音乐)”一样；有序号时把这些文件直接取到 文件夹/。\n"
+    "  Without ordinals every member goes into a new folder named after the album file, inside DIR,\n"
+    "  as the window's extract-all does (travel.alb into DIR/travel.alb/); the ordinals given go\n"
+    "  into DIR itself.\n";
 const char kEditHelp[] =
     "lyalbum-cli edit [--password-stdin] 相册.alb 序号 [--name 新文件名] [--note 新说明]\n"
     "                 [--new-password-stdin | --remove-password]\n"

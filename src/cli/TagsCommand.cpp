@@ -4,9 +4,12 @@
 #include "TagsCommand.h"
 
 #include "CliCommon.h"
+#include "core/player/SongDecoder.h"
 #include "core/player/SongTags.h"
 
 #include <cstdio>
+#include <optional>
+#include <stop_token>
 
 namespace lyalbum::cli {
 namespace {
@@ -29,6 +32,20 @@ QString coverColumn(const QByteArray& cover) {
                           : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
+// The length the player shows: its decoder's, counted through the whole song without what the file
+// marks as encoder delay and padding. TagLib's is the container's figure (an M4A's can be a few
+// dozen milliseconds longer); it stands in only for a song the player cannot decode.
+std::optional<qint64> playedLengthMs(const QString& path) {
+    const auto decoder = player::openSongFile(path);
+    if (!decoder)
+        return std::nullopt;
+    player::SongDecoder& song = *decoder.value();
+    song.scan(std::stop_token());
+    if (!song.scanned() || song.lengthFrames() <= 0)
+        return std::nullopt;
+    return player::SongDecoder::framesToMs(song.lengthFrames(), song.sampleRate());
+}
+
 } // namespace
 
 int runTags(const QStringList& args) {
@@ -37,8 +54,10 @@ int runTags(const QStringList& args) {
             parser, args,
             "用法 (usage): lyalbum-cli tags 文件...\n"
             "  每个文件一行：标题<TAB>歌手<TAB>专辑<TAB>年份<TAB>音轨<TAB>流派<TAB>毫秒<TAB>歌词<TAB>封面\n"
+            "  毫秒是播放器显示的长度（解码整首歌得到）。\n"
             "  one line per file: title<TAB>artist<TAB>album<TAB>year<TAB>track<TAB>genre<TAB>"
-            "milliseconds<TAB>lyrics (timed|plain|-)<TAB>cover (WIDTHxHEIGHT|-)\n"))
+            "milliseconds<TAB>lyrics (timed|plain|-)<TAB>cover (WIDTHxHEIGHT|-)\n"
+            "  The milliseconds are the length the player shows (the whole song decoded).\n"))
         return *ended;
     const QStringList files = parser.positionalArguments();
     if (files.isEmpty())
@@ -56,8 +75,8 @@ int runTags(const QStringList& args) {
         QStringList fields;
         for (const QString& field : {tag.title, tag.artist, tag.album, tag.year, tag.track, tag.genre})
             fields << escaped(field);
-        fields << QString::number(song.lengthMs.value_or(0)) << lyricsColumn(song.lyrics.kind)
-               << coverColumn(song.cover);
+        fields << QString::number(playedLengthMs(path).value_or(song.lengthMs.value_or(0)))
+               << lyricsColumn(song.lyrics.kind) << coverColumn(song.cover);
         printLine(fields.join(u'\t'));
     }
     return status;

@@ -171,3 +171,14 @@ TEST(AlbumCliScaling, APasswordAlbumsScaledPhotosNeverLandInTheTemporaryFolder) 
         0);
     EXPECT_EQ(QImage(dir.filePath("out/p.alb/big.jpg")).size(), QSize(300, 225));
 }
+
+TEST(AlbumCliOutput, TheHelpSaysWhereExtractPutsTheMembers) {
+    // Every member goes into a folder named after the album inside DIR, as in the window.
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"extract", "--help"}}) {
+        const CliRun help = runCli(args);
+        EXPECT_EQ(help.exitCode, 0);
+        const QString text = QString::fromUtf8(help.out);
+        EXPECT_TRUE(text.contains(QStringLiteral("文件夹/相册文件名/"))) << args.join(' ').toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("抽出所有"))) << args.join(' ').toStdString();
+    }
+}

@@ -1,3 +1,4 @@
+#include "support/SongMaking.h"
 #include "support/TestSupport.h"
 
 #include <QTemporaryDir>
@@ -61,4 +62,21 @@ TEST(LrcCli, UnreadableFilesAndBadUsage) {
     const auto help = test::runCli({"lrc", "--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(QString::fromUtf8(help.out).contains("歌词文件"));
+}
+
+TEST(LrcCli, ASongIsNoLyricsFile) {
+    QTemporaryDir dir;
+    const QString song = dir.filePath("song.mp3");
+    const QString why = test::makeSong(song);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString picture = dir.filePath("cover.lrc");
+    test::writeAll(picture, test::coverBytes({16, 16}, Qt::red, "PNG"));
+    for (const QString& path : {song, picture}) {
+        const auto run = test::runCli({"lrc", path});
+        EXPECT_EQ(run.exitCode, 2) << path.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << "nothing of it is printed";
+        EXPECT_EQ(QString::fromUtf8(run.err),
+                  QStringLiteral("lyalbum-cli: 不是文本文件，不是歌词：%1\n").arg(path));
+        EXPECT_EQ(test::runCli({"lrc", path, "--at", "1000"}).exitCode, 2);
+    }
 }

@@ -77,3 +77,19 @@ TEST(TagsCli, OneLinePerSongAndExitTwoForWhatIsNoSong) {
     const auto help = test::runCli({"--help"});
     EXPECT_TRUE(help.out.contains("lyalbum-cli tags")) << "listed in --help";
 }
+
+TEST(TagsCli, TheLengthIsTheOneThePlayerShows) {
+    // An M4A's header counts the encoder's priming too (1024 samples of AAC), so TagLib's length
+    // is a little longer than the second encoded; the player plays and shows exactly one second.
+    QTemporaryDir dir;
+    for (const char* name : {"一秒.m4a", "一秒.flac", "一秒.wav"}) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        const QString why = test::makeSong(path, 1.0);
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        const auto run = test::runCli({"tags", path});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QStringList fields = QString::fromUtf8(run.out).trimmed().split(u'\t');
+        ASSERT_EQ(fields.size(), 9) << run.out.toStdString();
+        EXPECT_EQ(fields[6], "1000") << name;
+    }
+}

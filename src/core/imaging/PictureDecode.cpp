@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
+#include <cstring>
+
 namespace lyalbum::imaging {
 
 namespace {
@@ -53,21 +56,66 @@ Result<QSize> uprightSize(QImageReader& reader, int orientation) {
     return turnsQuarter(reader, orientation) ? stored.transposed() : stored;
 }
 
+bool isIndexed(QImage::Format format) {
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB ||
+           format == QImage::Format_Indexed8;
+}
+
+// Qt scales 1-bit and palette pictures by their index bytes: a solid green 1-bit PNG comes out as
+// black-and-white noise and a palette's transparency is lost. Such pictures are made true colour
+// before anything scales them, here or later (the thumbnail cache, the make's scaler).
+QImage trueColour(const QImage& image) {
+    if (!isIndexed(image.format()))
+        return image;
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+// A 1-bit or palette picture at a smaller size, in true colour. Its true-colour copy whole could
+// be 32 times its own size, so a large one is first reduced a band at a time: each step × step
+// block becomes one pixel, the few rows and columns past the last whole block (less than one
+// pixel of the result) left out. The rest is scaled smoothly.
+QImage scaledTrueColour(const QImage& picture, QSize size) {
+    const int step = std::min(picture.width() / size.width(), picture.height() / size.height());
+    if (step < 2)
+        return trueColour(picture).scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const int columns = picture.width() / step;
+    const int rows = picture.height() / step;
+    const QImage::Format format =
+        picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    QImage blocks(columns, rows, format);
+    for (int row = 0; row < rows; ++row) {
+        const QImage band = trueColour(picture.copy(0, row * step, columns * step, step))
+                                .scaled(columns, 1, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(format);
+        std::memcpy(blocks.scanLine(row), band.constScanLine(0), std::size_t(columns) * 4);
+    }
+    return blocks.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 Result<DecodedPicture> decodeWith(QImageReader& reader, const DecodeSizeFor& sizeFor, int orientation) {
     const Result<QSize> full = uprightSize(reader, orientation);
     if (!full)
         return full.error();
     const QSize wanted = sizeFor ? sizeFor(full.value()) : QSize();
+    const bool reduced = wanted.isValid() && !wanted.isEmpty() && wanted.width() < full->width() &&
+                         wanted.height() < full->height();
+    const QSize storedWanted = turnsQuarter(reader, orientation) ? wanted.transposed() : wanted;
     // A reduced size is passed to the decoder in the stored orientation; libjpeg then leaves out
-    // the detail it does not need and Qt scales the rest smoothly.
-    if (wanted.isValid() && !wanted.isEmpty() && wanted.width() < full->width() &&
-        wanted.height() < full->height())
-        reader.setScaledSize(turnsQuarter(reader, orientation) ? wanted.transposed() : wanted);
+    // the detail it does not need and Qt scales the rest smoothly. A 1-bit or palette picture is
+    // decoded whole and scaled here.
+    if (reduced && !isIndexed(reader.imageFormat()))
+        reader.setScaledSize(storedWanted);
     QImage image = reader.read();
     if (image.isNull())
         return notAPicture();
+    if (isIndexed(image.format()))
+        image = reduced && image.size() != storedWanted ? scaledTrueColour(image, storedWanted)
+                                                        : trueColour(image);
     if (orientation != 1)
         image = uprightPreview(image, orientation);
+    if (reduced && image.size() != wanted)
+        image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return DecodedPicture{std::move(image), full.value()};
 }
 

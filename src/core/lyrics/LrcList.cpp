@@ -213,6 +213,20 @@ QString decodeLrcBytes(QByteArrayView bytes) {
     return QString::fromUtf8(bytes);
 }
 
+bool isLyricsText(QByteArrayView bytes) {
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && bytes.contains('\0'))
+        return false;
+    const QString text = decodeLrcBytes(bytes);
+    const auto control = [utf16](QChar c) {
+        const char16_t u = c.unicode();
+        const bool c0 = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f';
+        return c0 || u == 0x7F || u == 0xFFFD || (utf16 && u == 0);
+    };
+    const qsizetype controls = std::count_if(text.cbegin(), text.cend(), control);
+    return controls * 10 <= text.size();
+}
+
 LrcList parseLrcBytes(QByteArrayView bytes) {
     return LrcList::fromText(decodeLrcBytes(bytes));
 }
@@ -231,6 +245,8 @@ Result<LrcList> readLrcFile(const QString& path) {
         return unreadable;
     if (bytes.size() > kMaxLrcBytes)
         return tooLarge;
+    if (!isLyricsText(bytes))
+        return Error{ErrorKind::Damaged, QStringLiteral("不是文本文件，不是歌词：%1").arg(path)};
     return parseLrcBytes(bytes);
 }
 

@@ -77,10 +77,15 @@ private:
 // into nonsense.
 QString decodeLrcBytes(QByteArrayView bytes);
 
-// LoadLrcFile: the entries of the file at path; empty when it cannot be read or is larger than
-// kMaxLrcBytes.
+// Whether the bytes of a file are text as decodeLrcBytes reads it: no NUL byte (UTF-16 with its
+// mark aside), and control characters other than tab, line ends and form feed at most one in
+// ten. An mp3 or a picture named as lyrics is not.
+bool isLyricsText(QByteArrayView bytes);
+
+// LoadLrcFile: the entries of the file at path; empty when it cannot be read, is larger than
+// kMaxLrcBytes or is no text.
 LrcList loadLrcFile(const QString& path);
-// The same, saying why a file gives nothing: it cannot be read, or it is too large.
+// The same, saying why a file gives nothing: it cannot be read, it is too large, or it is no text.
 Result<LrcList> readLrcFile(const QString& path);
 LrcList parseLrcBytes(QByteArrayView bytes);
 

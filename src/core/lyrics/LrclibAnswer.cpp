@@ -47,7 +47,47 @@ bool hasTimedLine(const QString& lrc) {
     return false;
 }
 
+// The length of the time tags a line begins with ("[00:12.34][01:02.00]"); 0 when it begins
+// with none.
+qsizetype leadingTimeTags(QStringView line) {
+    qsizetype end = 0;
+    while (end < line.size() && line[end] == u'[') {
+        const qsizetype close = line.indexOf(u']', end);
+        if (close < 0 || !entryTimeMs(line.sliced(end, close + 1 - end)))
+            break;
+        end = close + 1;
+    }
+    return end;
+}
+
 } // namespace
+
+bool isServiceNotFound(QByteArrayView body) {
+    const std::optional<QJsonDocument> document = parsedJson(body);
+    return document && document->isObject();
+}
+
+QString withoutBlankAfterTimes(QStringView lrc) {
+    const QList<QStringView> lines = lrc.split(u'\n');
+    QString text;
+    text.reserve(lrc.size());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringView line = lines[i];
+        if (i > 0)
+            text += u'\n';
+        const qsizetype tags = leadingTimeTags(line);
+        qsizetype words = tags;
+        while (words < line.size() && (line[words] == u' ' || line[words] == u'\t'))
+            ++words;
+        if (tags == 0 || line.sliced(words).trimmed().isEmpty()) {
+            text += line;
+        } else {
+            text += line.first(tags);
+            text += line.sliced(words);
+        }
+    }
+    return text;
+}
 
 Result<LrclibRecord> parseLrclibRecord(QByteArrayView json) {
     const std::optional<QJsonDocument> document = parsedJson(json);
@@ -78,7 +118,7 @@ LyricsAnswer answerOfRecord(const LrclibRecord& record) {
     if (record.instrumental)
         return {LyricsAnswerKind::Instrumental, QString()};
     if (hasTimedLine(record.syncedLyrics))
-        return {LyricsAnswerKind::Timed, record.syncedLyrics};
+        return {LyricsAnswerKind::Timed, withoutBlankAfterTimes(record.syncedLyrics)};
     if (!untimedLyricsLines(record.plainLyrics).isEmpty())
         return {LyricsAnswerKind::Untimed, record.plainLyrics};
     return {};

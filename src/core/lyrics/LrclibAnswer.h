@@ -28,6 +28,15 @@ Result<LrclibRecord> parseLrclibRecord(QByteArrayView json);
 Result<std::optional<LrclibRecord>> pickLrclibSearchResult(QByteArrayView json,
                                                            std::optional<int> durationSeconds);
 
+// Whether a 404 answer is the service's own "not found": LRCLIB answers with a JSON object. A web
+// page or anything else means the address is no lyrics service at all.
+bool isServiceNotFound(QByteArrayView body);
+
+// Timed lyrics as they are kept: LRCLIB writes a blank after each line's time tags
+// ("[00:12.34] Hello"), which would stay in front of every line shown. A line of tags and blanks
+// alone keeps its blank: it is a pause that clears the line before.
+QString withoutBlankAfterTimes(QStringView lrc);
+
 enum class LyricsAnswerKind {
     None,         // the service knows no lyrics for the song
     Timed,        // text: LRC with time tags
@@ -39,7 +48,8 @@ struct LyricsAnswer {
     QString text;
     friend bool operator==(const LyricsAnswer&, const LyricsAnswer&) = default;
 };
-// Instrumental first; timed lyrics only when they hold a timed line; else the plain text.
+// Instrumental first; timed lyrics only when they hold a timed line (without the blanks after
+// their tags); else the plain text.
 LyricsAnswer answerOfRecord(const LrclibRecord& record);
 
 // Lyrics without times as the lyrics picture shows them: each line trimmed, empty ones left out.

@@ -37,6 +37,12 @@ Error tooLarge() {
     return Error{ErrorKind::Damaged, QStringLiteral("歌词服务的回答太大，不像是歌词。")};
 }
 
+// A 404 that is not the service's own answer: a web server without the lyrics API.
+Error notAService() {
+    return Error{ErrorKind::InvalidInput,
+                 QStringLiteral("这个地址不是歌词服务（HTTP 404），请检查设置中的歌词服务地址。")};
+}
+
 Error httpError(int status) {
     return Error{ErrorKind::Io, QStringLiteral("歌词服务回答出错（HTTP %1）。").arg(status)};
 }
@@ -159,6 +165,10 @@ void LyricsService::finished() {
 
 void LyricsService::afterGet(int status, const QByteArray& body) {
     if (status == 404) {
+        if (!isServiceNotFound(body)) {
+            finish(notAService());
+            return;
+        }
         request(lyricsSearchAddress(base_, query_),
                 [this](int searchStatus, const QByteArray& answer) { afterSearch(searchStatus, answer); });
         return;
@@ -177,7 +187,10 @@ void LyricsService::afterGet(int status, const QByteArray& body) {
 
 void LyricsService::afterSearch(int status, const QByteArray& body) {
     if (status == 404) {
-        finish(LyricsAnswer{});
+        if (isServiceNotFound(body))
+            finish(LyricsAnswer{});
+        else
+            finish(notAService());
         return;
     }
     if (status != 200) {

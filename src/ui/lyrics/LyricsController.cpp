@@ -170,6 +170,12 @@ void LyricsController::showUntimedLyrics(const QString& text) {
     Q_EMIT panelLyricsSwitched(!page_.folded());
 }
 
+bool LyricsController::carriesPlainLyrics(const player::SongSource& song) const {
+    const QString key =
+        song.isAlbumMember() ? workset::albumMemberKey(song.albumPath, song.ordinal) : song.path;
+    return carried_ && carried_->songKey == key && carried_->lyrics.kind == player::LyricsKind::Plain;
+}
+
 void LyricsController::showNoLyrics() {
     follower_->stop();
     setLyrics({});

@@ -26,7 +26,8 @@ class Desktop;
 }
 namespace lyalbum::player {
 class NowPlaying;
-}
+struct SongSource;
+} // namespace lyalbum::player
 
 namespace lyalbum::ui {
 
@@ -77,6 +78,8 @@ public:
     // Lyrics without times for the song playing, shown as text for this play: nothing follows
     // them, and the repeated lookup still replaces them with timed ones that appear.
     void showUntimedLyrics(const QString& text);
+    // Whether song carries lyrics without times of its own (read when it started).
+    bool carriesPlainLyrics(const player::SongSource& song) const;
     // The watcher's tick: finds lyrics that appeared while the song plays, unless some are
     // followed already. Gives the key and the search tooltip for the player panel.
     lyrics::WatchResult watch(const lyrics::WatchedSong& song, const QString& title);

@@ -47,6 +47,7 @@ bool LyricsDownload::canDownload() {
 }
 
 void LyricsDownload::downloadNow() {
+    automaticFailureTold_ = false;
     start(false);
 }
 
@@ -64,6 +65,8 @@ void LyricsDownload::ticked() {
         return;
     // The length is part of the question: a song whose scan has not ended waits a tick or two.
     if (state_.lengthMs() <= 0 || service_.busy() || asked(state_.song()))
+        return;
+    if (lyrics_.carriesPlainLyrics(state_.song()))
         return;
     if (!maySend(state_.song()))
         return;
@@ -99,21 +102,25 @@ void LyricsDownload::start(bool automaticMode) {
         tell(QStringLiteral("正在下载歌词..."));
     service_.fetch(context_.settings().read(kSection, lyrics::kLyricsServiceKey),
                    lyrics::lyricsQueryFor(state_),
-                   [this, song, path = file.value()](Result<lyrics::LyricsAnswer> answer) {
-                       apply(song, path, answer);
+                   [this, song, path = file.value(), automaticMode](Result<lyrics::LyricsAnswer> answer) {
+                       apply(song, path, answer, automaticMode);
                        Q_EMIT answered();
                    });
 }
 
 void LyricsDownload::apply(const player::SongSource& song, const QString& file,
-                           const Result<lyrics::LyricsAnswer>& answer) {
+                           const Result<lyrics::LyricsAnswer>& answer, bool automaticMode) {
     // An answer for a song that has ended still fills the library, but says nothing.
     const bool sameSong = state_.musicPlaying() && state_.song() == song;
     if (!answer) {
-        if (sameSong)
+        if (sameSong && !(automaticMode && automaticFailureTold_)) {
             tell(QStringLiteral("没能下载歌词：") + answer.error().message);
+            if (automaticMode)
+                automaticFailureTold_ = true;
+        }
         return;
     }
+    automaticFailureTold_ = false;
     switch (answer->kind) {
     case lyrics::LyricsAnswerKind::None:
         if (sameSong)

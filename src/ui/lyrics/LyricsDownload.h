@@ -49,7 +49,8 @@ public:
     bool automatic() const;
     void setAutomatic(bool on);
     // The player's tick, after the lyrics' own: in automatic mode a song without lyrics whose
-    // length is known is asked for, once per song in this run.
+    // length is known is asked for, once per song in this run. A song that carries lyrics without
+    // times has lyrics: it is not asked for.
     void ticked();
 
 Q_SIGNALS:
@@ -59,7 +60,7 @@ Q_SIGNALS:
 private:
     void start(bool automaticMode);
     void apply(const player::SongSource& song, const QString& file,
-               const Result<lyrics::LyricsAnswer>& answer);
+               const Result<lyrics::LyricsAnswer>& answer, bool automaticMode);
     void applyTimed(bool sameSong, const QString& file, const QString& lrc);
     bool maySend(const player::SongSource& song);
     bool asked(const player::SongSource& song) const;
@@ -72,6 +73,9 @@ private:
     lyrics::LyricsService service_;
     // The songs asked for in this run.
     std::vector<player::SongSource> asked_;
+    // An automatic download failed and said so: the next failures stay silent (offline, every song
+    // would tell the same) until a download gets through or the user asks by hand.
+    bool automaticFailureTold_ = false;
     // Whether the last album song looked at may be sent (reading its album's list once).
     std::optional<std::pair<player::SongSource, bool>> albumVerdict_;
 };

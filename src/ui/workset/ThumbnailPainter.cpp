@@ -2,9 +2,13 @@
 
 #include "core/imaging/PictureDecode.h"
 #include "core/imaging/Thumbnails.h"
+#include "core/names/SongNames.h"
 #include "core/workset/PictureFit.h"
 #include "ui/common/Canvas.h"
+#include "ui/common/Fonts.h"
 #include "ui/common/Pictures.h"
+
+#include <QPainter>
 
 #include <cmath>
 
@@ -73,7 +77,15 @@ QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode) {
     return found->fullSize;
 }
 
-void paintKindIcon(Canvas& box, workset::ItemKind kind) {
+QString songFormatLabel(QStringView name) {
+    const QString extension = names::songExtension(name);
+    // ".oga" is Ogg audio: the name people know it by.
+    if (extension == u".oga")
+        return QStringLiteral("OGG");
+    return extension.mid(1).toUpper();
+}
+
+QImage kindIcon(workset::ItemKind kind, QStringView name, qreal ratio) {
     using pictures::Picture;
     Picture icon = Picture::OtherFileIcon;
     switch (kind) {
@@ -86,11 +98,33 @@ void paintKindIcon(Canvas& box, workset::ItemKind kind) {
     case workset::ItemKind::Other:
         break;
     case workset::ItemKind::Photo:
-        return;
+        return {};
     }
-    const QSize size = pictures::pictureSize(icon);
+    QImage image = pictures::image(icon, ratio);
+    if (icon != Picture::MusicIcon)
+        return image;
+    // The music icon's band is left empty for the format: printed in the band's own font, in
+    // logical pixels (the painter follows the picture's ratio).
+    const QRectF band(4.5, 29.5, 31, 11);
+    QFont font(kHeiti);
+    font.setPixelSize(9);
+    font.setBold(true);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(band.adjusted(0, 0, 0, 0.5), Qt::AlignCenter, songFormatLabel(name));
+    return image;
+}
+
+void paintKindIcon(Canvas& box, workset::ItemKind kind, QStringView name) {
+    const QImage icon = kindIcon(kind, name, box.devicePixelRatioF());
+    if (icon.isNull())
+        return;
+    const QSizeF size = icon.deviceIndependentSize();
     const QPointF at((box.width() - size.width()) / 2.0, (box.height() - size.height()) / 2.0);
-    box.drawImage(pictures::image(icon, box.devicePixelRatioF()), QRectF(at, QSizeF(size)));
+    box.drawImage(icon, QRectF(at, size));
 }
 
 void printCentred(Canvas& box, const QString& text, double y) {

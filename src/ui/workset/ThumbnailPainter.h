@@ -6,8 +6,10 @@
 #include "core/workset/ItemText.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -34,8 +36,13 @@ std::optional<imaging::DecodedPicture> fittedThumbnail(const QByteArray& bytes, 
 QRect fileThumbnailTarget(QSize fullSize, QSize boxSize);
 QRect fittedThumbnailTarget(QSize fullSize, QSize boxSize);
 
-// The icon of a music, lyrics or other item, at its own size, centred in box. Photos have none.
-void paintKindIcon(Canvas& box, workset::ItemKind kind);
+// The short name of a song's format on its icon: "MP3", "FLAC", "OGG", "OPUS", "M4A", "WAV";
+// empty for a name that is no song.
+QString songFormatLabel(QStringView name);
+// The icon of a music, lyrics or other item at a pixel ratio; a song's names its format (by name).
+QImage kindIcon(workset::ItemKind kind, QStringView name, qreal ratio);
+// That icon at its own size, centred in box. Photos have none.
+void paintKindIcon(Canvas& box, workset::ItemKind kind, QStringView name);
 
 // Prints text centred across box with its top at y.
 void printCentred(Canvas& box, const QString& text, double y);

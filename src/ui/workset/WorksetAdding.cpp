@@ -205,13 +205,13 @@ void WorksetView::addDialogFile(const QString& folder, const QString& name, std:
     if (deferred) {
         box->drawLater([name, kind](Canvas& pending) {
             printCentred(pending, kPendingText, pending.height() - 60);
-            paintKindIcon(pending, kind);
+            paintKindIcon(pending, kind, name);
             printCentred(pending, name, pending.height() - 20);
         });
         return;
     }
     set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
-    paintKindIcon(*box, kind);
+    paintKindIcon(*box, kind, name);
     printCentred(*box, name, box->height() - 20);
     if (kind == ItemKind::Music && !deferred)
         startSongCover(t, name);
@@ -246,7 +246,7 @@ void WorksetView::addPath(const QString& path) {
         size = startFileThumbnail(t, folder + name, name);
         set.setLastPictureSize(size);
     }
-    paintKindIcon(*box, kind);
+    paintKindIcon(*box, kind, name);
     set.setRowText(t, workset::rowTextFor(name, size));
     set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
     printCentred(*box, name, box->height() - 20);
@@ -274,13 +274,13 @@ void WorksetView::addPlaylistLine(const QString& folder, const QString& name) {
         box->drawLater([name](Canvas& pending) {
             printCentred(pending, kPendingText, pending.height() - 60);
             printCentred(pending, name, pending.height() - 20);
-            paintKindIcon(pending, ItemKind::Music);
+            paintKindIcon(pending, ItemKind::Music, name);
         });
         return;
     }
     set.setRecord(t, Record::Thumbnail, QStringLiteral("Y"));
     printCentred(*box, name, box->height() - 20);
-    paintKindIcon(*box, ItemKind::Music);
+    paintKindIcon(*box, ItemKind::Music, name);
     if (!deferred)
         startSongCover(t, name);
 }

@@ -199,9 +199,9 @@ void WorksetView::appendAlbumMember(const QString& albumPath, int base, const Me
         set.setRecord(k, Record::Thumbnail, QStringLiteral("Y"));
     }
     set.setRowText(k, workset::rowTextFor(member.name, set.lastPictureSize()));
-    const auto draw = [kind, shown](Canvas& target) {
+    const auto draw = [kind, shown, name = member.name](Canvas& target) {
         if (kind != ItemKind::Photo)
-            paintKindIcon(target, kind);
+            paintKindIcon(target, kind, name);
         printCentred(target, shown, target.height() - 20);
     };
     // Past the first nine no picture is coming: the box is drawn when first seen.

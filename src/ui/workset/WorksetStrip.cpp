@@ -107,7 +107,7 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
                     set.setLastPictureSize(size);
             }
         } else {
-            paintKindIcon(*box, kind);
+            paintKindIcon(*box, kind, set.itemName(n));
             if (kind == ItemKind::Music)
                 startSongCover(n, set.itemName(n));
         }
@@ -120,7 +120,7 @@ bool WorksetView::drawThumbnailWith(int n, workset::AlbumShelf& albums) {
         if (kind == ItemKind::Photo) {
             set.setLastPictureSize(startFileThumbnail(n, path, set.itemName(n)));
         } else {
-            paintKindIcon(*box, kind);
+            paintKindIcon(*box, kind, set.itemName(n));
             if (kind == ItemKind::Music)
                 startSongCover(n, set.itemName(n));
         }

@@ -113,3 +113,69 @@ TEST(PictureDecode, FailuresAreReportedNotThrown) {
     EXPECT_EQ(decodePicture(QByteArray()).error().kind, ErrorKind::NotRecognised);
     EXPECT_EQ(readPictureSize(QByteArray("\xFF\xD8\xFF", 3)).error().kind, ErrorKind::NotRecognised);
 }
+
+namespace {
+
+// A picture whose left half is palette entry 0 and right half entry 1, in a 1-bit or 8-bit format.
+QImage paletteHalves(QImage::Format format, const QList<QRgb>& colours) {
+    QImage image(300, 300, format);
+    image.setColorTable(colours);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, x < image.width() / 2 ? 0 : 1);
+    }
+    return image;
+}
+
+} // namespace
+
+TEST(PictureDecode, OneBitAndPalettePicturesKeepTheirColours) {
+    const QRgb green = qRgb(0, 160, 0);
+    const QRgb purple = qRgb(150, 40, 190);
+    struct Case {
+        const char* name;
+        QImage picture;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"1-bit palette PNG", paletteHalves(QImage::Format_Mono, {green, purple}), "png"},
+        {"1-bit black and white PNG",
+         paletteHalves(QImage::Format_Mono, {qRgb(0, 0, 0), qRgb(255, 255, 255)}), "png"},
+        {"1-bit LSB palette PNG", paletteHalves(QImage::Format_MonoLSB, {green, purple}), "png"},
+        {"1-bit palette BMP", paletteHalves(QImage::Format_Mono, {green, purple}), "bmp"},
+        // Qt writes a 1-bit TIFF in black and white only.
+        {"1-bit TIFF", paletteHalves(QImage::Format_Mono, {qRgb(0, 0, 0), qRgb(255, 255, 255)}), "tiff"},
+        {"8-bit palette PNG", paletteHalves(QImage::Format_Indexed8, {green, purple, qRgb(1, 2, 3)}), "png"},
+        {"8-bit palette BMP", paletteHalves(QImage::Format_Indexed8, {green, purple}), "bmp"},
+        {"4-colour quarters PNG", quarters(300, 300).convertToFormat(QImage::Format_Indexed8), "png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = encodePicture(c.picture, c.format);
+        const QImage original = c.picture.convertToFormat(QImage::Format_RGB32);
+        // Reduced for a thumbnail, and whole: a whole picture is scaled later by its users (the
+        // thumbnail cache, the make's scaler), which must not see palette bytes either.
+        const Result<DecodedPicture> reduced = decodePictureAt(bytes, QSize(97, 97));
+        const Result<DecodedPicture> whole = decodePicture(bytes);
+        ASSERT_TRUE(reduced.ok());
+        ASSERT_TRUE(whole.ok());
+        EXPECT_EQ(reduced->image.size(), QSize(97, 97));
+        const QImage scaledLater =
+            whole->image.scaled(97, 97, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        for (const QImage& image : {reduced->image, scaledLater}) {
+            expectQuarters(image, {original.pixelColor(75, 75), original.pixelColor(225, 75),
+                                   original.pixelColor(75, 225), original.pixelColor(225, 225)});
+        }
+    }
+}
+
+TEST(PictureDecode, APaletteEntrysTransparencySurvivesScaling) {
+    QImage picture(300, 300, QImage::Format_Indexed8);
+    picture.setColorTable({qRgba(0, 160, 0, 128), qRgb(0, 0, 0)});
+    picture.fill(0);
+    const Result<DecodedPicture> reduced = decodePictureAt(encodePicture(picture, "png"), QSize(97, 97));
+    ASSERT_TRUE(reduced.ok());
+    const QColor middle = reduced->image.pixelColor(48, 48);
+    EXPECT_NEAR(middle.alpha(), 128, 2);
+    EXPECT_TRUE(nearColour(middle, QColor(0, 160, 0)));
+}

@@ -116,3 +116,21 @@ TEST_F(ThumbnailFixture, SeveralThreadsAtOnceShareOneCache) {
     EXPECT_FALSE(answers.back()->ok());
     EXPECT_EQ(cachedFiles(), 7);
 }
+
+TEST_F(ThumbnailFixture, AOneBitPaletteScanStaysItsColourInTheThumbnailAndTheCache) {
+    // A solid green 300 × 300 picture stored with one bit a pixel.
+    QImage green(300, 300, QImage::Format_Mono);
+    green.setColorTable({qRgb(0, 160, 0), qRgb(255, 255, 255)});
+    green.fill(0);
+    const QString path = dir.filePath("green.png");
+    test::writeAll(path, test::encodePicture(green, "png"));
+    for (const ThumbnailSource source : {ThumbnailSource::Decoded, ThumbnailSource::SharedCache}) {
+        const auto found = thumbnail(path);
+        ASSERT_TRUE(found.ok());
+        EXPECT_EQ(found->source, source);
+        const QImage& image = found->picture.image;
+        for (const QPoint at : {QPoint(0, 0), QPoint(image.width() / 2, image.height() / 2),
+                                QPoint(image.width() - 1, image.height() - 1)})
+            EXPECT_TRUE(test::nearColour(image.pixelColor(at), QColor(0, 160, 0)));
+    }
+}

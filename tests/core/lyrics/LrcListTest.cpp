@@ -131,6 +131,43 @@ TEST(LrcParse, UnreadableAndOversizedFilesGiveNothing) {
     EXPECT_EQ(lyrics::loadLrcFile(largePath).size(), lines);
 }
 
+TEST(LrcParse, OnlyTextIsLyrics) {
+    const QString lyric = QStringLiteral("[00:01.00]月亮代表我的心\r\n[00:02.00]第二行\r\n");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool text;
+    };
+    const Case cases[] = {
+        {"UTF-8", lyric.toUtf8(), true},
+        {"GBK", QByteArray("[00:01.00]\xD4\xC2\xC1\xC1\r\n"), true},
+        {"UTF-16 LE with mark", encoded(QStringConverter::Utf16LE, lyric), true},
+        {"UTF-16 BE with mark", encoded(QStringConverter::Utf16BE, lyric), true},
+        {"empty", QByteArray(), true},
+        // A stray escape or bell inside a line is the line's: printed escaped, not refused.
+        {"a few control characters", QByteArray("[00:01.00]a\tb\x1b[0m\r\n[00:02.00]ding\x07\r\n"), true},
+        {"an mp3's head", QByteArray("ID3\x04\x00\x00\x00\x00\x01\x10TIT2", 14) + QByteArray(64, '\xFF'),
+         false},
+        {"a PNG", QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16), false},
+        {"UTF-16 without mark", encoded(QStringConverter::Utf16LE, lyric).sliced(2), false},
+        {"control characters without NUL",
+         QByteArray("\x01\x02\x03\x04"
+                    "abcdefgh\x05\x06\x07\x08"),
+         false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        EXPECT_EQ(lyrics::isLyricsText(c.bytes), c.text) << c.name;
+        const QString path = dir.filePath(QString::fromUtf8(c.name));
+        test::writeAll(path, c.bytes);
+        const Result<LrcList> read = lyrics::readLrcFile(path);
+        EXPECT_EQ(read.ok(), c.text) << c.name;
+        if (!c.text) {
+            EXPECT_TRUE(read.error().message.startsWith(QStringLiteral("不是文本文件"))) << c.name;
+        }
+    }
+}
+
 TEST(LrcFind, LineForAPosition) {
     const LrcList list = LrcList::fromText(u"[00:00.00]a\n[00:30.00]b\n[01:05]c\n");
     struct Case {

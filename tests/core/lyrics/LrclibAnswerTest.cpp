@@ -29,6 +29,9 @@ TEST(LrclibAnswer, WhatARecordGives) {
     const Case cases[] = {
         {R"({"syncedLyrics":"[00:01.00]月亮\n[00:02.50]代表","plainLyrics":"月亮\n代表","instrumental":false})",
          LyricsAnswerKind::Timed, "[00:01.00]月亮\n[00:02.50]代表"},
+        // LRCLIB's blank after the time tags is not kept.
+        {R"({"syncedLyrics":"[00:01.00] 月亮\n[00:02.50] 代表\n[00:04.00] ","plainLyrics":"月亮\n代表"})",
+         LyricsAnswerKind::Timed, "[00:01.00]月亮\n[00:02.50]代表\n[00:04.00] "},
         // Instrumental wins over any text a record carries.
         {R"({"syncedLyrics":"[00:01.00]x","plainLyrics":"x","instrumental":true})",
          LyricsAnswerKind::Instrumental, ""},
@@ -95,4 +98,35 @@ TEST(LrclibAnswer, UntimedLinesAreTrimmedWithoutEmptyOnes) {
     EXPECT_EQ(lyrics::untimedLyricsLines(u"  第一行 \r\n\r\n第二行\n \n第三行"),
               (QStringList{"第一行", "第二行", "第三行"}));
     EXPECT_TRUE(lyrics::untimedLyricsLines(u"\n \n").isEmpty());
+}
+
+TEST(LrclibAnswer, TheBlankAfterTheTimeTagsGoes) {
+    struct Case {
+        const char16_t* lrc;
+        const char16_t* kept;
+    };
+    const Case cases[] = {
+        {u"[00:12.34] Hello", u"[00:12.34]Hello"},
+        {u"[00:12.34]Hello", u"[00:12.34]Hello"},
+        {u"[00:12.34][01:02.00]  \tTwo times", u"[00:12.34][01:02.00]Two times"},
+        {u"[00:12.345] 三位毫秒\r\n[00:13.00] 下一行\r", u"[00:12.345]三位毫秒\r\n[00:13.00]下一行\r"},
+        // Blanks inside and at the end of a line are the line's own.
+        {u"[00:01.00] a  b ", u"[00:01.00]a  b "},
+        // A pause (tags and a blank only) keeps its blank: it clears the line before.
+        {u"[00:20.00] \n[00:21.00] 再唱", u"[00:20.00] \n[00:21.00]再唱"},
+        // Not time tags: left as they are.
+        {u"[ar: 歌手]\n [00:01.00] 前面有空格\nno tag", u"[ar: 歌手]\n [00:01.00] 前面有空格\nno tag"},
+        {u"", u""},
+    };
+    for (const Case& c : cases) {
+        const QString lrc = QString::fromUtf16(c.lrc);
+        EXPECT_EQ(lyrics::withoutBlankAfterTimes(lrc), QString::fromUtf16(c.kept)) << lrc.toStdString();
+    }
+}
+
+TEST(LrclibAnswer, OnlyAJsonObjectIsTheServicesNotFound) {
+    EXPECT_TRUE(lyrics::isServiceNotFound(R"({"code":404,"name":"TrackNotFound","message":"x"})"));
+    EXPECT_TRUE(lyrics::isServiceNotFound("{}"));
+    for (const char* body : {"", "Not Found", "<html><body>404</body></html>", "[]", "null", "{"})
+        EXPECT_FALSE(lyrics::isServiceNotFound(body)) << body;
 }

@@ -22,8 +22,9 @@ using test::LocalHttpServer;
 
 namespace {
 
+// As LRCLIB writes them: a blank after the time tag.
 const QByteArray kSynced =
-    R"({"syncedLyrics":"[00:01.00]月亮代表我的心","plainLyrics":"月亮代表我的心","instrumental":false,"duration":200})";
+    R"({"syncedLyrics":"[00:01.00] 月亮代表我的心","plainLyrics":"月亮代表我的心","instrumental":false,"duration":200})";
 
 class LyricsServiceTest : public ::testing::Test {
 protected:
@@ -154,6 +155,39 @@ TEST_F(LyricsServiceTest, WhatTheServiceSays) {
             EXPECT_FALSE(answer.error().message.isEmpty()) << c.name;
         }
     }
+}
+
+TEST_F(LyricsServiceTest, A404ThatIsNoServiceAnswerIsAWrongAddress) {
+    // A web server without the lyrics API answers 404 with a page of its own: that is a wrong
+    // address, not a song the service does not know (which LRCLIB tells in JSON).
+    const HttpAnswer page{404, "<!DOCTYPE html><html><body><h1>404 Not Found</h1></body></html>"};
+    struct Case {
+        const char* name;
+        HttpAnswer get;
+        HttpAnswer search;
+        QStringList asked;
+    };
+    const Case cases[] = {
+        {"HTML everywhere", page, page, {"/api/get"}},
+        {"an empty 404", {404, ""}, {404, ""}, {"/api/get"}},
+        {"plain text", {404, "Not Found"}, {404, "Not Found"}, {"/api/get"}},
+        {"a JSON list is no answer of the service", {404, "[]"}, page, {"/api/get"}},
+        {"the service's own not-found, then a page", notFound(), page, {"/api/get", "/api/search"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server(
+            [&c](const HttpRequest& request) { return request.path == u"/api/get" ? c.get : c.search; });
+        const Result<LyricsAnswer> answer = fetch(server);
+        ASSERT_FALSE(answer.ok());
+        EXPECT_EQ(answer.error().message, "这个地址不是歌词服务（HTTP 404），请检查设置中的歌词服务地址。");
+        EXPECT_EQ(server.paths(), c.asked);
+    }
+    // Without an artist only the search is asked: its page says the same.
+    LocalHttpServer server([&page](const HttpRequest&) { return page; });
+    const Result<LyricsAnswer> searched = fetch(server, {"", "夜曲", "", 180});
+    ASSERT_FALSE(searched.ok());
+    EXPECT_EQ(searched.error().message, "这个地址不是歌词服务（HTTP 404），请检查设置中的歌词服务地址。");
 }
 
 TEST_F(LyricsServiceTest, ASlowServiceRunsOutOfTime) {

@@ -5,6 +5,7 @@
 
 #include "support/AlbumMaking.h"
 #include "support/LocalHttpServer.h"
+#include "support/SongMaking.h"
 
 #include "core/lyrics/LyricsLookup.h"
 #include "core/lyrics/LyricsService.h"
@@ -15,14 +16,19 @@
 #include <QNetworkProxyFactory>
 #include <QTest>
 
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/unsynchronizedlyricsframe.h>
+
 using namespace lyalbum;
 using namespace lyalbum::test;
 using namespace std::chrono_literals;
 
 namespace {
 
+// As LRCLIB writes them, with a blank after each time tag.
 const QByteArray kSynced =
-    R"({"syncedLyrics":"[00:01.00]第一句\n[00:02.00]第二句","plainLyrics":"第一句\n第二句"})";
+    R"({"syncedLyrics":"[00:01.00] 第一句\n[00:02.00] 第二句","plainLyrics":"第一句\n第二句"})";
 
 HttpAnswer notFound() {
     return {404, R"({"code":404})"};
@@ -184,6 +190,10 @@ TEST_F(LyricsDownloadTest, AnswersWithoutTimedLyrics) {
          "只找到不带时间的歌词，本次播放以文本显示。",
          true},
         {"404 everywhere", notFound(), "歌词服务中没有找到这首歌的歌词。", false},
+        {"a web page at the address",
+         {404, "<html><body><h1>404 Not Found</h1></body></html>"},
+         "没能下载歌词：这个地址不是歌词服务（HTTP 404），请检查设置中的歌词服务地址。",
+         false},
         {"malformed", {200, "{\"plainLyrics\":"}, "没能下载歌词：歌词服务的回答无法识别。", false},
     };
     for (const Case& c : cases) {
@@ -252,7 +262,7 @@ TEST_F(LyricsDownloadTest, APasswordAlbumSongIsNeverSent) {
 }
 
 TEST_F(LyricsDownloadTest, AutomaticModeAsksOncePerSong) {
-    serve([](const HttpRequest&) { return HttpAnswer{404, {}, 100}; });
+    serve([](const HttpRequest&) { return HttpAnswer{404, R"({"code":404})", 100}; });
     download();
     const auto tickAWhile = [this] {
         for (int tick = 0; tick < 6; ++tick) {
@@ -292,4 +302,89 @@ TEST_F(LyricsDownloadTest, AutomaticModeAsksOncePerSong) {
 
     download_->setAutomatic(false);
     EXPECT_EQ(context_->settings().read(u"歌词窗口", u"自动下载"), "N");
+}
+
+namespace {
+
+// A song carrying lyrics without times in an ID3v2 USLT frame.
+QString songWithPlainLyrics(const QString& path) {
+    if (const QString why = makeSong(path); !why.isEmpty())
+        return why;
+    TagLib::MPEG::File file(QFile::encodeName(path).constData());
+    // The tag owns its frames.
+    auto* frame = new TagLib::ID3v2::UnsynchronizedLyricsFrame(TagLib::String::UTF8);
+    frame->setText(TagLib::String("只有歌词\n没有时间", TagLib::String::UTF8));
+    file.ID3v2Tag(true)->addFrame(frame);
+    return file.save() ? QString() : QStringLiteral("cannot tag ") + path;
+}
+
+} // namespace
+
+TEST_F(LyricsDownloadTest, AutomaticModeLeavesASongCarryingPlainLyricsAlone) {
+    serve([](const HttpRequest&) { return notFound(); });
+    download();
+    download_->setAutomatic(true);
+    const auto startAndTick = [this](const QString& fileName) {
+        const QString path = playDiskSong(fileName, tag("歌手", fileName));
+        // As the player does when a song starts.
+        controller_->lookUpLyrics(path, state_.title(), true);
+        for (int tick = 0; tick < 6; ++tick) {
+            download_->ticked();
+            QTest::qWait(50);
+        }
+    };
+    const QString words = documents_.path() + "/音乐/words.mp3";
+    QDir().mkpath(documents_.path() + "/音乐");
+    const QString why = songWithPlainLyrics(words);
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+
+    startAndTick("words.mp3");
+    EXPECT_EQ(requests(), 0) << "its own lyrics are shown: nothing is asked";
+    // A song without any lyrics is asked for, also right after it.
+    startAndTick("none.mp3");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return requests() == 2 && !download_->downloading(); }, 5000));
+    // By hand the song with plain lyrics is still asked for.
+    startAndTick("words.mp3");
+    downloadNowAndWait();
+    EXPECT_EQ(requests(), 4);
+    EXPECT_EQ(tips_.last(), "歌词服务中没有找到这首歌的歌词。");
+}
+
+TEST_F(LyricsDownloadTest, OfflineAutomaticDownloadsTellOnceUntilOneGetsThrough) {
+    download();
+    download_->setAutomatic(true);
+    // Port 1 on this computer: nothing listens, every download fails at once.
+    const auto offline = [this] {
+        context_->settings().write(u"歌词窗口", u"歌词服务", u"http://127.0.0.1:1");
+    };
+    const auto playAndAnswer = [this](const QString& fileName) {
+        QSignalSpy answered(download_.get(), &ui::LyricsDownload::answered);
+        playDiskSong(fileName, tag("歌手", fileName));
+        download_->ticked();
+        EXPECT_TRUE(answered.wait(8000)) << fileName.toStdString();
+    };
+    const auto failures = [this] {
+        return static_cast<int>(tips_.texts.count("没能下载歌词：无法连接歌词服务，请检查网络。"));
+    };
+
+    offline();
+    for (const char* song : {"a.mp3", "b.mp3", "c.mp3"})
+        playAndAnswer(song);
+    EXPECT_EQ(failures(), 1) << tips_.texts.join(u'|').toStdString();
+
+    // A download that gets through: the next failure is told again, once.
+    serve([](const HttpRequest&) { return notFound(); });
+    playAndAnswer("d.mp3");
+    EXPECT_EQ(tips_.last(), "歌词服务中没有找到这首歌的歌词。");
+    offline();
+    for (const char* song : {"e.mp3", "f.mp3"})
+        playAndAnswer(song);
+    EXPECT_EQ(failures(), 2);
+
+    // Asked by hand: always told, and the automatic ones after it are told once more.
+    downloadNowAndWait();
+    EXPECT_EQ(failures(), 3);
+    for (const char* song : {"g.mp3", "h.mp3"})
+        playAndAnswer(song);
+    EXPECT_EQ(failures(), 4);
 }

@@ -1,5 +1,7 @@
 #include "WorksetFixture.h"
 
+#include "ui/workset/ThumbnailPainter.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QSignalSpy>
@@ -223,4 +225,38 @@ TEST_F(Adding, TicksGoBothWaysAndClearingEmptiesEverything) {
     view().addPath(file(QStringLiteral("c.doc")));
     EXPECT_EQ(thumb(1)->x(), control<QPushButton>(*window_, "CmdLeft")->width());
     EXPECT_EQ(set().item(1).originIndex, 0);
+}
+
+TEST_F(Adding, ASongsThumbnailNamesItsFormat) {
+    start(QStringLiteral("A"));
+    // Not real songs: no cover comes, the icon stays.
+    const QStringList names{"a.mp3", "b.flac", "c.ogg", "d.opus", "e.wav", "f.m4a"};
+    for (const QString& name : names)
+        view().addPath(file(name));
+    view().settleThumbnails();
+    // The band across the bottom of the icon, centred in the box as the icon is.
+    const auto band = [this](int n) {
+        const QImage& image = thumb(n)->image();
+        const qreal ratio = image.devicePixelRatio();
+        const QSize box = thumb(n)->size();
+        const QPointF corner((box.width() - 48) / 2.0 + 5, (box.height() - 48) / 2.0 + 30);
+        return image.copy(QRectF(corner * ratio, QSizeF(30, 10) * ratio).toRect());
+    };
+    QList<QImage> bands;
+    for (int n = 1; n <= names.size(); ++n) {
+        const QImage seen = band(n);
+        for (int k = 0; k < bands.size(); ++k)
+            EXPECT_NE(seen, bands[k])
+                << names[n - 1].toStdString() << " looks like " << names[k].toStdString();
+        bands.append(seen);
+    }
+
+    struct Case {
+        const char* name;
+        const char* label;
+    };
+    for (const Case c : {Case{"夜曲.mp3", "MP3"}, Case{"x.FLAC", "FLAC"}, Case{"x.ogg", "OGG"},
+                         Case{"x.oga", "OGG"}, Case{"x.opus", "OPUS"}, Case{"x.m4a", "M4A"},
+                         Case{"x.wav", "WAV"}, Case{"x.lrc", ""}, Case{"mp3", ""}})
+        EXPECT_EQ(ui::songFormatLabel(QString::fromUtf8(c.name)), QString::fromUtf8(c.label)) << c.name;
 }
