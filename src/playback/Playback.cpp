@@ -103,9 +103,28 @@ void Playback::playPause(int selectedRow) {
     }
 }
 
+void Playback::togglePlaying(int selectedRow) {
+    if (state_.transport() != Transport::Stopped || !state_.hasSong()) {
+        playPause(selectedRow);
+        return;
+    }
+    const auto isSong = [this](int row) {
+        return row >= 0 && row < set_.count() && set_.kind(row + 1) == workset::ItemKind::Music;
+    };
+    int row = selectedRow;
+    if (!isSong(row))
+        row = set_.currentSongRow() - 1; // 0 once it left the list
+    for (int r = 0; !isSong(row) && r < set_.count(); ++r) {
+        if (isSong(r))
+            row = r;
+    }
+    if (isSong(row))
+        playPause(row);
+}
+
 void Playback::play(int selectedRow) {
     if (state_.transport() != Transport::Playing)
-        playPause(selectedRow);
+        togglePlaying(selectedRow);
 }
 
 void Playback::pause() {

@@ -280,7 +280,7 @@ void Mpris::pause() {
 }
 
 void Mpris::playPause() {
-    parts_.playback.playPause(parts_.selectedRow());
+    parts_.playback.togglePlaying(parts_.selectedRow());
 }
 
 void Mpris::stop() {
