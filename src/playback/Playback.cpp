@@ -204,6 +204,8 @@ void Playback::playRow(int row) {
         source.path = set_.filePath(n);
         tag = player::readSongTag(source.path);
     }
+    // Until the output tells them, the song has no times: not the length of the one before.
+    state_.setTimes(0, 0);
     state_.setSong(source, tag);
     state_.setAlbumSongBytes(std::move(albumBytes));
     set_.setCurrentSongRow(n);
@@ -255,6 +257,7 @@ void Playback::songFailed(const QString& reason) {
     // next tick, until every song of the list failed once.
     state_.setMusicPlaying(false);
     state_.setTransport(Transport::Stopped);
+    state_.setSongName(songNameCaption()); // the song that failed, not the one before
     pendingNotice_ =
         QStringLiteral("  ") + QFileInfo(state_.song().path).fileName() + QStringLiteral("：") + reason;
     if (!autoAdvancing_)

@@ -163,6 +163,21 @@ TEST_F(PlaybackTest, UnplayableSongsAreSkippedOnceRoundTheListThenItStops) {
     EXPECT_FALSE(timer2().isActive());
 }
 
+TEST_F(PlaybackTest, ASongThatCannotPlayKeepsNothingOfTheOneBefore) {
+    rows("MU");
+    output_.songLengthMs = 90'000;
+    playback_.playRow(0);
+    output_.advance(30'000);
+    timer2().tick();
+    ASSERT_EQ(state_.lengthMs(), 90'000);
+    playback_.next();
+    EXPECT_EQ(state_.transport(), Transport::Stopped);
+    EXPECT_EQ(state_.row(), 2);
+    EXPECT_EQ(state_.songName(), QStringLiteral("(2/2)1.mp3"));
+    EXPECT_EQ(state_.positionMs(), 0);
+    EXPECT_EQ(state_.lengthMs(), 0);
+}
+
 TEST_F(PlaybackTest, ASongRemovedWhileItPlaysStopsAndTheNextStartsFromTheTop) {
     rows("MMM");
     playback_.playRow(1);

@@ -12,6 +12,7 @@
 #include "ui/desktop/Mpris.h"
 #include "ui/player/PlayerKeys.h"
 #include "ui/sleep/SleepMode.h"
+#include "ui/viewer/FrmQuanPin.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
@@ -66,6 +67,9 @@ bool FrmMain::publishOnBus(const QDBusConnection& bus) {
         return false;
     mpris->setParent(this);
     mpris_ = mpris.release();
+    const FrmQuanPin* fullScreen = viewer_->fullScreenWindow();
+    mpris_->setFullscreen(fullScreen && fullScreen->isVisible());
+    connect(viewer_, &Viewer::fullScreenShown, mpris_, &Mpris::setFullscreen);
     return true;
 }
 
