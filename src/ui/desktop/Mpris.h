@@ -42,7 +42,8 @@ struct MprisParts {
     std::function<void()> raise;
     // The program's one way to end.
     std::function<void()> quit;
-    // A song file the desktop asks to play: added to the working set and played.
+    // A song file the desktop asks to play: played from its row, added to the working set first
+    // when it is not in it.
     std::function<void(const QString& path)> playFile;
 };
 

@@ -129,6 +129,26 @@ protected:
         return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
     }
 
+    // What the picture area, its captions and the title band show.
+    struct Shown {
+        QImage picture;
+        QString title;
+        QString size;
+        bool playLine = false;
+    };
+    void expectShownAgain(const Shown& before) {
+        viewer().showSelectedItem();
+        const Shown again = shown();
+        EXPECT_TRUE(before.picture == again.picture) << "the picture";
+        EXPECT_EQ(before.title, again.title);
+        EXPECT_EQ(before.size, again.size);
+        EXPECT_EQ(before.playLine, again.playLine);
+    }
+    Shown shown() {
+        return {picture(), window_->titleText(), zoomBar()->lblPicSize->text(),
+                control<QLabel>(*window_, "lbl_playMp3")->isVisible()};
+    }
+
     QDBusConnection program_ = bus().connect(QStringLiteral("program"));
     QDBusConnection client_ = bus().connect(QStringLiteral("client"));
     QString service_;
@@ -375,16 +395,22 @@ TEST_F(Mpris, ASongOfAPasswordAlbumIsToldOnlyAsTheProgram) {
 }
 
 TEST_F(Mpris, OpenUriAddsAndPlaysASongFileAndRaiseShowsTheWindow) {
+    add({writePhoto(u"p.jpg"_qs, {64, 48})});
+    select(1);
     const QString path = song(QStringLiteral("新歌.mp3"));
-    call(kPlayer, QStringLiteral("OpenUri"), {QUrl::fromLocalFile(path).toString()});
-    EXPECT_EQ(set().count(), 1);
+    call(kPlayer, QStringLiteral("OpenUri"), {QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())});
+    EXPECT_EQ(set().count(), 2);
     EXPECT_EQ(lastPlayed(), path);
     EXPECT_EQ(state().transport(), player::Transport::Playing);
+    // It is shown as a click on its row shows it.
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
+    const Shown opened = shown();
+    EXPECT_TRUE(opened.playLine);
+    expectShownAgain(opened);
     // Not a song, not a file: nothing.
-    call(kPlayer, QStringLiteral("OpenUri"),
-         {QUrl::fromLocalFile(writePhoto(u"p.jpg"_qs, {8, 8})).toString()});
+    call(kPlayer, QStringLiteral("OpenUri"), {QUrl::fromLocalFile(folder() + u"p.jpg").toString()});
     call(kPlayer, QStringLiteral("OpenUri"), {u"http://example.invalid/a.mp3"_qs});
-    EXPECT_EQ(set().count(), 1);
+    EXPECT_EQ(set().count(), 2);
 
     window_->showMinimized();
     call(kRoot, QStringLiteral("Raise"));
@@ -576,6 +602,25 @@ TEST_F(Mpris, FullscreenTellsTheFullScreenSlideshow) {
     viewer().leaveFullScreen();
     EXPECT_FALSE(get(QStringLiteral("Fullscreen"), kRoot).toBool());
     EXPECT_TRUE(announced(QStringLiteral("Fullscreen"), false, kRoot));
+}
+
+TEST_F(Mpris, OpeningASongOfTheListPlaysItsRow) {
+    add({writePhoto(u"p.jpg"_qs, {64, 48}), song(QStringLiteral("a 1#.mp3")), song(QStringLiteral("b.mp3"))});
+    doubleClick(3);
+    select(1);
+    const QString path = folder() + u"a 1#.mp3";
+    if (hasPlayerctl())
+        playerctl({QStringLiteral("open"), path}); // as a URI of its own making
+    else
+        call(kPlayer, QStringLiteral("OpenUri"),
+             {QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())});
+    EXPECT_EQ(set().count(), 3) << "no second row of it";
+    EXPECT_EQ(lastPlayed(), path);
+    EXPECT_EQ(state().row(), 2);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
+    const Shown opened = shown();
+    EXPECT_TRUE(opened.playLine);
+    expectShownAgain(opened); // the song, as a click on its row shows it
 }
 
 #include "MprisTest.moc"
