@@ -103,9 +103,28 @@ void Playback::playPause(int selectedRow) {
     }
 }
 
+void Playback::togglePlaying(int selectedRow) {
+    if (state_.transport() != Transport::Stopped || !state_.hasSong()) {
+        playPause(selectedRow);
+        return;
+    }
+    const auto isSong = [this](int row) {
+        return row >= 0 && row < set_.count() && set_.kind(row + 1) == workset::ItemKind::Music;
+    };
+    int row = selectedRow;
+    if (!isSong(row))
+        row = set_.currentSongRow() - 1; // 0 once it left the list
+    for (int r = 0; !isSong(row) && r < set_.count(); ++r) {
+        if (isSong(r))
+            row = r;
+    }
+    if (isSong(row))
+        playPause(row);
+}
+
 void Playback::play(int selectedRow) {
     if (state_.transport() != Transport::Playing)
-        playPause(selectedRow);
+        togglePlaying(selectedRow);
 }
 
 void Playback::pause() {
@@ -185,6 +204,8 @@ void Playback::playRow(int row) {
         source.path = set_.filePath(n);
         tag = player::readSongTag(source.path);
     }
+    // Until the output tells them, the song has no times: not the length of the one before.
+    state_.setTimes(0, 0);
     state_.setSong(source, tag);
     state_.setAlbumSongBytes(std::move(albumBytes));
     set_.setCurrentSongRow(n);
@@ -236,6 +257,7 @@ void Playback::songFailed(const QString& reason) {
     // next tick, until every song of the list failed once.
     state_.setMusicPlaying(false);
     state_.setTransport(Transport::Stopped);
+    state_.setSongName(songNameCaption()); // the song that failed, not the one before
     pendingNotice_ =
         QStringLiteral("  ") + QFileInfo(state_.song().path).fileName() + QStringLiteral("：") + reason;
     if (!autoAdvancing_)

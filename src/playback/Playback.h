@@ -58,8 +58,11 @@ public:
     // Play, pause and resume in one: a stopped player plays the selected row (0-based) when it is
     // the current song's or another song, and asks for any other row to be opened.
     void playPause(int selectedRow);
-    // Play and pause alone (the desktop, the media keys): each does what playPause does when it
-    // applies and nothing otherwise.
+    // The media keys and the desktop open no row: on a stopped player they play the selected row
+    // when it is a song, else the song played last while it is still in the list, else the list's
+    // first song. togglePlaying pauses and resumes as playPause does (the keyboard's one play key);
+    // play only plays or resumes, pause only pauses.
+    void togglePlaying(int selectedRow);
     void play(int selectedRow);
     void pause();
     void stop();

@@ -163,6 +163,21 @@ TEST_F(PlaybackTest, UnplayableSongsAreSkippedOnceRoundTheListThenItStops) {
     EXPECT_FALSE(timer2().isActive());
 }
 
+TEST_F(PlaybackTest, ASongThatCannotPlayKeepsNothingOfTheOneBefore) {
+    rows("MU");
+    output_.songLengthMs = 90'000;
+    playback_.playRow(0);
+    output_.advance(30'000);
+    timer2().tick();
+    ASSERT_EQ(state_.lengthMs(), 90'000);
+    playback_.next();
+    EXPECT_EQ(state_.transport(), Transport::Stopped);
+    EXPECT_EQ(state_.row(), 2);
+    EXPECT_EQ(state_.songName(), QStringLiteral("(2/2)1.mp3"));
+    EXPECT_EQ(state_.positionMs(), 0);
+    EXPECT_EQ(state_.lengthMs(), 0);
+}
+
 TEST_F(PlaybackTest, ASongRemovedWhileItPlaysStopsAndTheNextStartsFromTheTop) {
     rows("MMM");
     playback_.playRow(1);
@@ -234,6 +249,63 @@ TEST_F(PlaybackTest, PlayOnAStoppedPlayerFollowsTheSelectedRow) {
     playback_.playRow(0);
     EXPECT_EQ(noSoundOutput_, 1);
     EXPECT_EQ(lastPlayedRow(), 2);
+}
+
+// The media keys and the desktop open no photo: a stopped player plays a song whatever is selected.
+TEST_F(PlaybackTest, TheDesktopsPlayOnAStoppedPlayerPlaysASong) {
+    const struct {
+        const char* rows;
+        int played;   // the song that played last
+        int removed;  // a row taken out after it stopped, or -1
+        int selected; // -1: no row
+        int expected; // the row that plays, by its song's name
+    } cases[] = {
+        {"PMPM", 3, -1, 0, 3},  // a photo selected: the song played last
+        {"PMPM", 3, -1, 2, 3},  //
+        {"PMPM", 3, -1, -1, 3}, // nothing selected
+        {"PMPM", 3, -1, 1, 1},  // a song selected: that one
+        {"PMPM", 3, 3, 0, 1},   // the song played last left the list: the first song
+        {"MPMP", 2, 2, 1, 0},   //
+    };
+    for (const bool toggle : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.rows + std::string(" played ") + std::to_string(c.played) + " selected " +
+                         std::to_string(c.selected) + (toggle ? " play/pause" : " play"));
+            playback_.clear();
+            set_.clear();
+            opened_.clear();
+            rows(c.rows);
+            playback_.playRow(c.played);
+            playback_.stop();
+            if (c.removed >= 0)
+                set_.remove(c.removed + 1);
+            output_.playedFiles.clear();
+            toggle ? playback_.togglePlaying(c.selected) : playback_.play(c.selected);
+            EXPECT_EQ(lastPlayedRow(), c.expected);
+            EXPECT_EQ(state_.transport(), Transport::Playing);
+            EXPECT_TRUE(opened_.isEmpty()) << "no row is opened as itself";
+        }
+    }
+
+    // Playing, the one play key pauses and resumes; play alone only resumes.
+    playback_.togglePlaying(0);
+    EXPECT_EQ(state_.transport(), Transport::Paused);
+    playback_.togglePlaying(0);
+    EXPECT_EQ(state_.transport(), Transport::Playing);
+    playback_.play(0);
+    EXPECT_EQ(state_.transport(), Transport::Playing);
+    EXPECT_EQ(output_.pauses, 1);
+    EXPECT_EQ(output_.resumes, 1);
+
+    // No song in the list: nothing plays and nothing opens.
+    playback_.stop();
+    while (set_.count() > 0)
+        set_.remove(1);
+    rows("P");
+    const int handed = output_.playCount();
+    playback_.togglePlaying(0);
+    EXPECT_EQ(output_.playCount(), handed);
+    EXPECT_TRUE(opened_.isEmpty());
 }
 
 } // namespace

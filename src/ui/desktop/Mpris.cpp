@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace lyalbum::ui {
 
@@ -29,6 +30,7 @@ namespace {
 using player::Transport;
 
 const QString kServiceBase = QStringLiteral("org.mpris.MediaPlayer2.lyalbum");
+const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 
 // An ID3v1 field the tag did not have reads "?".
@@ -47,10 +49,13 @@ QStringList songMimeTypes() {
 }
 
 QVariantMap mprisMetadata(const TrackFacts& facts) {
-    if (facts.privateSong)
-        return {{QStringLiteral("xesam:title"), kProgramTitle}};
     QVariantMap map;
+    // The track id tells nothing of the song: a client needs it to seek, also in a private one.
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(facts.trackId));
+    if (facts.privateSong) {
+        map.insert(QStringLiteral("xesam:title"), kProgramTitle);
+        return map;
+    }
     if (facts.lengthMs > 0)
         map.insert(QStringLiteral("mpris:length"), qlonglong{facts.lengthMs * 1000});
     if (!facts.title.isEmpty())
@@ -60,9 +65,10 @@ QVariantMap mprisMetadata(const TrackFacts& facts) {
     if (!facts.album.isEmpty())
         map.insert(QStringLiteral("xesam:album"), facts.album);
     if (!facts.path.isEmpty())
-        map.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(facts.path).toString());
+        map.insert(QStringLiteral("xesam:url"), QUrl::fromLocalFile(facts.path).toString(QUrl::FullyEncoded));
     if (!facts.coverPath.isEmpty())
-        map.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(facts.coverPath).toString());
+        map.insert(QStringLiteral("mpris:artUrl"),
+                   QUrl::fromLocalFile(facts.coverPath).toString(QUrl::FullyEncoded));
     if (!facts.lyrics.isEmpty())
         map.insert(QStringLiteral("xesam:asText"), facts.lyrics);
     return map;
@@ -162,6 +168,11 @@ void Mpris::raise() {
     parts_.raise();
 }
 
+void Mpris::setFullscreen(bool shown) {
+    if (std::exchange(fullscreen_, shown) != shown)
+        rootChanged({"Fullscreen"});
+}
+
 void Mpris::quit() {
     // After the answer has gone: the program ends with its bus connection.
     QTimer::singleShot(0, this, [this] { parts_.quit(); });
@@ -179,14 +190,20 @@ QString Mpris::playbackStatus() const {
     return QStringLiteral("Stopped");
 }
 
-// The player loops one song or none: a list loop reads as none.
+// Without the single loop the list goes round: after its last song comes its first.
 QString Mpris::loopStatus() const {
-    return parts_.state.singleLoop() ? QStringLiteral("Track") : QStringLiteral("None");
+    return parts_.state.singleLoop() ? QStringLiteral("Track") : QStringLiteral("Playlist");
 }
 
+// None, a list that stops at its end, is no mode here: it ends the single loop as Playlist does,
+// and the client hears that the list goes round.
 void Mpris::setLoopStatus(const QString& status) {
+    if (status != u"Track" && status != u"Playlist" && status != u"None")
+        return;
     if ((status == u"Track") != parts_.state.singleLoop())
         parts_.playback.toggleLoop();
+    if (status == u"None")
+        changed({"LoopStatus"});
 }
 
 bool Mpris::shuffle() const {
@@ -213,11 +230,11 @@ QVariantMap Mpris::metadata() const {
         return {{QStringLiteral("mpris:trackid"), QVariant::fromValue(QDBusObjectPath(QStringLiteral(
                                                       "/org/mpris/MediaPlayer2/TrackList/NoTrack")))}};
     TrackFacts facts;
+    facts.trackId = trackId();
     facts.privateSong = privateSong();
     if (facts.privateSong)
         return mprisMetadata(facts);
     const player::SongSource& song = state.song();
-    facts.trackId = trackId();
     facts.lengthMs = state.lengthMs();
     facts.title = tagText(state.tag().title);
     if (facts.title.isEmpty())
@@ -280,7 +297,7 @@ void Mpris::pause() {
 }
 
 void Mpris::playPause() {
-    parts_.playback.playPause(parts_.selectedRow());
+    parts_.playback.togglePlaying(parts_.selectedRow());
 }
 
 void Mpris::stop() {
@@ -302,7 +319,7 @@ void Mpris::seek(qint64 offsetUs) {
 }
 
 void Mpris::setPosition(const QDBusObjectPath& track, qint64 positionUs) {
-    if (!canSeek() || track != trackId() || privateSong())
+    if (!canSeek() || track != trackId())
         return;
     const qint64 ms = positionUs / 1000;
     if (ms >= 0 && ms <= parts_.state.lengthMs())
@@ -321,28 +338,50 @@ void Mpris::openUri(const QString& uri) {
 void Mpris::changed(std::initializer_list<const char*> names) {
     if (serviceName_.isEmpty())
         return;
-    if (pending_.isEmpty())
+    if (pending_.isEmpty() && pendingRoot_.isEmpty())
         QTimer::singleShot(0, this, &Mpris::announce);
     for (const char* name : names)
         pending_.insert(QString::fromLatin1(name));
 }
 
-void Mpris::announce() {
-    if (pending_.isEmpty())
+void Mpris::rootChanged(std::initializer_list<const char*> names) {
+    if (serviceName_.isEmpty())
         return;
-    const QMetaObject* adaptor = &MprisPlayerAdaptor::staticMetaObject;
-    const auto* player = findChild<MprisPlayerAdaptor*>(QString(), Qt::FindDirectChildrenOnly);
+    if (pending_.isEmpty() && pendingRoot_.isEmpty())
+        QTimer::singleShot(0, this, &Mpris::announce);
+    for (const char* name : names)
+        pendingRoot_.insert(QString::fromLatin1(name));
+}
+
+namespace {
+
+// One PropertiesChanged of an adaptor's interface: the values as they are now.
+template <typename Adaptor>
+void announceOf(const Mpris& mpris, const QDBusConnection& bus, const QString& interface,
+                QSet<QString>& names) {
+    if (names.isEmpty())
+        return;
+    const QMetaObject* meta = &Adaptor::staticMetaObject;
+    const auto* adaptor = mpris.findChild<Adaptor*>(QString(), Qt::FindDirectChildrenOnly);
     QVariantMap values;
-    for (const QString& name : std::as_const(pending_)) {
-        const int index = adaptor->indexOfProperty(name.toLatin1().constData());
+    for (const QString& name : std::as_const(names)) {
+        const int index = meta->indexOfProperty(name.toLatin1().constData());
         if (index >= 0)
-            values.insert(name, adaptor->property(index).read(player));
+            values.insert(name, meta->property(index).read(adaptor));
     }
-    pending_.clear();
-    QDBusMessage signal = QDBusMessage::createSignal(
-        kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
-    signal << kPlayerInterface << values << QStringList();
-    bus_.send(signal);
+    names.clear();
+    QDBusMessage signal =
+        QDBusMessage::createSignal(Mpris::kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
+    signal << interface << values << QStringList();
+    bus.send(signal);
+}
+
+} // namespace
+
+void Mpris::announce() {
+    announceOf<MprisRootAdaptor>(*this, bus_, kRootInterface, pendingRoot_);
+    announceOf<MprisPlayerAdaptor>(*this, bus_, kPlayerInterface, pending_);
 }
 
 } // namespace lyalbum::ui

@@ -6,7 +6,7 @@
 // It reads what the player is from NowPlaying and runs Playback's commands, as the player panel
 // does, so the panel, the lyrics and sleep mode follow whatever the desktop asks. Every change goes out as
 // one PropertiesChanged, and a seek as Seeked. A song of an album with a password is told only as the
-// program's name: the lock screen shows what Metadata says.
+// program's name and a track id that says nothing of it: the lock screen shows what Metadata says.
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -42,7 +42,8 @@ struct MprisParts {
     std::function<void()> raise;
     // The program's one way to end.
     std::function<void()> quit;
-    // A song file the desktop asks to play: added to the working set and played.
+    // A song file the desktop asks to play: played from its row, added to the working set first
+    // when it is not in it.
     std::function<void(const QString& path)> playFile;
 };
 
@@ -82,6 +83,9 @@ public:
     // --- org.mpris.MediaPlayer2 ---
     void raise();
     void quit();
+    bool fullscreen() const { return fullscreen_; }
+    // The viewer's full-screen window appeared or went.
+    void setFullscreen(bool shown);
 
     // --- org.mpris.MediaPlayer2.Player ---
     QString playbackStatus() const;
@@ -113,8 +117,10 @@ Q_SIGNALS:
     void seeked(qint64 positionUs);
 
 private:
-    // The property changed; all changes of one turn of the event loop go out together.
+    // The property of the player's interface (or of the root one) changed; all changes of one turn
+    // of the event loop go out together.
     void changed(std::initializer_list<const char*> names);
+    void rootChanged(std::initializer_list<const char*> names);
     void announce();
     bool privateSong() const;
     QDBusObjectPath trackId() const;
@@ -125,7 +131,9 @@ private:
     int track_ = 0; // counts the songs, for the track id
     qint64 lengthMs_ = 0;
     bool passwordAlbum_ = false; // the current song's album has a password (or cannot be read)
+    bool fullscreen_ = false;
     QSet<QString> pending_;
+    QSet<QString> pendingRoot_;
 };
 
 } // namespace lyalbum::ui

@@ -17,7 +17,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool CanQuit READ canQuit)
     Q_PROPERTY(bool CanRaise READ canRaise)
     Q_PROPERTY(bool CanSetFullscreen READ canSetFullscreen)
-    Q_PROPERTY(bool Fullscreen READ fullscreen)
+    Q_PROPERTY(bool Fullscreen READ fullscreen WRITE setFullscreen)
     Q_PROPERTY(bool HasTrackList READ hasTrackList)
     Q_PROPERTY(QString Identity READ identity)
     Q_PROPERTY(QString DesktopEntry READ desktopEntry)
@@ -28,8 +28,10 @@ public:
 
     bool canQuit() const { return true; }
     bool canRaise() const { return true; }
+    // The full-screen window is the viewer's, for a photo: the desktop is told of it, not given it.
     bool canSetFullscreen() const { return false; }
-    bool fullscreen() const { return false; }
+    bool fullscreen() const { return mpris_.fullscreen(); }
+    void setFullscreen(bool) {}
     bool hasTrackList() const { return false; }
     QString identity() const;
     QString desktopEntry() const;

@@ -12,15 +12,33 @@
 #include "ui/desktop/Mpris.h"
 #include "ui/player/PlayerKeys.h"
 #include "ui/sleep/SleepMode.h"
+#include "ui/viewer/FrmQuanPin.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/WorksetView.h"
 
 #include <QDBusConnection>
+#include <QFileInfo>
 
 #include <memory>
 
 namespace lyalbum::ui {
+
+namespace {
+
+// The item that is this file on disk (an album member never is); 0 when none.
+int itemOfFile(const workset::WorkingSet& set, const QString& path) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty())
+        return 0;
+    for (int n = 1; n <= set.count(); ++n) {
+        if (!set.isAlbumMember(n) && QFileInfo(set.filePath(n)).canonicalFilePath() == wanted)
+            return n;
+    }
+    return 0;
+}
+
+} // namespace
 
 void FrmMain::connectDesktop() {
     new PlayerKeys(
@@ -48,16 +66,21 @@ bool FrmMain::publishOnBus(const QDBusConnection& bus) {
         QWidget::raise();
         activateWindow();
     };
-    // A song file the desktop asks for joins the list and plays, as a dropped one does.
+    // A song file the desktop asks for joins the list, as a dropped one does, unless it is in the
+    // list already; it plays and is shown as a click on its row shows it.
     const auto playFile = [this](const QString& path) {
         if (busy_.isBusy() || exiting_)
             return;
-        const int before = workingSet_.count();
-        worksetView_->addPath(path);
-        if (workingSet_.count() == before)
-            return;
-        playback_->playRow(before);
-        worksetView_->selectItemQuietly(before + 1);
+        int n = itemOfFile(workingSet_, path);
+        if (n == 0) {
+            const int before = workingSet_.count();
+            worksetView_->addPath(path);
+            if (workingSet_.count() == before)
+                return;
+            n = before + 1;
+        }
+        playback_->playRow(n - 1);
+        worksetView_->showItem(n);
     };
     auto mpris = std::make_unique<Mpris>(MprisParts{*playback_, *nowPlaying_, context_.keyring(),
                                                     [this] { return listPanel_->currentRow(); }, raise,
@@ -66,6 +89,9 @@ bool FrmMain::publishOnBus(const QDBusConnection& bus) {
         return false;
     mpris->setParent(this);
     mpris_ = mpris.release();
+    const FrmQuanPin* fullScreen = viewer_->fullScreenWindow();
+    mpris_->setFullscreen(fullScreen && fullScreen->isVisible());
+    connect(viewer_, &Viewer::fullScreenShown, mpris_, &Mpris::setFullscreen);
     return true;
 }
 

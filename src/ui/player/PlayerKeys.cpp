@@ -33,8 +33,9 @@ const std::vector<KeyBinding>& bindings() {
             return [command](Playback& playback, int) { (playback.*command)(); };
         };
         return std::vector<KeyBinding>{
-            {QKeySequence(Qt::Key_MediaTogglePlayPause), false, &Playback::playPause},
-            {QKeySequence(Qt::Key_MediaPlay), false, &Playback::play},
+            // XF86AudioPlay is the keyboard's one play/pause key: it pauses too.
+            {QKeySequence(Qt::Key_MediaPlay), false, &Playback::togglePlaying},
+            {QKeySequence(Qt::Key_MediaTogglePlayPause), false, &Playback::togglePlaying},
             {QKeySequence(Qt::Key_MediaPause), false, alone(&Playback::pause)},
             {QKeySequence(Qt::Key_MediaStop), false, alone(&Playback::stop)},
             {QKeySequence(Qt::Key_MediaPrevious), false, alone(&Playback::previous)},

@@ -8,6 +8,7 @@
 
 #include "ui/desktop/Mpris.h"
 #include "ui/lyrics/LyricsController.h"
+#include "ui/viewer/FrmQuanPin.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -18,6 +19,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QXmlStreamReader>
 
 using namespace lyalbum;
 using namespace lyalbum::test;
@@ -35,15 +37,17 @@ QByteArray withTag(const QByteArray& title, const QByteArray& artist, const QByt
            field(album, 30) + field("2001", 4) + field({}, 30) + char(12);
 }
 
-// Records the PropertiesChanged signals of the player interface.
+// Records the PropertiesChanged signals of the two interfaces.
 class ChangeRecorder : public QObject {
     Q_OBJECT
 public:
-    QList<QVariantMap> changes;
+    QList<QVariantMap> changes; // the player's
+    QList<QVariantMap> rootChanges;
     QList<qlonglong> seeks;
     // The last value a change announced for name.
-    QVariant last(const QString& name) const {
-        for (auto it = changes.crbegin(); it != changes.crend(); ++it) {
+    QVariant last(const QString& name, const QString& interface = kPlayer) const {
+        const QList<QVariantMap>& list = interface == kPlayer ? changes : rootChanges;
+        for (auto it = list.crbegin(); it != list.crend(); ++it) {
             if (it->contains(name))
                 return it->value(name);
         }
@@ -54,6 +58,8 @@ public Q_SLOTS:
     void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList&) {
         if (interface == kPlayer)
             changes.append(changed);
+        else if (interface == kRoot)
+            rootChanges.append(changed);
     }
     void seeked(qlonglong position) { seeks.append(position); }
 };
@@ -95,16 +101,52 @@ protected:
                    ? QVariant()
                    : qvariant_cast<QDBusVariant>(reply.arguments().constFirst()).variant();
     }
-    void write(const QString& name, const QVariant& value) {
-        call(kProperties, QStringLiteral("Set"), {kPlayer, name, QVariant::fromValue(QDBusVariant(value))});
+    void write(const QString& name, const QVariant& value, const QString& interface = kPlayer) {
+        call(kProperties, QStringLiteral("Set"), {interface, name, QVariant::fromValue(QDBusVariant(value))});
     }
     QVariantMap metadata() {
         const QVariant value = get(QStringLiteral("Metadata"));
         return qdbus_cast<QVariantMap>(value.value<QDBusArgument>());
     }
     // Waits until a PropertiesChanged has announced name as value.
-    bool announced(const QString& name, const QVariant& value) {
-        return QTest::qWaitFor([&] { return recorder_.last(name) == value; }, 3000);
+    bool announced(const QString& name, const QVariant& value, const QString& interface = kPlayer) {
+        return QTest::qWaitFor([&] { return recorder_.last(name, interface) == value; }, 3000);
+    }
+
+    static bool hasPlayerctl() {
+        return !QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty();
+    }
+    // playerctl run against the program; it waits for the window's answers, so the event loop runs
+    // meanwhile. Its output, trimmed; a failure fails the test.
+    QString playerctl(const QStringList& arguments) {
+        QProcess process;
+        process.setProcessEnvironment(bus().environment());
+        process.start(QStringLiteral("playerctl"),
+                      QStringList{QStringLiteral("--player=lyalbum")} + arguments);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000));
+        EXPECT_EQ(process.exitCode(), 0)
+            << arguments.join(u' ').toStdString() << ": " << process.readAllStandardError().toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    // What the picture area, its captions and the title band show.
+    struct Shown {
+        QImage picture;
+        QString title;
+        QString size;
+        bool playLine = false;
+    };
+    void expectShownAgain(const Shown& before) {
+        viewer().showSelectedItem();
+        const Shown again = shown();
+        EXPECT_TRUE(before.picture == again.picture) << "the picture";
+        EXPECT_EQ(before.title, again.title);
+        EXPECT_EQ(before.size, again.size);
+        EXPECT_EQ(before.playLine, again.playLine);
+    }
+    Shown shown() {
+        return {picture(), window_->titleText(), zoomBar()->lblPicSize->text(),
+                control<QLabel>(*window_, "lbl_playMp3")->isVisible()};
     }
 
     QDBusConnection program_ = bus().connect(QStringLiteral("program"));
@@ -235,16 +277,42 @@ TEST_F(Mpris, VolumeModesAndTheirPanelMarkersFollowEachOther) {
     write(QStringLiteral("Shuffle"), false);
     EXPECT_FALSE(state().randomMode());
 
+    EXPECT_EQ(get(QStringLiteral("LoopStatus")).toString(), u"Playlist"); // the list goes round
     write(QStringLiteral("LoopStatus"), u"Track"_qs);
     EXPECT_TRUE(state().singleLoop());
     EXPECT_TRUE(panel().loopMarkerShown());
     EXPECT_TRUE(announced(QStringLiteral("LoopStatus"), u"Track"_qs));
-    write(QStringLiteral("LoopStatus"), u"Playlist"_qs); // no list loop here: off
+    write(QStringLiteral("LoopStatus"), u"Playlist"_qs);
     EXPECT_FALSE(state().singleLoop());
-    EXPECT_EQ(get(QStringLiteral("LoopStatus")).toString(), u"None");
+    EXPECT_EQ(get(QStringLiteral("LoopStatus")).toString(), u"Playlist");
     // The panel's marker click reaches the client.
     click(label("Lbl_DQXH"));
     EXPECT_TRUE(announced(QStringLiteral("LoopStatus"), u"Track"_qs));
+}
+
+TEST_F(Mpris, PlayerctlSetsTheLoopModesThePlayerHas) {
+    if (!hasPlayerctl())
+        GTEST_SKIP() << "playerctl is not installed";
+    add({song(QStringLiteral("a.mp3")), song(QStringLiteral("b.mp3"))});
+    doubleClick(1);
+    EXPECT_EQ(playerctl({QStringLiteral("loop")}), u"Playlist");
+    const struct {
+        const char* asked;
+        bool singleLoop;
+        const char* told;
+    } cases[] = {
+        {"Track", true, "Track"},    {"Playlist", false, "Playlist"}, {"Track", true, "Track"},
+        {"None", false, "Playlist"}, // a list that stops at its end is no mode here: the loop ends
+        {"None", false, "Playlist"}, {"Track", true, "Track"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked);
+        playerctl({QStringLiteral("loop"), QString::fromLatin1(c.asked)});
+        EXPECT_EQ(state().singleLoop(), c.singleLoop);
+        EXPECT_EQ(panel().loopMarkerShown(), c.singleLoop);
+        EXPECT_EQ(playerctl({QStringLiteral("loop")}), QString::fromLatin1(c.told));
+        EXPECT_TRUE(announced(QStringLiteral("LoopStatus"), QString::fromLatin1(c.told)));
+    }
 }
 
 TEST_F(Mpris, MetadataTellsTheSongItsTagCoverAndLyrics) {
@@ -262,9 +330,14 @@ TEST_F(Mpris, MetadataTellsTheSongItsTagCoverAndLyrics) {
     EXPECT_EQ(map.value(QStringLiteral("xesam:artist")).toStringList(), QStringList{u"Jay"_qs});
     EXPECT_EQ(map.value(QStringLiteral("xesam:album")).toString(), u"Ye Hui Mei");
     EXPECT_EQ(map.value(QStringLiteral("mpris:length")).toLongLong(), 90'000'000);
-    EXPECT_EQ(map.value(QStringLiteral("xesam:url")).toString(), QUrl::fromLocalFile(path).toString());
+    // Addresses as URIs are written: percent-encoded, nothing but ASCII.
+    const QString url = map.value(QStringLiteral("xesam:url")).toString();
+    EXPECT_EQ(url, QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded()));
+    EXPECT_TRUE(url.endsWith(u"/%E7%85%A7%E7%89%87/%E6%99%B4%E5%A4%A9.mp3"))
+        << url.toStdString(); // 照片/晴天
+    EXPECT_EQ(QUrl(url).toLocalFile(), path);
     EXPECT_EQ(map.value(QStringLiteral("mpris:artUrl")).toString(),
-              QUrl::fromLocalFile(folder() + u"Cover.JPG").toString());
+              QString::fromLatin1(QUrl::fromLocalFile(folder() + u"Cover.JPG").toEncoded()));
     EXPECT_EQ(map.value(QStringLiteral("xesam:asText")).toString(), u"故事的小黄花\n从出生那年就飘着");
     EXPECT_TRUE(map.value(QStringLiteral("mpris:trackid")).canConvert<QDBusObjectPath>());
 
@@ -293,8 +366,22 @@ TEST_F(Mpris, ASongOfAPasswordAlbumIsToldOnlyAsTheProgram) {
     doubleClick(1);
     ASSERT_EQ(state().transport(), player::Transport::Playing);
     timer2().tick();
+    // The program's name, and a track id that says nothing of the song, only so that a client can
+    // set the position.
     const QVariantMap map = metadata();
-    EXPECT_EQ(map, (QVariantMap{{QStringLiteral("xesam:title"), u"岚影音乐电子相册"_qs}}));
+    EXPECT_EQ(map.keys(), (QStringList{u"mpris:trackid"_qs, u"xesam:title"_qs}));
+    EXPECT_EQ(map.value(QStringLiteral("xesam:title")).toString(), u"岚影音乐电子相册");
+    const QDBusObjectPath track = map.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
+    for (const QString& told :
+         {u"秘密"_qs, u"Secret"_qs, u"locked"_qs, QString::fromLatin1(QUrl::toPercentEncoding(u"秘密"_qs))})
+        EXPECT_FALSE(track.path().contains(told, Qt::CaseInsensitive)) << track.path().toStdString();
+    call(kPlayer, QStringLiteral("SetPosition"), {QVariant::fromValue(track), qlonglong{30'000'000}});
+    ASSERT_FALSE(songPlayer_.seeks.empty());
+    EXPECT_EQ(songPlayer_.seeks.back(), 30'000);
+    if (hasPlayerctl()) {
+        playerctl({QStringLiteral("position"), QStringLiteral("40")}); // it sets the position by the id
+        EXPECT_EQ(songPlayer_.seeks.back(), 40'000);
+    }
 
     // The same album without a password tells its song.
     window_->CSH();
@@ -308,16 +395,22 @@ TEST_F(Mpris, ASongOfAPasswordAlbumIsToldOnlyAsTheProgram) {
 }
 
 TEST_F(Mpris, OpenUriAddsAndPlaysASongFileAndRaiseShowsTheWindow) {
+    add({writePhoto(u"p.jpg"_qs, {64, 48})});
+    select(1);
     const QString path = song(QStringLiteral("新歌.mp3"));
-    call(kPlayer, QStringLiteral("OpenUri"), {QUrl::fromLocalFile(path).toString()});
-    EXPECT_EQ(set().count(), 1);
+    call(kPlayer, QStringLiteral("OpenUri"), {QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())});
+    EXPECT_EQ(set().count(), 2);
     EXPECT_EQ(lastPlayed(), path);
     EXPECT_EQ(state().transport(), player::Transport::Playing);
+    // It is shown as a click on its row shows it.
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
+    const Shown opened = shown();
+    EXPECT_TRUE(opened.playLine);
+    expectShownAgain(opened);
     // Not a song, not a file: nothing.
-    call(kPlayer, QStringLiteral("OpenUri"),
-         {QUrl::fromLocalFile(writePhoto(u"p.jpg"_qs, {8, 8})).toString()});
+    call(kPlayer, QStringLiteral("OpenUri"), {QUrl::fromLocalFile(folder() + u"p.jpg").toString()});
     call(kPlayer, QStringLiteral("OpenUri"), {u"http://example.invalid/a.mp3"_qs});
-    EXPECT_EQ(set().count(), 1);
+    EXPECT_EQ(set().count(), 2);
 
     window_->showMinimized();
     call(kRoot, QStringLiteral("Raise"));
@@ -338,21 +431,11 @@ TEST_F(Mpris, QuitEndsTheProgramThroughItsExitPath) {
 }
 
 TEST_F(Mpris, PlayerctlDrivesThePlayer) {
-    if (QStandardPaths::findExecutable(QStringLiteral("playerctl")).isEmpty())
+    if (!hasPlayerctl())
         GTEST_SKIP() << "playerctl is not installed";
     const QString path = song(QStringLiteral("a.mp3"), withTag("Alpha", "Beta", "Gamma"));
     add({path, song(QStringLiteral("b.mp3"))});
     doubleClick(1);
-    // playerctl waits for the window's answers: the event loop runs meanwhile.
-    const auto playerctl = [this](const QStringList& arguments) {
-        QProcess process;
-        process.setProcessEnvironment(bus().environment());
-        process.start(QStringLiteral("playerctl"),
-                      QStringList{QStringLiteral("--player=lyalbum")} + arguments);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000));
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    };
     EXPECT_EQ(playerctl({QStringLiteral("status")}), u"Playing");
     EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
                          QStringLiteral("{{title}}|{{artist}}|{{album}}")}),
@@ -367,6 +450,177 @@ TEST_F(Mpris, PlayerctlDrivesThePlayer) {
     playerctl({QStringLiteral("volume"), QStringLiteral("0.4")});
     EXPECT_EQ(songPlayer_.volume(), 40);
     EXPECT_EQ(panel().volumeToolTip(), u"40");
+}
+
+TEST_F(Mpris, PropertiesHaveTheTypesAndAccessOfTheInterfaces) {
+    const QDBusMessage reply =
+        call(QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    ASSERT_FALSE(reply.arguments().isEmpty());
+    QMap<QString, QString> found; // "interface.name" → "type access"
+    QXmlStreamReader xml(reply.arguments().constFirst().toString());
+    QString interface;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == u"interface")
+            interface = attributes.value(QStringLiteral("name")).toString();
+        else if (xml.name() == u"property")
+            found.insert(interface + u'.' + attributes.value(QStringLiteral("name")),
+                         attributes.value(QStringLiteral("type")) + u' ' +
+                             attributes.value(QStringLiteral("access")));
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const QMap<QString, QString> expected = {
+        {u"org.mpris.MediaPlayer2.CanQuit"_qs, u"b read"_qs},
+        {u"org.mpris.MediaPlayer2.Fullscreen"_qs, u"b readwrite"_qs},
+        {u"org.mpris.MediaPlayer2.CanSetFullscreen"_qs, u"b read"_qs},
+        {u"org.mpris.MediaPlayer2.CanRaise"_qs, u"b read"_qs},
+        {u"org.mpris.MediaPlayer2.HasTrackList"_qs, u"b read"_qs},
+        {u"org.mpris.MediaPlayer2.Identity"_qs, u"s read"_qs},
+        {u"org.mpris.MediaPlayer2.DesktopEntry"_qs, u"s read"_qs},
+        {u"org.mpris.MediaPlayer2.SupportedUriSchemes"_qs, u"as read"_qs},
+        {u"org.mpris.MediaPlayer2.SupportedMimeTypes"_qs, u"as read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.PlaybackStatus"_qs, u"s read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.LoopStatus"_qs, u"s readwrite"_qs},
+        {u"org.mpris.MediaPlayer2.Player.Rate"_qs, u"d readwrite"_qs},
+        {u"org.mpris.MediaPlayer2.Player.Shuffle"_qs, u"b readwrite"_qs},
+        {u"org.mpris.MediaPlayer2.Player.Metadata"_qs, u"a{sv} read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.Volume"_qs, u"d readwrite"_qs},
+        {u"org.mpris.MediaPlayer2.Player.Position"_qs, u"x read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.MinimumRate"_qs, u"d read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.MaximumRate"_qs, u"d read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.CanGoNext"_qs, u"b read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.CanGoPrevious"_qs, u"b read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.CanPlay"_qs, u"b read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.CanPause"_qs, u"b read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.CanSeek"_qs, u"b read"_qs},
+        {u"org.mpris.MediaPlayer2.Player.CanControl"_qs, u"b read"_qs},
+    };
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        EXPECT_EQ(found.value(it.key()), it.value()) << it.key().toStdString();
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        if (it.key().startsWith(u"org.mpris.")) {
+            EXPECT_TRUE(expected.contains(it.key())) << "not of the interfaces: " << it.key().toStdString();
+        }
+    }
+}
+
+TEST_F(Mpris, PlayAfterStopPlaysASongWhileAPhotoIsSelected) {
+    if (!hasPlayerctl())
+        GTEST_SKIP() << "playerctl is not installed";
+    add({writePhoto(u"p.jpg"_qs, {16, 16}), song(QStringLiteral("a.mp3")), song(QStringLiteral("b.mp3"))});
+    const struct {
+        const char* command;
+        int removed; // an item taken out after the stop, or 0
+        const char* played;
+    } cases[] = {
+        {"play", 0, "b.mp3"},       // the song that played last
+        {"play-pause", 0, "b.mp3"}, //
+        {"play", 3, "a.mp3"},       // it left the list: the first song
+    };
+    doubleClick(3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        playerctl({QStringLiteral("stop")});
+        ASSERT_EQ(state().transport(), player::Transport::Stopped);
+        if (c.removed > 0)
+            controller<ui::WorksetView>(*window_).removeItem(c.removed - 1);
+        select(1);
+        songPlayer_.playedFiles.clear();
+        EXPECT_TRUE(get(QStringLiteral("CanPlay")).toBool());
+        playerctl({QString::fromLatin1(c.command)});
+        EXPECT_EQ(state().transport(), player::Transport::Playing);
+        EXPECT_EQ(lastPlayed(), folder() + QString::fromLatin1(c.played));
+        EXPECT_EQ(playerctl({QStringLiteral("status")}), u"Playing");
+    }
+    // Playing, play-pause pauses and resumes.
+    playerctl({QStringLiteral("play-pause")});
+    EXPECT_EQ(state().transport(), player::Transport::Paused);
+    playerctl({QStringLiteral("play-pause")});
+    EXPECT_EQ(state().transport(), player::Transport::Playing);
+}
+
+TEST_F(Mpris, TheChangesAfterNextTellTheNewSongsLength) {
+    const struct {
+        const char* name;
+        qint64 lengthMs; // of the second song; the first is 200 s long
+        bool plays;
+        qint64 toldUs; // 0: no length told
+    } cases[] = {
+        {"shorter", 100'000, true, 100'000'000},
+        {"as long", 200'000, true, 200'000'000},
+        {"not playable", 100'000, false, 0}, // never the length of the song before
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_->CSH();
+        songPlayer_.songLengthMs = 200'000;
+        const QString second = song(QString::fromLatin1(c.name) + u".mp3");
+        add({song(QStringLiteral("a.mp3")), second});
+        songPlayer_.undecodable = c.plays ? QStringList() : QStringList{second};
+        doubleClick(1);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return metadata().value(QStringLiteral("mpris:length")).toLongLong() == 200'000'000; },
+            3000));
+        recorder_.changes.clear();
+        songPlayer_.songLengthMs = c.lengthMs;
+        call(kPlayer, QStringLiteral("Next"));
+        ASSERT_EQ(lastPlayed(), second);
+        // Every change that tells the new song tells its length (a change of before may come late).
+        const auto toldOfIt = [&] {
+            QList<QVariantMap> told;
+            for (const QVariantMap& change : std::as_const(recorder_.changes)) {
+                const QVariantMap map =
+                    qdbus_cast<QVariantMap>(change.value(QStringLiteral("Metadata")).value<QDBusArgument>());
+                if (map.value(QStringLiteral("xesam:title")).toString() == QString::fromLatin1(c.name))
+                    told.append(map);
+            }
+            return told;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !toldOfIt().isEmpty(); }, 3000));
+        for (const QVariantMap& map : toldOfIt())
+            EXPECT_EQ(map.value(QStringLiteral("mpris:length")).toLongLong(), c.toldUs);
+        EXPECT_EQ(metadata().value(QStringLiteral("mpris:length")).toLongLong(), c.toldUs);
+    }
+}
+
+TEST_F(Mpris, FullscreenTellsTheFullScreenSlideshow) {
+    add({writePhoto(u"p.jpg"_qs, {64, 48}), writePhoto(u"q.jpg"_qs, {64, 48})});
+    select(1);
+    EXPECT_FALSE(get(QStringLiteral("Fullscreen"), kRoot).toBool());
+    EXPECT_FALSE(get(QStringLiteral("CanSetFullscreen"), kRoot).toBool());
+    viewer().toggleSlideshow();
+    viewer().showFullScreen();
+    ASSERT_TRUE(viewer().fullScreenWindow() && viewer().fullScreenWindow()->isVisible());
+    EXPECT_TRUE(get(QStringLiteral("Fullscreen"), kRoot).toBool());
+    EXPECT_TRUE(announced(QStringLiteral("Fullscreen"), true, kRoot));
+    // The desktop cannot set it (CanSetFullscreen is false): asking changes nothing.
+    write(QStringLiteral("Fullscreen"), false, kRoot);
+    EXPECT_TRUE(viewer().fullScreenWindow()->isVisible());
+    EXPECT_TRUE(get(QStringLiteral("Fullscreen"), kRoot).toBool());
+    viewer().leaveFullScreen();
+    EXPECT_FALSE(get(QStringLiteral("Fullscreen"), kRoot).toBool());
+    EXPECT_TRUE(announced(QStringLiteral("Fullscreen"), false, kRoot));
+}
+
+TEST_F(Mpris, OpeningASongOfTheListPlaysItsRow) {
+    add({writePhoto(u"p.jpg"_qs, {64, 48}), song(QStringLiteral("a 1#.mp3")), song(QStringLiteral("b.mp3"))});
+    doubleClick(3);
+    select(1);
+    const QString path = folder() + u"a 1#.mp3";
+    if (hasPlayerctl())
+        playerctl({QStringLiteral("open"), path}); // as a URI of its own making
+    else
+        call(kPlayer, QStringLiteral("OpenUri"),
+             {QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())});
+    EXPECT_EQ(set().count(), 3) << "no second row of it";
+    EXPECT_EQ(lastPlayed(), path);
+    EXPECT_EQ(state().row(), 2);
+    EXPECT_EQ(control<QListWidget>(*window_, "List_LST")->currentRow(), 1);
+    const Shown opened = shown();
+    EXPECT_TRUE(opened.playLine);
+    expectShownAgain(opened); // the song, as a click on its row shows it
 }
 
 #include "MprisTest.moc"

@@ -38,12 +38,17 @@ TEST_F(PlayerKeys, MediaKeysRunTheTransport) {
     EXPECT_EQ(state().transport(), player::Transport::Paused);
     press(Qt::Key_MediaPause); // paused already
     EXPECT_EQ(songPlayer_.pauses, 1);
+    // XF86AudioPlay, the keyboard's one play/pause key, and the toggle key both pause and resume.
+    for (const Qt::Key key : {Qt::Key_MediaPlay, Qt::Key_MediaTogglePlayPause}) {
+        SCOPED_TRACE(key);
+        press(key);
+        EXPECT_EQ(state().transport(), player::Transport::Playing);
+        EXPECT_EQ(panel().transportState(), u"暂停");
+        press(key);
+        EXPECT_EQ(state().transport(), player::Transport::Paused);
+        EXPECT_EQ(panel().transportState(), u"继续播放");
+    }
     press(Qt::Key_MediaPlay);
-    EXPECT_EQ(state().transport(), player::Transport::Playing);
-    press(Qt::Key_MediaTogglePlayPause);
-    EXPECT_EQ(state().transport(), player::Transport::Paused);
-    EXPECT_EQ(panel().transportState(), u"继续播放");
-    press(Qt::Key_MediaTogglePlayPause);
     EXPECT_EQ(state().transport(), player::Transport::Playing);
 
     press(Qt::Key_MediaNext);
@@ -59,6 +64,27 @@ TEST_F(PlayerKeys, MediaKeysRunTheTransport) {
     press(Qt::Key_MediaStop);
     EXPECT_EQ(state().transport(), player::Transport::Stopped);
     EXPECT_FALSE(window_->musicPlaying());
+}
+
+TEST_F(PlayerKeys, PlayAfterStopPlaysASongWhileAPhotoIsSelected) {
+    add({writePhoto(QStringLiteral("p.jpg"), {16, 16})});
+    doubleClick(2);
+    press(Qt::Key_MediaStop);
+    select(4);
+    control<QListWidget>(*window_, "List_LST")->setFocus();
+    songPlayer_.playedFiles.clear();
+    press(Qt::Key_MediaPlay);
+    EXPECT_EQ(state().transport(), player::Transport::Playing);
+    EXPECT_EQ(lastPlayed(), folder() + u"b.mp3") << "the song that played last";
+
+    // The song left the list: the first one.
+    press(Qt::Key_MediaStop);
+    controller<ui::WorksetView>(*window_).removeItem(1);
+    select(3);
+    control<QListWidget>(*window_, "List_LST")->setFocus();
+    press(Qt::Key_MediaTogglePlayPause);
+    EXPECT_EQ(state().transport(), player::Transport::Playing);
+    EXPECT_EQ(lastPlayed(), folder() + u"a.mp3");
 }
 
 TEST_F(PlayerKeys, VolumeKeysMoveTheThumbAndTheStoredVolume) {
