@@ -1,5 +1,7 @@
 #include "SongTags.h"
 
+#include "core/imaging/PictureDecode.h"
+
 #include "Id3v1.h"
 #include "TextDecode.h"
 #include "core/names/SongNames.h"
@@ -502,16 +504,16 @@ QSize coverSize(const QByteArray& cover) {
 }
 
 QImage coverPicture(const QByteArray& cover, int maxSide) {
-    QBuffer buffer;
-    buffer.setData(cover);
-    if (cover.isEmpty() || maxSide < 1 || !buffer.open(QIODevice::ReadOnly))
+    if (cover.isEmpty() || maxSide < 1)
         return {};
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > maxSide || size.height() > maxSide))
-        reader.setScaledSize(size.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return reader.read();
+    // Through the photos' decoder: a 1-bit or palette cover is scaled by its colours, not its
+    // palette's indexes.
+    const Result<imaging::DecodedPicture> decoded = imaging::decodePicture(cover, [maxSide](QSize full) {
+        if (full.width() <= maxSide && full.height() <= maxSide)
+            return QSize();
+        return full.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    });
+    return decoded ? decoded->image : QImage();
 }
 
 } // namespace lyalbum::player

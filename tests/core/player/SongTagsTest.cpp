@@ -388,6 +388,21 @@ TEST_F(SongTagsTest, CoverPicturesOfEveryKind) {
     }
 }
 
+TEST(SongTags, APaletteCoverKeepsItsColoursWhenMadeSmall) {
+    for (const QImage::Format format : {QImage::Format_Mono, QImage::Format_Indexed8}) {
+        QImage cover(300, 300, format);
+        cover.setColorTable({qRgb(20, 180, 40), qRgb(250, 250, 250)});
+        cover.fill(0);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(cover.save(&buffer, "PNG"));
+        const QImage small = coverPicture(png, 64);
+        ASSERT_EQ(small.size(), QSize(64, 64)) << format;
+        EXPECT_EQ(small.pixelColor(32, 32), QColor(20, 180, 40)) << format;
+    }
+}
+
 TEST(SongTags, SyltLinesAsLrc) {
     EXPECT_EQ(
         timedLinesAsLrc({{0, QStringLiteral("a")}, {61234, QStringLiteral("b\r\nc")}, {3600000, QString()}}),
