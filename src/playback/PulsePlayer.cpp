@@ -46,6 +46,8 @@ qint64 nowNs() {
         .count();
 }
 
+constexpr qint64 kNsPerSecond = 1'000'000'000;
+
 double linearVolume(int percent) {
     return (player::volumeWord(percent) & 0xFFFFu) / 65535.0;
 }
@@ -261,7 +263,7 @@ struct PulsePlayer::Impl {
     // Where the clock stood when it was last read, run on by the time since: the sound went on
     // until the server went.
     qint64 lastHeardNow() const {
-        const qint64 since = lastHeardNs > 0 ? (nowNs() - lastHeardNs) * rate / 1'000'000'000 : 0;
+        const qint64 since = lastHeardNs > 0 ? framesIn(nowNs() - lastHeardNs, rate) : 0;
         return std::clamp<qint64>(lastHeard + since, startFrame, startFrame + written);
     }
 
@@ -333,10 +335,11 @@ struct PulsePlayer::Impl {
         pa_usec_t usec = 0;
         if (pa_stream_get_time(stream, &usec) < 0)
             return lastHeard;
-        const qint64 played = static_cast<qint64>(usec) * rate / 1'000'000;
+        const qint64 played =
+            framesIn(static_cast<qint64>(std::min<pa_usec_t>(usec, INT64_MAX / 1000)) * 1000, rate);
         // Never ahead of the time the stream has existed: a sink that reports too little latency
         // (a null sink under load does at first) would otherwise run the song ahead of its sound.
-        const qint64 existed = (nowNs() - startNs) * rate / 1'000'000'000;
+        const qint64 existed = framesIn(nowNs() - startNs, rate);
         lastHeard = std::clamp<qint64>(startFrame + std::min(played, existed), startFrame,
                                        startFrame + written + padded);
         lastHeardNs = nowNs();
@@ -596,6 +599,10 @@ qint64 PulsePlayer::processedMs() const {
         pa_bytes_to_usec(static_cast<uint64_t>(std::max<int64_t>(timing->read_index, 0)), sampleFormat));
     const qint64 heardUs = read - static_cast<qint64>(timing->sink_usec);
     return SongDecoder::framesToMs(d_->startFrame, d_->rate) + heardUs / 1000;
+}
+
+qint64 framesIn(qint64 nanoseconds, int rate) {
+    return nanoseconds / kNsPerSecond * rate + nanoseconds % kNsPerSecond * rate / kNsPerSecond;
 }
 
 } // namespace lyalbum::playback

@@ -16,6 +16,10 @@
 
 namespace lyalbum::playback {
 
+// The frames of `rate` a stretch of time holds, without overflow however long the stream lives
+// (nanoseconds times 384 kHz leave 64 bits after 6.7 hours).
+qint64 framesIn(qint64 nanoseconds, int rate);
+
 class PulsePlayer : public SongPlayer {
     Q_OBJECT
 public:

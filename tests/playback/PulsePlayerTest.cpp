@@ -116,3 +116,20 @@ TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) 
 }
 
 #endif
+
+TEST(PulsePlayerClock, FramesOfLongStreamsDoNotOverflow) {
+    constexpr qint64 kHour = 3'600'000'000'000;
+    const struct {
+        qint64 ns;
+        int rate;
+        qint64 frames;
+    } cases[] = {
+        {14 * kHour, 384000, 14LL * 3600 * 384000}, // 6.7 hours overflowed at this rate
+        {27 * kHour, 192000, 27LL * 3600 * 192000},
+        {1'500'000'000, 44100, 66150},
+        {999'999'999, 48000, 47999},
+        {0, 44100, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(playback::framesIn(c.ns, c.rate), c.frames) << c.ns << " ns at " << c.rate;
+}
