@@ -66,6 +66,11 @@ int runTags(const QStringList& args) {
     for (const QString& path : files) {
         const player::SongDetails song =
             player::readSong(path, player::WithLyrics | player::WithCover | player::WithLength);
+        if (song.tagsTooDeep) {
+            fail(ExitDamaged, QStringLiteral("标签层层嵌套过深，为安全起见不读取：%1").arg(path));
+            status = ExitDamaged;
+            continue;
+        }
         if (!song.readable) {
             fail(ExitDamaged, QStringLiteral("不是可读的歌曲：%1").arg(path));
             status = ExitDamaged;

@@ -3,6 +3,7 @@
 #include "core/imaging/PictureDecode.h"
 
 #include "Id3v1.h"
+#include "TagNesting.h"
 #include "TextDecode.h"
 #include "core/names/SongNames.h"
 
@@ -363,7 +364,21 @@ SongDetails read(TagLib::IOStream& stream, QByteArrayView head, QStringView name
                  const std::optional<Id3v1Tag>& v1, unsigned parts) {
     installLatin1Handler();
     SongDetails details;
-    const Opened o = open(&stream, kindOf(head, name), (parts & WithLength) != 0);
+    const Kind kind = kindOf(head, name);
+    const ReadAt readAt = [&stream](qint64 offset, qint64 size) {
+        stream.seek(offset);
+        const TagLib::ByteVector block = stream.readBlock(static_cast<size_t>(size));
+        return QByteArray(block.data(), static_cast<qsizetype>(block.size()));
+    };
+    const bool tooDeep = tagsNestTooDeeply(readAt, static_cast<qint64>(stream.length()), kind == Kind::Mp4);
+    stream.seek(0);
+    if (tooDeep) {
+        // Crafted to overflow TagLib's recursion: the song plays, its tags stay unread.
+        details.tag = v1 ? songTagOf(*v1) : SongTag{};
+        details.tagsTooDeep = true;
+        return details;
+    }
+    const Opened o = open(&stream, kind, (parts & WithLength) != 0);
     if (!o.file) {
         // What TagLib cannot open keeps what its ID3v1 tag says.
         details.tag = v1 ? songTagOf(*v1) : SongTag{};

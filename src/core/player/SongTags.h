@@ -51,7 +51,8 @@ enum SongParts : unsigned {
 };
 
 struct SongDetails {
-    bool readable = false; // the file is a song TagLib could open
+    bool readable = false;    // the file is a song TagLib could open
+    bool tagsTooDeep = false; // its tags nest deeper than is safe to read: left unread
     SongTag tag;
     EmbeddedLyrics lyrics;          // with WithLyrics
     QByteArray cover;               // the picture's file bytes (JPEG, PNG …), with WithCover
