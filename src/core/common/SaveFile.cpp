@@ -17,7 +17,10 @@ bool commitChecked(QSaveFile& file) {
     return file.commit();
 }
 
-bool writeFileAtomically(const QString& path, QByteArrayView bytes) {
+bool writeFileAtomically(const QString& path, QByteArrayView bytes, AtLink atLink) {
+    // QSaveFile writes through a link to the file it points to.
+    if (atLink == AtLink::Refuse && QFileInfo(path).isSymLink())
+        return false;
     QSaveFile file(path);
     if (!openForSave(file))
         return false;
@@ -29,11 +32,12 @@ bool writeFileAtomically(const QString& path, QByteArrayView bytes) {
 }
 
 bool writeNewFileAtomically(const QString& path, QByteArrayView bytes) {
-    if (QFileInfo::exists(path))
+    // exists() is false for a link pointing nowhere, which writing would create.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         return false;
     // Complete on disk under a name of its own first; QFile::rename never replaces a file.
     const QString part = path + QStringLiteral(".part");
-    if (!writeFileAtomically(part, bytes))
+    if (!writeFileAtomically(part, bytes, AtLink::Refuse))
         return false;
     if (QFile::rename(part, path))
         return true;

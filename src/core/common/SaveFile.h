@@ -12,10 +12,16 @@ bool openForSave(QSaveFile& file);
 // Renames the temporary file over the target only when the file on disk holds every byte written.
 // Qt 6.4's commit alone does not notice a write that the disk cut short.
 bool commitChecked(QSaveFile& file);
+// Whether a symbolic link at the target is written through (the user's own settings may be kept
+// that way) or refused (a folder others can write into, such as the lyrics library, where a
+// planted link would have the program overwrite the file it points to).
+enum class AtLink { Follow, Refuse };
+
 // The whole file at once. False when anything failed; an old file is then left as it was.
-bool writeFileAtomically(const QString& path, QByteArrayView bytes);
+bool writeFileAtomically(const QString& path, QByteArrayView bytes, AtLink atLink = AtLink::Follow);
 // The same for a file that must not replace one: false, with the existing file untouched, when
-// path exists (also when it appears while the bytes are written).
+// path exists (also when it appears while the bytes are written). A link at path or at the
+// temporary name beside it, even one pointing nowhere, is refused.
 bool writeNewFileAtomically(const QString& path, QByteArrayView bytes);
 
 } // namespace lyalbum

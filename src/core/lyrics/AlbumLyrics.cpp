@@ -70,7 +70,7 @@ Result<std::optional<AlbumSongLyrics>> albumSongLyrics(const QString& albumPath,
         if (index.hasPassword())
             return std::optional(AlbumSongLyrics{parseLrcBytes(bytes.value()), QString()});
         // As a file beside a song: into the library unless it has a file of that name already.
-        if (!QFileInfo::exists(library) && !writeFileAtomically(library, bytes.value()))
+        if (!QFileInfo::exists(library) && !writeFileAtomically(library, bytes.value(), AtLink::Refuse))
             return std::optional(AlbumSongLyrics{parseLrcBytes(bytes.value()), QString()});
     }
     if (!QFileInfo(library).isFile())

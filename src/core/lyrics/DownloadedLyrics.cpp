@@ -22,7 +22,7 @@ Result<QString> downloadedLyricsFile(const player::SongSource& song, const QStri
 }
 
 SaveOutcome saveDownloadedLyrics(const QString& file, const QString& lrc) {
-    if (QFileInfo::exists(file))
+    if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
         return SaveOutcome::AlreadyThere;
     if (writeNewFileAtomically(file, lrc.toUtf8()))
         return SaveOutcome::Written;

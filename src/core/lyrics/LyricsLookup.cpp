@@ -107,7 +107,8 @@ std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libr
     bool copied = false;
     if (beside && (!QFileInfo::exists(places.library) || isNewer(*beside, places.library))) {
         QFile file(*beside);
-        copied = file.open(QIODevice::ReadOnly) && writeFileAtomically(places.library, file.readAll());
+        copied = file.open(QIODevice::ReadOnly) &&
+                 writeFileAtomically(places.library, file.readAll(), AtLink::Refuse);
     }
     if (isFile(places.library) && (copied || !beside || !isNewer(*beside, places.library)))
         return places.library;
