@@ -4,6 +4,7 @@
 #include "Mp3Decoder.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace lyalbum::player {
 
@@ -37,6 +38,9 @@ bool isNonMp3Song(QByteArrayView head) {
 }
 
 Result<std::unique_ptr<SongDecoder>> openSongFile(const QString& path) {
+    // Only a regular file is a song: a pipe named .ogg would block its reader until a writer came.
+    if (!QFileInfo(path).isFile())
+        return Error{ErrorKind::Io, QStringLiteral("找不到文件：%1").arg(path)};
     QFile file(path);
     QByteArray head;
     if (file.open(QIODevice::ReadOnly)) {

@@ -244,13 +244,23 @@ EmbeddedLyrics lyricsOfText(const QString& text) {
     return {looksTimed(text) ? LyricsKind::Timed : LyricsKind::Plain, text};
 }
 
+// Lyrics carried in a tag are capped as a lyrics file is (2 MB): a song of 200 MB of "lyrics" is
+// no song with lyrics, and they are never converted, parsed or shown.
+constexpr unsigned kMostCarriedLyricsChars = 1024 * 1024;
+
+EmbeddedLyrics lyricsOfTagText(const TagLib::String& text) {
+    if (text.size() > kMostCarriedLyricsChars)
+        return {};
+    return lyricsOfText(fromTagLib(text));
+}
+
 EmbeddedLyrics id3v2Lyrics(TagLib::ID3v2::Tag& tag) {
     EmbeddedLyrics plain;
     for (const TagLib::ID3v2::Frame* frame : tag.frameListMap()["USLT"]) {
         const auto* uslt = dynamic_cast<const TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame);
         if (!uslt)
             continue;
-        EmbeddedLyrics lyrics = lyricsOfText(fromTagLib(uslt->text()));
+        EmbeddedLyrics lyrics = lyricsOfTagText(uslt->text());
         if (lyrics.kind == LyricsKind::Timed)
             return lyrics;
         if (plain.kind == LyricsKind::None)
@@ -262,8 +272,13 @@ EmbeddedLyrics id3v2Lyrics(TagLib::ID3v2::Tag& tag) {
         if (!sylt || sylt->timestampFormat() != TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds)
             continue;
         QList<std::pair<qint64, QString>> lines;
-        for (const auto& line : sylt->synchedText())
+        unsigned chars = 0;
+        for (const auto& line : sylt->synchedText()) {
+            chars += line.text.size() + 1;
+            if (chars > kMostCarriedLyricsChars)
+                return plain;
             lines.append({static_cast<qint64>(line.time), fromTagLib(line.text)});
+        }
         if (!lines.isEmpty())
             return {LyricsKind::Timed, timedLinesAsLrc(lines)};
     }
@@ -275,7 +290,7 @@ EmbeddedLyrics xiphLyrics(const TagLib::Ogg::XiphComment& comment) {
     for (const char* key : {"LYRICS", "UNSYNCEDLYRICS"}) {
         const auto found = fields.find(key);
         if (found != fields.end() && !found->second.isEmpty()) {
-            if (EmbeddedLyrics lyrics = lyricsOfText(fromTagLib(found->second.front()));
+            if (EmbeddedLyrics lyrics = lyricsOfTagText(found->second.front());
                 lyrics.kind != LyricsKind::None)
                 return lyrics;
         }
@@ -292,12 +307,12 @@ EmbeddedLyrics embeddedLyrics(const Opened& o) {
     if (lyrics.kind == LyricsKind::None && o.mp4) {
         const TagLib::StringList text = o.mp4->item("\251lyr").toStringList();
         if (!text.isEmpty())
-            lyrics = lyricsOfText(fromTagLib(text.front()));
+            lyrics = lyricsOfTagText(text.front());
     }
     if (lyrics.kind == LyricsKind::None && o.ape) {
         const auto& items = o.ape->itemListMap();
         if (const auto found = items.find("LYRICS"); found != items.end())
-            lyrics = lyricsOfText(fromTagLib(found->second.toString()));
+            lyrics = lyricsOfTagText(found->second.toString());
     }
     return lyrics;
 }

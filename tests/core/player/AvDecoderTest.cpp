@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace lyalbum;
 using namespace lyalbum::player;
@@ -300,5 +301,13 @@ TEST_F(AvDecoderTest, ASongThatBecameUnreadableStopsWithoutCrashingOnTheNextSeek
         // What was read ahead may still play; then it ends.
         EXPECT_LE(decodeAll(d).size(), 44100 * 4);
         EXPECT_TRUE(d.ended());
+    }
+}
+
+TEST_F(AvDecoderTest, APipeNamedLikeASongIsNoSongAndNeverBlocks) {
+    for (const char* name : {"管道.ogg", "管道.mp3"}) {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        EXPECT_FALSE(openSongFile(path).ok()) << name; // returns: no reader waits for a writer
     }
 }

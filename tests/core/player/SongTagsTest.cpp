@@ -408,3 +408,19 @@ TEST(SongTags, SyltLinesAsLrc) {
         timedLinesAsLrc({{0, QStringLiteral("a")}, {61234, QStringLiteral("b\r\nc")}, {3600000, QString()}}),
         QStringLiteral("[00:00.00]a\n[01:01.23]b  c\n[60:00.00]\n"));
 }
+
+TEST_F(SongTagsTest, CarriedLyricsAreCappedAsALyricsFileIs) {
+    const QByteArray line = "[00:01.00]一句歌词\n";
+    for (const auto& [lines, kept] : {std::pair{1000, true}, std::pair{200000, false}}) {
+        SCOPED_TRACE(lines);
+        const QString path = song(QStringLiteral("词%1.mp3").arg(lines));
+        const QByteArray uslt = QByteArray("\x03"
+                                           "chi\0",
+                                           5) +
+                                line.repeated(lines);
+        ASSERT_TRUE(prependToFile(path, id3v2Tag(4, id3v2Frame(4, "USLT", uslt))));
+        const SongDetails details = readSong(path, WithLyrics);
+        EXPECT_EQ(details.lyrics.kind, kept ? LyricsKind::Timed : LyricsKind::None);
+        EXPECT_EQ(details.lyrics.text.size() > 0, kept);
+    }
+}
