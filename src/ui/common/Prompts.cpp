@@ -108,6 +108,21 @@ void QtPrompts::message(PromptIcon icon, const QString& text, const QString& tit
     box.exec();
 }
 
+void QtPrompts::notice(PromptIcon icon, const QString& text, const QString& title) {
+    notices_.removeIf([](const QPointer<QMessageBox>& box) { return box.isNull(); });
+    for (const QPointer<QMessageBox>& box : std::as_const(notices_)) {
+        if (box->text() == text)
+            return;
+    }
+    auto* box = new QMessageBox(owner());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    prepareBox(*box, boxIcon(icon), text, title);
+    box->setStandardButtons(QMessageBox::Ok);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->show();
+    notices_.append(box);
+}
+
 bool QtPrompts::question(const QString& text, const QString& title) {
     QMessageBox box(owner());
     prepareBox(box, QMessageBox::Question, text, title);

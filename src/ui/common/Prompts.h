@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QList>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -35,6 +37,13 @@ public:
 
     // A message with an OK button. An empty title means the program's own name.
     virtual void message(PromptIcon icon, const QString& text, const QString& title = {}) = 0;
+    // The same message without waiting for its OK: the caller goes on at once (a call from the
+    // desktop's media controls must not wait for the user). While one of the same text stands,
+    // another is not shown.
+    // Where nothing waits (a script), it is the message.
+    virtual void notice(PromptIcon icon, const QString& text, const QString& title = {}) {
+        message(icon, text, title);
+    }
     // A question with Yes and No buttons and the question icon; true for Yes.
     virtual bool question(const QString& text, const QString& title = {}) = 0;
 
@@ -67,6 +76,7 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void message(PromptIcon icon, const QString& text, const QString& title = {}) override;
+    void notice(PromptIcon icon, const QString& text, const QString& title = {}) override;
     bool question(const QString& text, const QString& title = {}) override;
     QStringList openFiles(const FileDialogRequest& request) override;
     QString saveFile(const FileDialogRequest& request) override;
@@ -77,6 +87,7 @@ private:
     // The modal dialog open at the time, else parent.
     QWidget* owner() const;
     QWidget* parent_ = nullptr;
+    QList<QPointer<QMessageBox>> notices_; // shown and not answered yet
 };
 
 } // namespace lyalbum::ui

@@ -48,7 +48,9 @@ void Player::connectPanel() {
 void Player::connectPlayback() {
     using playback::Playback;
     connect(&playback_, &Playback::noSoundOutput, this, [this] {
-        prompts_.message(PromptIcon::Exclamation, QStringLiteral("您的电脑没有安装声卡哦～～"));
+        // Not waited for: the desktop's Play and media keys come back at once, and while it stands
+        // their further calls show no second box.
+        prompts_.notice(PromptIcon::Exclamation, QStringLiteral("您的电脑没有安装声卡哦～～"));
     });
     connect(&playback_, &Playback::songShown, this, &Player::showSong);
     connect(&playback_, &Playback::songStopped, this, &Player::songStopped);

@@ -3,6 +3,8 @@
 // pixel constants, the marquee and the song-name click, songs from albums, and the start-up state.
 #include "PlayerFixture.h"
 
+#include "playback/Playback.h"
+
 #include "core/player/PanelMath.h"
 #include "core/player/PlayOrder.h"
 #include "core/player/VolumeSetting.h"
@@ -122,6 +124,16 @@ TEST_F(Transport, WithoutASoundOutputOnlyTheMessageAppears) {
               (FakePrompts::Entry{
                   FakePrompts::Kind::Exclamation, QStringLiteral("您的电脑没有安装声卡哦～～"), {}}));
     EXPECT_EQ(panel().transportState(), u"播放");
+
+    // The desktop's Play and media keys while it stands show no second one; answered, the next
+    // attempt says it again.
+    for (int i = 0; i < 5; ++i)
+        controller<playback::Playback>(*window_).playPause(1);
+    EXPECT_EQ(prompts_.messages().size(), 1u);
+    prompts_.dismissNotices();
+    doubleClick(1);
+    EXPECT_EQ(prompts_.messages().size(), 2u);
+    EXPECT_EQ(songPlayer_.playCount(), 0);
 }
 
 TEST_F(Transport, PlayWithoutASongDoesNothing) {

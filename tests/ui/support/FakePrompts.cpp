@@ -62,6 +62,13 @@ void FakePrompts::message(ui::PromptIcon icon, const QString& text, const QStrin
     entries_.push_back({kindOf(icon), text, title});
 }
 
+void FakePrompts::notice(ui::PromptIcon icon, const QString& text, const QString& title) {
+    if (standingNotices_.contains(text))
+        return;
+    standingNotices_.append(text);
+    entries_.push_back({kindOf(icon), text, title});
+}
+
 bool FakePrompts::question(const QString& text, const QString& title) {
     entries_.push_back({Kind::Question, text, title});
     if (whileQuestionShown_)

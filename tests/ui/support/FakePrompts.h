@@ -61,6 +61,10 @@ public:
     void clear();
 
     void message(ui::PromptIcon icon, const QString& text, const QString& title = {}) override;
+    // Recorded as a message; it stands (and one of the same text is not shown) until the test
+    // answers it with dismissNotices.
+    void notice(ui::PromptIcon icon, const QString& text, const QString& title = {}) override;
+    void dismissNotices() { standingNotices_.clear(); }
     bool question(const QString& text, const QString& title = {}) override;
     QStringList openFiles(const ui::FileDialogRequest& request) override;
     QString saveFile(const ui::FileDialogRequest& request) override;
@@ -76,6 +80,7 @@ private:
     std::deque<QStringList> files_;
     std::function<void()> whileFilesShown_;
     std::function<void()> whileQuestionShown_;
+    QStringList standingNotices_;
     std::deque<QString> saves_;
     std::deque<QString> folders_;
     std::deque<QColor> colors_;
