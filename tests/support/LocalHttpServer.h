@@ -33,7 +33,8 @@ struct HttpAnswer {
     int status = 200;
     QByteArray body;
     int delayMs = 0;
-    bool sendLength = true; // without it the body ends when the connection closes
+    bool sendLength = true;   // without it the body ends when the connection closes
+    QByteArray location = {}; // a redirect's target
 };
 
 class LocalHttpServer {
@@ -101,6 +102,8 @@ private:
                            "Content-Type: application/json\r\nConnection: close\r\n";
         if (answer.sendLength)
             reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        if (!answer.location.isEmpty())
+            reply += "Location: " + answer.location + "\r\n";
         reply += "\r\n" + answer.body;
         socket.write(reply);
         socket.disconnectFromHost();

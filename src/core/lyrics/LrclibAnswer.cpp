@@ -1,6 +1,7 @@
 #include "LrclibAnswer.h"
 
 #include "LrcList.h"
+#include "LyricsQuery.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +31,8 @@ std::optional<QJsonDocument> parsedJson(QByteArrayView json) {
 // belongs gives no lyrics, not garbage.
 LrclibRecord recordOf(const QJsonObject& object) {
     LrclibRecord record;
+    record.trackName = object.value(u"trackName").toString();
+    record.artistName = object.value(u"artistName").toString();
     record.syncedLyrics = object.value(u"syncedLyrics").toString();
     record.plainLyrics = object.value(u"plainLyrics").toString();
     record.instrumental = object.value(u"instrumental").toBool(false);
@@ -60,7 +63,24 @@ qsizetype leadingTimeTags(QStringView line) {
     return end;
 }
 
+QString comparable(const QString& name) {
+    return name.simplified().toCaseFolded();
+}
+
 } // namespace
+
+bool answersQuery(const LrclibRecord& record, const LyricsQuery& query, NameMatch match) {
+    if (record.durationSeconds && query.durationSeconds &&
+        std::abs(*record.durationSeconds - *query.durationSeconds) > kDurationSlackSeconds)
+        return false;
+    if (const QString title = comparable(record.trackName); !title.isEmpty()) {
+        const QString asked = comparable(query.title);
+        if (match == NameMatch::Exactly ? asked != title : !asked.contains(title))
+            return false;
+    }
+    const QString artist = comparable(record.artistName);
+    return artist.isEmpty() || query.artist.isEmpty() || comparable(query.artist) == artist;
+}
 
 bool isServiceNotFound(QByteArrayView body) {
     const std::optional<QJsonDocument> document = parsedJson(body);
@@ -96,8 +116,8 @@ Result<LrclibRecord> parseLrclibRecord(QByteArrayView json) {
     return recordOf(document->object());
 }
 
-Result<std::optional<LrclibRecord>> pickLrclibSearchResult(QByteArrayView json,
-                                                           std::optional<int> durationSeconds) {
+Result<std::optional<LrclibRecord>>
+pickLrclibSearchResult(QByteArrayView json, std::optional<int> durationSeconds, const LyricsQuery* names) {
     const std::optional<QJsonDocument> document = parsedJson(json);
     if (!document || !document->isArray())
         return unreadableAnswer();
@@ -105,6 +125,8 @@ Result<std::optional<LrclibRecord>> pickLrclibSearchResult(QByteArrayView json,
         if (!value.isObject())
             continue;
         LrclibRecord record = recordOf(value.toObject());
+        if (names && !answersQuery(record, *names, NameMatch::Loosely))
+            continue;
         if (!durationSeconds)
             return std::optional(std::move(record));
         if (record.durationSeconds &&

@@ -13,7 +13,11 @@
 
 namespace lyalbum::lyrics {
 
+struct LyricsQuery;
+
 struct LrclibRecord {
+    QString trackName; // as the service names the song; empty when it does not say
+    QString artistName;
     QString syncedLyrics; // LRC text; empty when the record has none
     QString plainLyrics;
     bool instrumental = false;
@@ -23,10 +27,19 @@ struct LrclibRecord {
 // A JSON object as /api/get answers. An error when the text is no JSON object.
 Result<LrclibRecord> parseLrclibRecord(QByteArrayView json);
 // The first record of a /api/search answer (a JSON array) whose duration lies within 2 s of
-// durationSeconds; without a duration to compare, the first record. Nothing when none fits; an
-// error when the text is no JSON array.
+// durationSeconds; without a duration to compare, the first record. With names, also one that is
+// the song asked for (answersQuery, Loosely). Nothing when none fits; an error when the text is no
+// JSON array.
 Result<std::optional<LrclibRecord>> pickLrclibSearchResult(QByteArrayView json,
-                                                           std::optional<int> durationSeconds);
+                                                           std::optional<int> durationSeconds,
+                                                           const LyricsQuery* names = nullptr);
+
+// Whether a record is the song asked for, as the service itself matches: its duration within 2 s
+// of the song's, its title and artist the same but for case and spaces. Loosely (a search): the
+// title asked for (often a file's name, "周杰伦 - 晴天") need only hold the record's. What a record
+// does not say is not held against it.
+enum class NameMatch { Exactly, Loosely };
+bool answersQuery(const LrclibRecord& record, const LyricsQuery& query, NameMatch match);
 
 // Whether a 404 answer is the service's own "not found": LRCLIB answers with a JSON object. A web
 // page or anything else means the address is no lyrics service at all.

@@ -123,6 +123,8 @@ void LyricsService::request(const QUrl& url, Then then) {
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::UserAgentHeader, options_.userAgent);
     request.setRawHeader("Accept", "application/json");
+    // A redirect may lead only within the configured service: another host's answer is not kept.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     body_.clear();
     then_ = std::move(then);
     reply_ = network_->get(request);
@@ -182,6 +184,13 @@ void LyricsService::afterGet(int status, const QByteArray& body) {
         finish(record.error());
         return;
     }
+    // Another song's lyrics (another length, another name) would be kept for good: the search
+    // may still find this one's.
+    if (!answersQuery(record.value(), query_, NameMatch::Exactly)) {
+        request(lyricsSearchAddress(base_, query_),
+                [this](int searchStatus, const QByteArray& answer) { afterSearch(searchStatus, answer); });
+        return;
+    }
     finish(answerOfRecord(record.value()));
 }
 
@@ -197,7 +206,8 @@ void LyricsService::afterSearch(int status, const QByteArray& body) {
         finish(httpError(status));
         return;
     }
-    const Result<std::optional<LrclibRecord>> found = pickLrclibSearchResult(body, query_.durationSeconds);
+    const Result<std::optional<LrclibRecord>> found =
+        pickLrclibSearchResult(body, query_.durationSeconds, &query_);
     if (!found) {
         finish(found.error());
         return;

@@ -112,6 +112,54 @@ TEST_F(LyricsServiceTest, FoundOnlyBySearch) {
     EXPECT_EQ(search.item("artist_name"), "邓丽君");
 }
 
+TEST_F(LyricsServiceTest, AnotherSongsAnswerIsNotKept) {
+    const struct {
+        const char* what;
+        QByteArray get;    // what /api/get answers
+        QByteArray search; // and /api/search
+        LyricsAnswer expected;
+    } cases[] = {
+        {"another length",
+         R"({"trackName":"月亮代表我的心","artistName":"邓丽君","duration":999,"syncedLyrics":"[00:01.00]别的"})",
+         "[]",
+         {}},
+        {"another title",
+         R"({"trackName":"甜蜜蜜","artistName":"邓丽君","duration":200,"syncedLyrics":"[00:01.00]别的"})",
+         R"([{"trackName":"甜蜜蜜","duration":200,"syncedLyrics":"[00:01.00]别的"},
+             {"trackName":"月亮代表我的心","duration":200,"syncedLyrics":"[00:02.00]这首"}])",
+         {LyricsAnswerKind::Timed, "[00:02.00]这首"}},
+        {"another artist",
+         R"({"trackName":"月亮代表我的心","artistName":"别人","duration":200,"syncedLyrics":"[00:01.00]别的"})",
+         R"([{"trackName":"月亮代表我的心","artistName":"别人","duration":200,"syncedLyrics":"[00:01.00]别的"}])",
+         {}},
+        {"the same but for case and spaces",
+         R"({"trackName":" 月亮代表我的心 ","artistName":"邓丽君","duration":199,"syncedLyrics":"[00:01.00]这首"})",
+         "[]",
+         {LyricsAnswerKind::Timed, "[00:01.00]这首"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalHttpServer server([&c](const HttpRequest& request) {
+            return request.path == u"/api/get" ? HttpAnswer{200, c.get} : HttpAnswer{200, c.search};
+        });
+        const Result<LyricsAnswer> answer = fetch(server);
+        ASSERT_TRUE(answer.ok()) << answer.error().message.toStdString();
+        EXPECT_EQ(answer.value(), c.expected);
+    }
+}
+
+TEST_F(LyricsServiceTest, ARedirectToAnotherHostIsNotFollowed) {
+    LocalHttpServer elsewhere([](const HttpRequest&) { return HttpAnswer{200, kSynced}; });
+    LocalHttpServer server([&elsewhere](const HttpRequest& request) {
+        HttpAnswer moved{302, {}};
+        moved.location = (elsewhere.base() + request.path).toUtf8();
+        return moved;
+    });
+    const Result<LyricsAnswer> answer = fetch(server);
+    EXPECT_FALSE(answer.ok() && answer->kind == LyricsAnswerKind::Timed);
+    EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the other host was asked";
+}
+
 TEST_F(LyricsServiceTest, WithoutAnArtistOnlyTheSearchIsAsked) {
     LocalHttpServer server([](const HttpRequest&) { return HttpAnswer{200, "[]"}; });
     const Result<LyricsAnswer> answer = fetch(server, {"", "夜曲", "", 180});
