@@ -3,6 +3,8 @@
 #include "CliCommon.h"
 #include "TagsCommand.h"
 
+#include "core/album/AlbumExtract.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
@@ -53,9 +55,32 @@ const char kUsage[] =
     "password，\n"
     "4 读写失败 file system (磁盘已满、文件太大、没有权限、只读…)\n";
 
+#ifdef Q_OS_UNIX
+// Ended from outside (kill, Ctrl+C, the terminal closed): the files being extracted go with us,
+// then the signal does what it would have done.
+void endWithoutTemporaries(int signal) {
+    lyalbum::album::removeUnfinishedExtractions();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void removeTemporariesWhenEnded() {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        // A signal ignored by whoever started us (nohup) stays ignored.
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        std::signal(signal, endWithoutTemporaries);
+    }
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef Q_OS_UNIX
+    removeTemporariesWhenEnded();
+#endif
 #ifdef SIGXFSZ
     // Past a file-size limit a write then fails (EFBIG) and is reported, instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);

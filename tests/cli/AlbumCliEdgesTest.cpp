@@ -1,3 +1,4 @@
+#include "AlbumMaking.h"
 #include "TestSupport.h"
 #include "core/album/AlbumFormat.h"
 #include "core/album/AlbumReader.h"
@@ -5,10 +6,14 @@
 #include "core/album/SecureBytes.h"
 #include "core/common/FileErrors.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -181,4 +186,51 @@ TEST(AlbumCliOutput, TheHelpSaysWhereExtractPutsTheMembers) {
         EXPECT_TRUE(text.contains(QStringLiteral("文件夹/相册文件名/"))) << args.join(' ').toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("抽出所有"))) << args.join(' ').toStdString();
     }
+}
+
+namespace {
+
+QStringList temporariesIn(const QString& folder) {
+    return QDir(folder).entryList({".lyalbum-*.part"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
+} // namespace
+
+TEST(AlbumCliExtract, AnEndedExtractionLeavesNoTemporaryFileAndStaleOnesAreRemoved) {
+    QTemporaryDir dir;
+    QList<MemberBytes> members;
+    for (int m = 0; m < 6; ++m)
+        members.append({QStringLiteral("电影%1.bin").arg(m), {}, patternBytes(24 << 20, m)});
+    const QString album = makeAlbumOfBytes(dir.path(), QStringLiteral("大.alb"), members);
+    const QString target = dir.filePath("出来");
+    const QString folder = target + "/大.alb";
+
+    // Ended by a signal while it writes: what it was writing goes with it.
+    QProcess cli;
+    cli.start(QStringLiteral(LYALBUM_CLI_PATH), {"extract", album, target});
+    ASSERT_TRUE(cli.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (temporariesIn(folder).isEmpty() && cli.state() == QProcess::Running && waited.elapsed() < 60000)
+        QThread::msleep(1);
+    if (cli.state() != QProcess::Running)
+        GTEST_SKIP() << "the extraction ended before it could be interrupted";
+    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+    ASSERT_TRUE(cli.waitForFinished(60000));
+    EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << "ended by the signal, as it asked";
+    EXPECT_TRUE(temporariesIn(folder).isEmpty()) << temporariesIn(folder).join(", ").toStdString();
+
+    // One of a process that has ended since is removed by the next extraction; one of a process
+    // still running is not.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    const QString stale = QStringLiteral(".lyalbum-%1-0.part").arg(deadPid);
+    const QString live = QStringLiteral(".lyalbum-%1-7.part").arg(QCoreApplication::applicationPid());
+    writeAll(folder + "/" + stale, "half");
+    writeAll(folder + "/" + live, "being written");
+    ASSERT_EQ(runCli({"extract", album, target}).exitCode, 0);
+    EXPECT_EQ(temporariesIn(folder), QStringList{live});
 }

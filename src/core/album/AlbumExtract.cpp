@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <functional>
 #include <future>
@@ -24,6 +25,8 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -146,6 +149,48 @@ Error cannotWrite(const QString& path, const QString& reason) {
 }
 
 #ifdef Q_OS_UNIX
+// The temporary files being written now, for removeUnfinishedExtractions: a fixed table that a
+// signal handler may read (no locks, no allocation). A slot is claimed (1), filled, then published
+// (2); freed (0) once its file is renamed or removed.
+struct InFlightFile {
+    std::atomic<int> state{0};
+    int folder = -1;
+    char name[64] = {};
+};
+std::array<InFlightFile, 64> inFlight;
+
+InFlightFile* registerInFlight(int folder, const QByteArray& name) {
+    if (name.size() >= qsizetype(sizeof(InFlightFile::name)))
+        return nullptr;
+    for (InFlightFile& slot : inFlight) {
+        int free = 0;
+        if (!slot.state.compare_exchange_strong(free, 1))
+            continue;
+        slot.folder = folder;
+        std::memcpy(slot.name, name.constData(), size_t(name.size()) + 1);
+        slot.state.store(2);
+        return &slot;
+    }
+    return nullptr; // more at once than the table holds: that one is only cleaned up next time
+}
+
+// The temporary files of extractions by processes that have ended (killed, or the machine lost
+// power): ".lyalbum-PID-N.part" whose PID is gone. Those of a live process are left alone.
+void removeStaleTemporaries(int folder, const QString& path) {
+    const QStringList names =
+        QDir(path).entryList({QStringLiteral(".lyalbum-*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QStringList parts = name.split(u'-');
+        bool isNumber = false;
+        const qint64 pid = parts.size() == 3 ? parts[1].toLongLong(&isNumber) : 0;
+        if (!isNumber || pid <= 0 || pid == ::getpid())
+            continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue; // alive, or not ours to ask about
+        ::unlinkat(folder, QFile::encodeName(name).constData(), 0);
+    }
+}
+
 // A folder held open while members are written into it: each file is made under a fresh name
 // and renamed over its target relative to the open folder, so neither a link of the member's name
 // nor a folder swapped for a link afterwards can send the bytes elsewhere.
@@ -158,6 +203,7 @@ public:
         if (fd < 0)
             return Error{ErrorKind::Io,
                          QStringLiteral("无法打开文件夹：%1（%2）").arg(path, fileErrorCause(errno))};
+        removeStaleTemporaries(fd, path);
         return TargetFolder(fd, withSlash(path));
     }
     TargetFolder(TargetFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)), path_(other.path_) {}
@@ -179,6 +225,11 @@ public:
             ::openat(fd_, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0)
             return cannotWrite(target, fileErrorCause(errno));
+        InFlightFile* const registered = registerInFlight(fd_, temporary);
+        const auto unregister = qScopeGuard([registered] {
+            if (registered)
+                registered->state.store(0);
+        });
         auto dropTemporary = qScopeGuard([&] { ::unlinkat(fd_, temporary.constData(), 0); });
         QFile file;
         if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -334,6 +385,15 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
         }
     }
     return report;
+}
+
+void removeUnfinishedExtractions() {
+#ifdef Q_OS_UNIX
+    for (InFlightFile& slot : inFlight) {
+        if (slot.state.load() == 2)
+            ::unlinkat(slot.folder, slot.name, 0);
+    }
+#endif
 }
 
 } // namespace lyalbum::album
