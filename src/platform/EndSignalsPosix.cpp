@@ -53,8 +53,13 @@ EndSignals::EndSignals(QObject* parent) : QObject(parent), watch_(std::make_uniq
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < kEndSignals.size(); ++i)
-        ::sigaction(kEndSignals[i], &action, &watch_->previous[i]);
+    for (std::size_t i = 0; i < kEndSignals.size(); ++i) {
+        ::sigaction(kEndSignals[i], nullptr, &watch_->previous[i]);
+        // Ignored by whoever started us (nohup: closing the terminal must not end the program).
+        if (watch_->previous[i].sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(kEndSignals[i], &action, nullptr);
+    }
 }
 
 EndSignals::~EndSignals() {

@@ -77,3 +77,29 @@ TEST(ProgramEnd, ASignalSavesTheOneKeyListAndClearsTheRun) {
         EXPECT_TRUE(copies.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
     }
 }
+
+TEST(ProgramEnd, ASignalIgnoredWhenItStartedStaysIgnored) {
+    ProgramHome home;
+    QDir().mkpath(home.home.filePath("music"));
+    QDir().mkpath(home.home.filePath("runtime"));
+    test::writeAll(home.song, QByteArray(4096, '\0'));
+    QProcess program;
+    program.setProcessEnvironment(home.environment());
+    // As nohup starts it: the hang-up ignored, which the program inherits.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    ASSERT_EQ(::sigaction(SIGHUP, &ignore, &before), 0);
+    program.start(QStringLiteral(LYALBUM_PROGRAM_PATH), {home.song});
+    ::sigaction(SIGHUP, &before, nullptr);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(waitForFirstItem(home, program)) << program.readAllStandardError().toStdString();
+
+    const auto pid = pid_t(program.processId());
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGHUP), 0);
+    ASSERT_FALSE(program.waitForFinished(1500)) << "the terminal closed and the program ended";
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
