@@ -209,13 +209,16 @@ TEST(AlbumCliExtract, AnEndedExtractionLeavesNoTemporaryFileAndStaleOnesAreRemov
     QProcess cli;
     cli.start(QStringLiteral(LYALBUM_CLI_PATH), {"extract", album, target});
     ASSERT_TRUE(cli.waitForStarted());
+    // Taken now: a process that has ended answers 0, and kill(0) would end this whole group.
+    const auto pid = static_cast<pid_t>(cli.processId());
+    ASSERT_GT(pid, 0);
     QElapsedTimer waited;
     waited.start();
     while (temporariesIn(folder).isEmpty() && cli.state() == QProcess::Running && waited.elapsed() < 60000)
         QThread::msleep(1);
     if (cli.state() != QProcess::Running)
         GTEST_SKIP() << "the extraction ended before it could be interrupted";
-    ::kill(static_cast<pid_t>(cli.processId()), SIGTERM);
+    ::kill(pid, SIGTERM);
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << "ended by the signal, as it asked";
     EXPECT_TRUE(temporariesIn(folder).isEmpty()) << temporariesIn(folder).join(", ").toStdString();
