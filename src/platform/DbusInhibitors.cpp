@@ -5,6 +5,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QTimer>
 #include <QVariantMap>
 
 namespace lyalbum::platform {
@@ -120,9 +121,13 @@ void DbusInhibitors::granted(Awake what) {
 }
 
 void DbusInhibitors::failed(Awake what) {
-    Hold& h = hold(what);
-    // Asked again on the next change; nothing to say meanwhile.
-    h.wanted = false;
+    // Still wanted: asked again a while later, and at once when asked for again meanwhile;
+    // nothing to say to the user.
+    QTimer::singleShot(retryMs_, this, [this, what] {
+        const Hold& h = hold(what);
+        if (h.wanted && !h.asking && !held(what))
+            askPortal(what);
+    });
     Q_EMIT answered();
 }
 

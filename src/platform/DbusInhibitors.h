@@ -31,6 +31,9 @@ public:
     void set(Awake what, bool on, const QString& reason);
     // The desktop granted it and it is held now.
     bool held(Awake what) const;
+    // How long after a refusal it is asked for again while still wanted (a desktop whose
+    // services start late, a portal that was busy); tests make it short.
+    void setRetryInterval(int ms) { retryMs_ = ms; }
 
 Q_SIGNALS:
     // An answer came and was taken in (tests wait for it).
@@ -60,6 +63,7 @@ private:
     QDBusConnection session_;
     QDBusConnection system_;
     std::array<Hold, 2> holds_;
+    int retryMs_ = 60 * 1000;
 };
 
 } // namespace lyalbum::platform

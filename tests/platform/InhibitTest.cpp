@@ -213,6 +213,23 @@ TEST_F(Inhibitors, AReleaseAskedForBeforeTheAnswerLetsGoOfTheAnswer) {
     EXPECT_FALSE(desktop().inhibitors()->held(platform::Awake::Computer));
 }
 
+TEST_F(Inhibitors, ARefusalIsAskedAgainWhileStillWanted) {
+    keepAwake(platform::Awake::Computer, true); // the inhibitors come with the first wish
+    keepAwake(platform::Awake::Computer, false);
+    desktop().inhibitors()->setRetryInterval(50);
+    keepAwake(platform::Awake::Screen, true); // nothing on the bus yet: refused
+    EXPECT_FALSE(desktop().inhibitors()->held(platform::Awake::Screen));
+
+    // The desktop's screen saver starts late; the program still wants the screen on.
+    FakeScreenSaver screenSaver;
+    offer(QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("/org/freedesktop/ScreenSaver"),
+          screenSaver);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop().inhibitors()->held(platform::Awake::Screen); }, 5000));
+    EXPECT_EQ(screenSaver.inhibits.size(), 1);
+    keepAwake(platform::Awake::Screen, false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !screenSaver.released.isEmpty(); }, 5000));
+}
+
 TEST_F(Inhibitors, NothingOnTheBusHoldsNothingAndSaysNothing) {
     keepAwake(platform::Awake::Screen, true);
     keepAwake(platform::Awake::Computer, true);
