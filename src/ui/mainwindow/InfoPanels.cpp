@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <span>
@@ -307,6 +308,26 @@ PanelDrawing drawFilePanel(const PanelSurface& surface, int firstLineY, const QS
     return printer.finish();
 }
 
+QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int mostLines) {
+    QTextLayout layout(text.simplified(), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines.append(layout.text().mid(line.textStart(), line.textLength()).trimmed());
+    }
+    layout.endLayout();
+    if (lines.size() > mostLines) {
+        lines.resize(mostLines);
+        const QFontMetricsF metrics(font);
+        lines.last() = metrics.elidedText(lines.last() + QStringLiteral("……"), Qt::ElideRight, width);
+    }
+    return lines;
+}
+
 PanelDrawing drawUnshownPhotoPanel(const PanelSurface& surface, int firstLineY, const QString& rowText,
                                    const QString& reason) {
     PanelPrinter printer(surface);
@@ -321,7 +342,13 @@ PanelDrawing drawUnshownPhotoPanel(const PanelSurface& surface, int firstLineY, 
     printer.printCentred(QStringLiteral("这张照片无法显示"));
     printer.setBold(false);
     printer.down(15);
-    printer.printCentred(reason);
+    // A decoder's message can be long: wrapped to the picture's width, at most four lines.
+    const QStringList lines = wrappedLines(reason, printer.font(), printer.width() - 20, 4);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            printer.down(4);
+        printer.printCentred(lines[i]);
+    }
     return printer.finish();
 }
 

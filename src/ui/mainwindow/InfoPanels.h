@@ -83,8 +83,12 @@ MusicPanelDrawing drawMusicPanel(const PanelSurface& surface, int firstLineY, co
 
 PanelDrawing drawFilePanel(const PanelSurface& surface, int firstLineY, const QString& rowText);
 
+// Text broken into lines of at most width in font, no more than mostLines (the last cut with "…").
+QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int mostLines);
+
 // The file panel of a photo that cannot be shown (no picture, damaged, unreadable): its row text
-// and the reason, so that the picture area is never left blank without a word.
+// and the reason (wrapped to the picture's width), so that the picture area is never left blank
+// without a word.
 PanelDrawing drawUnshownPhotoPanel(const PanelSurface& surface, int firstLineY, const QString& rowText,
                                    const QString& reason);
 

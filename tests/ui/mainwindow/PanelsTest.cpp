@@ -204,6 +204,25 @@ TEST_F(Panels, TheSongsCoverIsDrawnBesideTheTagLines) {
     EXPECT_TRUE(drawMusicPanel(surface(), 60, input).coverRect.isEmpty());
 }
 
+TEST_F(Panels, AnUnshownPhotosLongReasonIsWrappedInsideThePicture) {
+    const QString reason = QStringLiteral("libheif: Invalid input: Unspecified: ") + QString(400, u'x') +
+                           QStringLiteral(" 解码失败，") + QString(200, u'图');
+    const PanelDrawing drawing =
+        drawUnshownPhotoPanel(surface(), 100, QStringLiteral("(照片)坏.heic"), reason);
+    ASSERT_GE(drawing.lines.size(), 4u);
+    EXPECT_LE(drawing.lines.size(), 2u + 4u) << "at most four lines of reason";
+    for (const PrintedLine& line : drawing.lines) {
+        EXPECT_GE(line.rect.left(), 0) << line.text.toStdString();
+        EXPECT_LE(line.rect.right(), 560) << line.text.toStdString();
+    }
+    EXPECT_TRUE(drawing.lines.back().text.endsWith(u"…"));
+    // A short one stays one line, as it was.
+    EXPECT_EQ(
+        drawUnshownPhotoPanel(surface(), 100, QStringLiteral("(照片)坏.jpg"), QStringLiteral("文件已损坏"))
+            .lines.size(),
+        3u);
+}
+
 TEST_F(Panels, TitleBandIsAGradientWithIconAndTitle) {
     QImage icon(19, 20, QImage::Format_RGB32);
     icon.fill(Qt::white);

@@ -49,7 +49,8 @@ TEST_F(ViewerTest, PhotosOfPhonesTheWebAndScannersShowUprightAndPlayInTheSlidesh
     select(5);
     (void)picture();
     const ui::PanelDrawing& panel = window.shownPanel();
-    ASSERT_EQ(panel.lines.size(), 3u);
+    ASSERT_GE(panel.lines.size(), 3u);
+    EXPECT_LE(panel.lines.size(), 6u) << "the reason wrapped into at most four lines";
     EXPECT_EQ(panel.lines[1].text, QStringLiteral("这张照片无法显示"));
     EXPECT_FALSE(panel.lines[2].text.isEmpty());
     EXPECT_TRUE(prompts_.messages().empty());
