@@ -378,9 +378,11 @@ struct PulsePlayer::Impl {
         owner.announceEnded();
     }
 
+    // Not waited for: the stream's clock stops and starts at once on our side, and a server that
+    // hangs would hold the window's thread until libpulse gives up (30 s).
     void cork(bool on) {
-        wait(pa_stream_cork(
-            stream, on ? 1 : 0, [](pa_stream*, int, void* self) { signal(self); }, this));
+        if (pa_operation* operation = pa_stream_cork(stream, on ? 1 : 0, nullptr, nullptr))
+            pa_operation_unref(operation);
     }
 
     void pause() {

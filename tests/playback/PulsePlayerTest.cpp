@@ -133,3 +133,30 @@ TEST(PulsePlayerClock, FramesOfLongStreamsDoNotOverflow) {
     for (const auto& c : cases)
         EXPECT_EQ(playback::framesIn(c.ns, c.rate), c.frames) << c.ns << " ns at " << c.rate;
 }
+
+TEST(PulsePlayerTest, PauseAndResumeDoNotWaitForAServerThatHangs) {
+    test::OwnSoundServer server;
+    ASSERT_TRUE(server.ready()) << server.why();
+    const ServerAddress address(server.address());
+    QTemporaryDir dir;
+    const QString song = dir.filePath(QStringLiteral("歌.mp3"));
+    QString why;
+    ASSERT_TRUE(test::makeMp3(song, 7.0, test::Bitrate::Cbr128, &why)) << why.toStdString();
+
+    playback::PulsePlayer player;
+    ASSERT_TRUE(player.playFile(song));
+    ASSERT_TRUE(waitUntil([&] { return player.positionMs() > 500; }, 10000));
+    server.freeze(true);
+    QElapsedTimer clock;
+    clock.start();
+    player.pause();
+    const qint64 pausing = clock.restart();
+    player.resume();
+    const qint64 resuming = clock.elapsed();
+    server.freeze(false);
+    // The window's thread asks these: a hung server held each for libpulse's 30 s timeout.
+    EXPECT_LT(pausing, 3000);
+    EXPECT_LT(resuming, 3000);
+    EXPECT_EQ(player.mode(), SongMode::Playing);
+    player.close();
+}

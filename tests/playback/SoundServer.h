@@ -50,6 +50,12 @@ public:
         return ready();
     }
 
+    // Stopped where it stands (SIGSTOP) or going on again: a server that hangs, its socket open.
+    void freeze(bool frozen) {
+        if (pid_ > 0)
+            ::kill(static_cast<pid_t>(pid_), frozen ? SIGSTOP : SIGCONT);
+    }
+
     // Gone: its socket closed before this returns.
     void stop() {
         if (pid_ <= 0)
