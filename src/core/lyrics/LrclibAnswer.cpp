@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -79,7 +80,20 @@ bool answersQuery(const LrclibRecord& record, const LyricsQuery& query, NameMatc
             return false;
     }
     const QString artist = comparable(record.artistName);
-    return artist.isEmpty() || query.artist.isEmpty() || comparable(query.artist) == artist;
+    if (artist.isEmpty() || query.artist.isEmpty())
+        return true;
+    const QString asked = comparable(query.artist);
+    if (asked == artist)
+        return true;
+    if (match == NameMatch::Exactly)
+        return false;
+    // Several artists are written many ways ("A; B", "A & B", "A、B"): one of them will do.
+    static const QRegularExpression separators(QStringLiteral("\\s*[;/&,、]\\s*"));
+    for (const QString& one : asked.split(separators, Qt::SkipEmptyParts)) {
+        if (artist.contains(one))
+            return true;
+    }
+    return asked.contains(artist);
 }
 
 bool isServiceNotFound(QByteArrayView body) {

@@ -36,8 +36,9 @@ Result<std::optional<LrclibRecord>> pickLrclibSearchResult(QByteArrayView json,
 
 // Whether a record is the song asked for, as the service itself matches: its duration within 2 s
 // of the song's, its title and artist the same but for case and spaces. Loosely (a search): the
-// title asked for (often a file's name, "周杰伦 - 晴天") need only hold the record's. What a record
-// does not say is not held against it.
+// title asked for (often a file's name, "周杰伦 - 晴天") need only hold the record's, and one of
+// several artists asked for ("A; B") the record's. What a record does not say is not held against
+// it.
 enum class NameMatch { Exactly, Loosely };
 bool answersQuery(const LrclibRecord& record, const LyricsQuery& query, NameMatch match);
 

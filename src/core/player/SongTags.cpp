@@ -24,6 +24,7 @@
 #include <taglib/opusfile.h>
 #include <taglib/synchronizedlyricsframe.h>
 #include <taglib/tbytevectorstream.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tfilestream.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/vorbisfile.h>
@@ -213,6 +214,51 @@ unsigned firstNumber(const std::vector<TagLib::Tag*>& tags, unsigned (TagLib::Ta
     return 0;
 }
 
+// The artists a tag names, joined as tag editors show them ("A; B"): TagLib's artist() runs
+// several ARTIST fields (or a TPE1 of several values) together with a bare space.
+QStringList artistsOf(const TagLib::Tag* tag) {
+    TagLib::StringList values;
+    if (const auto* xiph = dynamic_cast<const TagLib::Ogg::XiphComment*>(tag)) {
+        const TagLib::Ogg::FieldListMap& fields = xiph->fieldListMap();
+        if (const auto found = fields.find("ARTIST"); found != fields.end())
+            values = found->second;
+    } else if (const auto* id3 = dynamic_cast<const TagLib::ID3v2::Tag*>(tag)) {
+        const TagLib::ID3v2::FrameList& frames = id3->frameListMap()["TPE1"];
+        if (!frames.isEmpty())
+            if (const auto* text =
+                    dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frames.front()))
+                values = text->fieldList();
+    } else if (const auto* mp4 = dynamic_cast<const TagLib::MP4::Tag*>(tag)) {
+        values = mp4->item("\251ART").toStringList();
+    } else if (const auto* ape = dynamic_cast<const TagLib::APE::Tag*>(tag)) {
+        const TagLib::APE::ItemListMap& items = ape->itemListMap();
+        if (const auto found = items.find("ARTIST"); found != items.end())
+            values = found->second.values();
+    }
+    QStringList names;
+    for (const TagLib::String& value : values) {
+        QString name = fromTagLib(value).trimmed();
+        name.remove(QChar(u'\0'));
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    return names;
+}
+
+// The artists a tag names, joined as tag editors show them ("A; B"): TagLib's artist() runs
+// several ARTIST fields (or a TPE1 of several values) together with a bare space.
+QString firstArtists(const std::vector<TagLib::Tag*>& tags) {
+    for (const TagLib::Tag* tag : tags) {
+        if (const QStringList names = artistsOf(tag); !names.isEmpty())
+            return names.join(QStringLiteral("; "));
+        QString joined = fromTagLib(tag->artist()).trimmed();
+        joined.remove(QChar(u'\0'));
+        if (!joined.isEmpty())
+            return joined;
+    }
+    return {};
+}
+
 // Field by field: the richest tag that has it, else ID3v1.
 SongTag bestTag(const std::vector<TagLib::Tag*>& tags, const std::optional<Id3v1Tag>& v1) {
     SongTag best = v1 ? songTagOf(*v1) : SongTag{};
@@ -221,7 +267,7 @@ SongTag bestTag(const std::vector<TagLib::Tag*>& tags, const std::optional<Id3v1
             into = std::move(value);
     };
     take(best.title, firstOf(tags, &TagLib::Tag::title));
-    take(best.artist, firstOf(tags, &TagLib::Tag::artist));
+    take(best.artist, firstArtists(tags));
     take(best.album, firstOf(tags, &TagLib::Tag::album));
     take(best.comment, firstOf(tags, &TagLib::Tag::comment));
     take(best.genre, firstOf(tags, &TagLib::Tag::genre));

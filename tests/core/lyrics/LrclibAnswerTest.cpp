@@ -1,6 +1,7 @@
 // Reading a lyrics service's answers: what each record gives the player, which search result is
 // taken, and answers that are no answer at all.
 #include "core/lyrics/LrclibAnswer.h"
+#include "core/lyrics/LyricsQuery.h"
 
 #include "support/QtPrinters.h"
 
@@ -129,4 +130,34 @@ TEST(LrclibAnswer, OnlyAJsonObjectIsTheServicesNotFound) {
     EXPECT_TRUE(lyrics::isServiceNotFound("{}"));
     for (const char* body : {"", "Not Found", "<html><body>404</body></html>", "[]", "null", "{"})
         EXPECT_FALSE(lyrics::isServiceNotFound(body)) << body;
+}
+
+TEST(LrclibAnswer, ARecordAnswersTheSongAskedFor) {
+    const auto record = [](const char* track, const char* artist, std::optional<double> seconds) {
+        lyrics::LrclibRecord r;
+        r.trackName = QString::fromUtf8(track);
+        r.artistName = QString::fromUtf8(artist);
+        r.durationSeconds = seconds;
+        return r;
+    };
+    const lyrics::LyricsQuery asked{QStringLiteral("周杰伦; 费玉清"), QStringLiteral("千里之外"), {}, 255};
+    using lyrics::NameMatch;
+    const struct {
+        lyrics::LrclibRecord record;
+        NameMatch match;
+        bool answers;
+    } cases[] = {
+        {record("千里之外", "周杰伦; 费玉清", 255), NameMatch::Exactly, true},
+        {record(" 千里之外 ", "周杰伦;  费玉清", 256.5), NameMatch::Exactly, true},
+        {record("千里之外", "周杰伦; 费玉清", 999), NameMatch::Exactly, false},
+        {record("千里之外", "周杰伦", 255), NameMatch::Exactly, false},
+        {record("千里之外", "周杰伦", 255), NameMatch::Loosely, true},
+        {record("千里之外", "周杰伦 & 费玉清", 255), NameMatch::Loosely, true},
+        {record("千里之外", "蔡依林", 255), NameMatch::Loosely, false},
+        {record("菊花台", "周杰伦", 255), NameMatch::Loosely, false},
+        {record("", "", std::nullopt), NameMatch::Exactly, true}, // says nothing against it
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(lyrics::answersQuery(c.record, asked, c.match), c.answers)
+            << c.record.trackName.toStdString() << " / " << c.record.artistName.toStdString();
 }

@@ -15,6 +15,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/synchronizedlyricsframe.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
@@ -423,4 +424,43 @@ TEST_F(SongTagsTest, CarriedLyricsAreCappedAsALyricsFileIs) {
         EXPECT_EQ(details.lyrics.kind, kept ? LyricsKind::Timed : LyricsKind::None);
         EXPECT_EQ(details.lyrics.text.size() > 0, kept);
     }
+}
+
+TEST_F(SongTagsTest, SeveralArtistsAreJoinedAsTagEditorsShowThem) {
+    const QString flac = song(QStringLiteral("合唱.flac"));
+    {
+        TagLib::FLAC::File file(QFile::encodeName(flac).constData());
+        TagLib::Ogg::XiphComment* xiph = file.xiphComment(true);
+        xiph->addField("TITLE", TagLib::String("合唱", TagLib::String::UTF8));
+        xiph->addField("ARTIST", TagLib::String("周杰伦", TagLib::String::UTF8), false);
+        xiph->addField("ARTIST", TagLib::String("费玉清", TagLib::String::UTF8), false);
+        ASSERT_TRUE(file.save());
+    }
+    const QString mp3 = song(QStringLiteral("合唱.mp3"));
+    {
+        TagLib::MPEG::File file(QFile::encodeName(mp3).constData());
+        TagLib::ID3v2::Tag* id3 = file.ID3v2Tag(true);
+        id3->setTitle(TagLib::String("合唱", TagLib::String::UTF8));
+        TagLib::StringList artists;
+        artists.append(TagLib::String("周杰伦", TagLib::String::UTF8));
+        artists.append(TagLib::String("费玉清", TagLib::String::UTF8));
+        auto* frame =
+            new TagLib::ID3v2::TextIdentificationFrame("TPE1", TagLib::String::UTF8); // the tag owns it
+        frame->setText(artists);
+        id3->addFrame(frame);
+        ASSERT_TRUE(file.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4));
+    }
+    for (const QString& path : {flac, mp3}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(readSong(path).tag.artist, QStringLiteral("周杰伦; 费玉清"));
+        EXPECT_EQ(readSong(path).tag.title, QStringLiteral("合唱"));
+    }
+    // One artist stays as it is.
+    const QString single = song(QStringLiteral("独唱.mp3"));
+    {
+        TagLib::MPEG::File file(QFile::encodeName(single).constData());
+        file.ID3v2Tag(true)->setArtist(TagLib::String("邓丽君", TagLib::String::UTF8));
+        ASSERT_TRUE(file.save());
+    }
+    EXPECT_EQ(readSong(single).tag.artist, QStringLiteral("邓丽君"));
 }
