@@ -107,15 +107,40 @@ bool id3TagTooDeep(const ReadAt& read, qint64 offset, qint64 room) {
     const qint64 size = std::min<qint64>({syncsafe(header, 6), room - 10, kMostTagBytes});
     if (size <= 0)
         return false;
-    QByteArray body = read(offset + 10, size);
-    if (version == 3 && (flags & 0x80))
-        body = resynchronised(body);
-    qsizetype at = 0;
-    if ((flags & 0x40) && body.size() >= 4) // an extended header
-        at = version == 4 ? syncsafe(body, 0) : bigEndian(body, 0) + 4;
-    if (at < 0 || at >= body.size())
-        return false;
-    return id3FramesTooDeep(QByteArrayView(body).sliced(at), version, 0);
+    if (version == 3 && (flags & 0x80)) { // unsynchronised whole: its frames read once undone
+        const QByteArray body = resynchronised(read(offset + 10, size));
+        qsizetype at = 0;
+        if ((flags & 0x40) && body.size() >= 4) // an extended header
+            at = bigEndian(body, 0) + 4;
+        return at < body.size() && id3FramesTooDeep(QByteArrayView(body).sliced(at), version, 0);
+    }
+    // Frame by frame from their headers: only chapter frames are read whole, not a cover of
+    // megabytes that TagLib reads anyway.
+    const qint64 end = offset + 10 + size;
+    qint64 at = offset + 10;
+    if (flags & 0x40) { // an extended header
+        const QByteArray extended = read(at, 4);
+        if (extended.size() < 4)
+            return false;
+        at += version == 4 ? syncsafe(extended, 0) : bigEndian(extended, 0) + 4;
+    }
+    while (at + 10 <= end) {
+        const QByteArray frameHeader = read(at, 10);
+        if (frameHeader.size() < 10 || frameHeader[0] == '\0')
+            break; // the end, or padding
+        const qint64 frameSize = version == 4 ? syncsafe(frameHeader, 4) : bigEndian(frameHeader, 4);
+        if (frameSize > end - at - 10)
+            break; // TagLib stops at a frame that does not fit as well
+        const QByteArrayView id = QByteArrayView(frameHeader).first(4);
+        if (id == "CHAP" || id == "CTOC") {
+            QByteArray frame = frameHeader;
+            frame += read(at + 10, frameSize);
+            if (id3FramesTooDeep(frame, version, 0))
+                return true;
+        }
+        at += 10 + frameSize;
+    }
+    return false;
 }
 
 // A WAV's id3 chunk.
