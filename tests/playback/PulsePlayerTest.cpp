@@ -46,6 +46,23 @@ bool waitUntil(const std::function<bool()>& done, int limitMs) {
     return done();
 }
 
+// A server of the test's own, the player pointed at it, and a 7 s song; why is empty when all is there.
+struct OwnServerAndSong {
+    test::OwnSoundServer server;
+    ServerAddress address{server.address()};
+    QTemporaryDir dir;
+    QString song = dir.filePath(QStringLiteral("歌.mp3"));
+    QString why = make();
+
+private:
+    QString make() {
+        if (!server.ready())
+            return QString::fromStdString(server.why());
+        QString failed;
+        return test::makeMp3(song, 7.0, test::Bitrate::Cbr128, &failed) ? QString() : failed;
+    }
+};
+
 } // namespace
 
 // A sound server restarted under a playing song (a desktop update restarts PipeWire's): the song
@@ -53,13 +70,10 @@ bool waitUntil(const std::function<bool()>& done, int limitMs) {
 // end. Paused while the server is gone, it comes back paused until resumed. Each loss, return and
 // the end are announced once.
 TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) {
-    test::OwnSoundServer server;
-    ASSERT_TRUE(server.ready()) << server.why();
-    const ServerAddress address(server.address());
-    QTemporaryDir dir;
-    const QString song = dir.filePath(QStringLiteral("歌.mp3"));
-    QString why;
-    ASSERT_TRUE(test::makeMp3(song, 7.0, test::Bitrate::Cbr128, &why)) << why.toStdString();
+    OwnServerAndSong own;
+    ASSERT_TRUE(own.why.isEmpty()) << own.why.toStdString();
+    test::OwnSoundServer& server = own.server;
+    const QString& song = own.song;
 
     playback::PulsePlayer player;
     QSignalSpy lost(&player, &playback::SongPlayer::serverLost);
@@ -135,13 +149,10 @@ TEST(PulsePlayerClock, FramesOfLongStreamsDoNotOverflow) {
 }
 
 TEST(PulsePlayerTest, PauseAndResumeDoNotWaitForAServerThatHangs) {
-    test::OwnSoundServer server;
-    ASSERT_TRUE(server.ready()) << server.why();
-    const ServerAddress address(server.address());
-    QTemporaryDir dir;
-    const QString song = dir.filePath(QStringLiteral("歌.mp3"));
-    QString why;
-    ASSERT_TRUE(test::makeMp3(song, 7.0, test::Bitrate::Cbr128, &why)) << why.toStdString();
+    OwnServerAndSong own;
+    ASSERT_TRUE(own.why.isEmpty()) << own.why.toStdString();
+    test::OwnSoundServer& server = own.server;
+    const QString& song = own.song;
 
     playback::PulsePlayer player;
     ASSERT_TRUE(player.playFile(song));

@@ -35,6 +35,13 @@ struct ProgramHome {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         return env;
     }
+    // Its folders and its song, and the program to start with them.
+    void prepare(QProcess& program) const {
+        QDir().mkpath(home.filePath("music"));
+        QDir().mkpath(home.filePath("runtime"));
+        test::writeAll(song, QByteArray(4096, '\0'));
+        program.setProcessEnvironment(environment());
+    }
     QString settingsText() const { return QString::fromUtf8(test::readAll(folders.settingsFilePath())); }
 };
 
@@ -56,11 +63,8 @@ TEST(ProgramEnd, ASignalSavesTheOneKeyListAndClearsTheRun) {
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         ProgramHome home;
-        QDir().mkpath(home.home.filePath("music"));
-        QDir().mkpath(home.home.filePath("runtime"));
-        test::writeAll(home.song, QByteArray(4096, '\0'));
         QProcess program;
-        program.setProcessEnvironment(home.environment());
+        home.prepare(program);
         program.start(QStringLiteral(LYALBUM_PROGRAM_PATH), {home.song});
         ASSERT_TRUE(program.waitForStarted(10000));
         ASSERT_TRUE(waitForFirstItem(home, program)) << program.readAllStandardError().toStdString();
@@ -80,11 +84,8 @@ TEST(ProgramEnd, ASignalSavesTheOneKeyListAndClearsTheRun) {
 
 TEST(ProgramEnd, ASignalIgnoredWhenItStartedStaysIgnored) {
     ProgramHome home;
-    QDir().mkpath(home.home.filePath("music"));
-    QDir().mkpath(home.home.filePath("runtime"));
-    test::writeAll(home.song, QByteArray(4096, '\0'));
     QProcess program;
-    program.setProcessEnvironment(home.environment());
+    home.prepare(program);
     // As nohup starts it: the hang-up ignored, which the program inherits.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
