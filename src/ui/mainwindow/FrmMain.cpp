@@ -392,11 +392,12 @@ void FrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void FrmMain::firstResize() {
+    // First: a song started from the command line may draw its untimed lyrics over it.
+    lyricsPage_->drawImage(backgroundPicture());
     if (commandLineFollowed_)
         startWithCommandLine();
     else
         commandLineStartWaiting_ = true;
-    lyricsPage_->drawImage(backgroundPicture());
 }
 
 void FrmMain::startWithCommandLine() {

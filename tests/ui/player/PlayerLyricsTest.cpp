@@ -72,6 +72,17 @@ protected:
     }
 };
 
+// An mp3 carrying lyrics without times in a USLT frame; empty, or why not.
+QString songWithUntimedLyrics(const QString& path) {
+    if (QString why = test::makeSong(path); !why.isEmpty())
+        return why;
+    const QByteArray uslt = QByteArray("\x03"
+                                       "chi\0",
+                                       5) +
+                            QStringLiteral("只有歌词\n没有时间").toUtf8();
+    return test::prependToFile(path, test::id3v2Tag(4, test::id3v2Frame(4, "USLT", uslt))) ? QString() : path;
+}
+
 } // namespace
 
 TEST_F(SongLyrics, ASongWithLyricsBesideItIsFollowedInThePageTheBadgeAndTheDesktopWindow) {
@@ -257,12 +268,7 @@ TEST_F(SongLyrics, UntimedLyricsShowWithoutAStaleTitleAndLeaveWithTheirSong) {
     writeFile(QStringLiteral("有词.lrc"), kLrc);
     writeFile(QStringLiteral("另一首.lrc"), kLrc);
     const QString untimed = documents_.filePath(QStringLiteral("纯文字.mp3"));
-    ASSERT_EQ(test::makeSong(untimed), QString());
-    const QByteArray uslt = QByteArray("\x03"
-                                       "chi\0",
-                                       5) +
-                            QStringLiteral("只有歌词\n没有时间").toUtf8();
-    ASSERT_TRUE(test::prependToFile(untimed, test::id3v2Tag(4, test::id3v2Frame(4, "USLT", uslt))));
+    ASSERT_EQ(songWithUntimedLyrics(untimed), QString());
     add({song(QStringLiteral("有词.mp3")), untimed, song(QStringLiteral("无词.wav")),
          song(QStringLiteral("另一首.mp3"))});
     QLabel* title = page()->findChild<QLabel*>(QStringLiteral("lblShowLrc"));
@@ -413,4 +419,25 @@ TEST(LyricsBadge, LeavesThePlayersNameAndTheSearchLabelUncovered) {
         EXPECT_GT(badge.left(), nameRight);
         EXPECT_LT(badge.right(), search.left());
     }
+}
+
+TEST_F(SongLyrics, UntimedLyricsOfASongStartedFromTheCommandLineAreDrawn) {
+    const QString untimed = documents_.filePath(QStringLiteral("纯文字.mp3"));
+    ASSERT_EQ(songWithUntimedLyrics(untimed), QString());
+    window_.reset();
+    window_ = std::make_unique<ui::FrmMain>(*context_, prompts_, desktop_, songPlayer_);
+    window_->load({untimed});
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return page()->isVisible(); }, 5000));
+    // The lines in their ink, not the page's background drawn over them.
+    const QImage drawn = page()->grab().toImage();
+    bool inked = false;
+    for (int y = 0; y < drawn.height() / 3 && !inked; ++y) {
+        for (int x = 0; x < drawn.width() && !inked; ++x) {
+            const QColor c = drawn.pixelColor(x, y);
+            inked = std::abs(c.red() - 200) + std::abs(c.green() - 90) + std::abs(c.blue() - 210) < 60;
+        }
+    }
+    EXPECT_TRUE(inked);
 }
