@@ -156,7 +156,9 @@ int cpu(const QString& song, int seconds) {
 
 int position(const QString& song) {
     playback::ProgramPlayer player;
-    if (!player.playFile(song))
+    player.playFile(song);
+    player.waitForCommands();
+    if (player.mode() == playback::SongMode::NotReady)
         return 1;
     runFor(1000);
     std::vector<double> errors;

@@ -1,5 +1,7 @@
 #include "Playback.h"
 
+#include "CommandLane.h"
+#include "core/album/AlbumCrypto.h"
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
 #include "core/names/SongNames.h"
@@ -27,11 +29,37 @@ constexpr int kTimer2Interval = 500;
 
 } // namespace
 
+SongRead readSongForPlaying(const SongReading& reading) {
+    SongRead read;
+    const player::SongSource& song = reading.source;
+    if (!song.isAlbumMember()) {
+        // Only a regular file is a song: a named pipe would wait for a writer for good.
+        if (reading.readTag && QFileInfo(song.path).isFile())
+            read.tag = player::readSongTag(song.path);
+        return read;
+    }
+    // Albums are not held open: the bytes are read again when they are not at hand.
+    if (!QFileInfo::exists(song.albumPath)) {
+        read.failure = QStringLiteral("找不到它所在的相册文件");
+    } else if (const Result<QByteArray> bytes =
+                   album::readMember(song.albumPath, song.ordinal, reading.key.get())) {
+        read.albumBytes = bytes.value();
+    } else {
+        read.failure = QStringLiteral("相册中的这首歌读不出来");
+    }
+    // A member that cannot be read still has the tag its name gives.
+    if (reading.readTag)
+        read.tag = player::readSongBytes(read.albumBytes, reading.memberName).tag;
+    return read;
+}
+
 Playback::Playback(const PlaybackParts& parts, const tasks::TickerFactory& makeTicker, QObject* parent)
     : QObject(parent), set_(parts.set), context_(parts.context), output_(parts.output), state_(parts.state),
       hasSoundOutput_(parts.hasSoundOutput) {
     timer2_ = makeTicker(kTimer2Interval);
     timer2_->onTick = [this] { tick(); };
+    if (!output_.answersAtOnce())
+        songReads_ = std::make_unique<CommandLane>();
 
     connect(&output_, &SongPlayer::started, this, &Playback::outputStarted);
     connect(&output_, &SongPlayer::failed, this, &Playback::outputFailed);
@@ -49,14 +77,18 @@ Playback::Playback(const PlaybackParts& parts, const tasks::TickerFactory& makeT
     // The song taken out of the working set stops.
     connect(&set_, &workset::WorkingSet::lastItemRemoved, this, [this] {
         const bool songGone = state_.row() != 0 && set_.currentSongRow() == 0;
-        if (songGone && (state_.musicPlaying() || state_.transport() != Transport::Stopped))
+        if (songGone && (state_.musicPlaying() || state_.transport() != Transport::Stopped || reading_))
             stop();
         state_.setRow(set_.currentSongRow());
     });
     connect(&set_, &workset::WorkingSet::cleared, this, [this] { state_.setRow(set_.currentSongRow()); });
 }
 
-Playback::~Playback() = default;
+Playback::~Playback() {
+    // A read under way finishes before this goes; its answer is dropped.
+    if (songReads_)
+        songReads_->finish();
+}
 
 void Playback::restoreSettings() {
     // The volume is the program's own and survives restarts.
@@ -95,10 +127,12 @@ void Playback::playPause(int selectedRow) {
         showSongOn(false);
         break;
     case Transport::Stopped:
-        if (selectedRow + 1 == state_.row())
-            startCurrentSong();
-        else
+        if (selectedRow + 1 == state_.row()) {
+            if (!reading_) // else it is on its way
+                startCurrentSong();
+        } else {
             openRow(selectedRow);
+        }
         break;
     }
 }
@@ -133,6 +167,8 @@ void Playback::pause() {
 }
 
 void Playback::stop() {
+    ++readGeneration_;
+    reading_ = false;
     output_.stop();
     state_.setMusicPlaying(false);
     state_.setTransport(Transport::Stopped);
@@ -182,8 +218,7 @@ void Playback::playRow(int row) {
     if (state_.musicPlaying() || state_.transport() != Transport::Stopped)
         stop();
     player::SongSource source;
-    player::SongTag tag;
-    QByteArray albumBytes;
+    QString memberName;
     if (set_.isAlbumMember(n)) {
         const std::optional<workset::AlbumReference> reference = set_.albumReference(n);
         if (!reference)
@@ -194,46 +229,78 @@ void Playback::playRow(int row) {
             names::albumSongPath(context_.folders().settings(), set_.itemName(n), context_.runStamp());
         source.albumPath = reference->albumPath;
         source.ordinal = reference->ordinal;
-        if (QFileInfo::exists(source.albumPath)) {
-            if (const Result<QByteArray> bytes = album::readMember(source.albumPath, source.ordinal,
-                                                                   context_.keyring().key(source.albumPath)))
-                albumBytes = bytes.value();
-        }
-        tag = player::readSongBytes(albumBytes, set_.itemName(n)).tag;
+        memberName = set_.itemName(n);
     } else {
         source.path = set_.filePath(n);
-        tag = player::readSongTag(source.path);
     }
-    // Until the output tells them, the song has no times: not the length of the one before.
+    // Until the output tells them, the song has no times: not the length of the one before; its
+    // tag follows once it is read.
     state_.setTimes(0, 0);
-    state_.setSong(source, tag);
-    state_.setAlbumSongBytes(std::move(albumBytes));
+    state_.setSong(source, {});
     set_.setCurrentSongRow(n);
     state_.setRow(n);
-    startCurrentSong();
+    readThenPlay(readingOf(source, memberName));
 }
 
-// Hands the current song to the output, which answers started or failed at once.
+SongReading Playback::readingOf(const player::SongSource& source, const QString& memberName) const {
+    SongReading reading;
+    reading.source = source;
+    reading.memberName = memberName;
+    if (source.isAlbumMember()) {
+        if (const album::AlbumKey* key = context_.keyring().key(source.albumPath))
+            reading.key = std::make_shared<const album::AlbumKey>(key->clone());
+    }
+    return reading;
+}
+
+// Hands the current song to the output, which answers started or failed.
 void Playback::startCurrentSong() {
     const player::SongSource& song = state_.song();
     if (!song.isAlbumMember()) {
         output_.playFile(song.path);
         return;
     }
-    // Albums are not held open: the bytes are read again when they are not at hand.
-    if (state_.albumSongBytes().isEmpty()) {
-        if (!QFileInfo::exists(song.albumPath)) {
-            songFailed(QStringLiteral("找不到它所在的相册文件"));
-            return;
-        }
-        const Result<QByteArray> bytes =
-            album::readMember(song.albumPath, song.ordinal, context_.keyring().key(song.albumPath));
-        if (!bytes) {
-            songFailed(QStringLiteral("相册中的这首歌读不出来"));
-            return;
-        }
-        state_.setAlbumSongBytes(bytes.value());
+    if (!state_.albumSongBytes().isEmpty()) {
+        output_.playBytes(state_.albumSongBytes());
+        return;
     }
+    SongReading reading = readingOf(song, {});
+    reading.readTag = false; // it has its tag
+    readThenPlay(std::move(reading));
+}
+
+void Playback::readThenPlay(SongReading reading) {
+    const quint64 generation = ++readGeneration_;
+    reading_ = true;
+    if (!songReads_) {
+        playRead(reading, readSongForPlaying(reading));
+        return;
+    }
+    songReads_->post([this, generation, reading = std::move(reading)] {
+        SongRead read = readSongForPlaying(reading);
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, reading, read = std::move(read)]() mutable {
+                if (generation == readGeneration_)
+                    playRead(reading, std::move(read));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Playback::playRead(const SongReading& reading, SongRead read) {
+    reading_ = false;
+    if (reading.readTag)
+        state_.setSong(reading.source, read.tag);
+    if (!read.failure.isEmpty()) {
+        songFailed(read.failure);
+        return;
+    }
+    if (!reading.source.isAlbumMember()) {
+        output_.playFile(reading.source.path);
+        return;
+    }
+    state_.setAlbumSongBytes(std::move(read.albumBytes));
     output_.playBytes(state_.albumSongBytes());
 }
 

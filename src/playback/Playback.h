@@ -8,8 +8,12 @@
 // the row the user has selected where that matters and never asks a widget. It follows what the
 // sound output tells (started, failed, ended, the server gone and back) instead of polling it, and
 // tells the window what to draw or say by its signals. Songs are the working set's rows that name a
-// song; Timer2 is the clock of the time labels and the lyrics while a song is on.
+// song; Timer2 is the clock of the time labels and the lyrics while a song is on. What a song needs
+// before it plays (its tag, an album member's bytes) is read on a thread of its own, as the output
+// opens it on its own: the window's thread never reads or waits for a song. With an output that
+// answers at once (tests), the song is read at once too.
 
+#include "core/player/NowPlaying.h"
 #include "core/player/SongTags.h"
 #include "core/tasks/Ticker.h"
 #include "playback/SongPlayer.h"
@@ -17,13 +21,12 @@
 #include <QObject>
 #include <QString>
 
+#include <QByteArray>
+
 #include <functional>
 #include <memory>
 #include <optional>
 
-namespace lyalbum::player {
-class NowPlaying;
-}
 namespace lyalbum::shell {
 class AppContext;
 }
@@ -31,7 +34,28 @@ namespace lyalbum::workset {
 class WorkingSet;
 }
 
+namespace lyalbum::album {
+struct AlbumKey;
+}
+
 namespace lyalbum::playback {
+
+class CommandLane;
+
+// What is read of a song before it plays, and what came of it.
+struct SongReading {
+    player::SongSource source;
+    QString memberName; // an album member's tag is read from its bytes, under its name
+    std::shared_ptr<const album::AlbumKey> key;
+    bool readTag = true;
+};
+struct SongRead {
+    player::SongTag tag;
+    QByteArray albumBytes;
+    QString failure; // why an album member could not be read
+};
+// Any thread: reads the album member's bytes and the tag.
+SongRead readSongForPlaying(const SongReading& reading);
 
 struct PlaybackParts {
     workset::WorkingSet& set;
@@ -133,6 +157,11 @@ Q_SIGNALS:
 
 private:
     void startCurrentSong();
+    // Reads what the song needs off the window's thread, then hands it to the output, unless a
+    // newer song or a stop came meanwhile.
+    void readThenPlay(SongReading reading);
+    void playRead(const SongReading& reading, SongRead read);
+    SongReading readingOf(const player::SongSource& source, const QString& memberName) const;
     void outputStarted();
     void outputFailed(SongFailure why);
     void outputEnded();
@@ -159,6 +188,10 @@ private:
     int failedInARow_ = 0;
     bool advanceAfterFailure_ = false;
     QString pendingNotice_; // told once no automatic song change stands in the way
+    // The song being read before it plays; a newer song or a stop drops the read.
+    quint64 readGeneration_ = 0;
+    bool reading_ = false;
+    std::unique_ptr<CommandLane> songReads_; // none when the output answers at once
 };
 
 } // namespace lyalbum::playback

@@ -81,6 +81,8 @@ struct PulsePlayer::Impl {
     // The last heard frame read from the stream's clock, and when: a failed stream has no clock.
     mutable qint64 lastHeard = 0;
     mutable qint64 lastHeardNs = 0;
+    // The player is going away: waits for a server that does not answer end now.
+    bool abandoned = false;
 
     explicit Impl(PulsePlayer& player) : owner(player) {
         loop = pa_threaded_mainloop_new();
@@ -110,9 +112,15 @@ struct PulsePlayer::Impl {
     void wait(pa_operation* operation) {
         if (!operation)
             return;
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
+        while (!abandoned && pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
             pa_threaded_mainloop_wait(loop);
         pa_operation_unref(operation);
+    }
+
+    // Under the lock: whatever waits for the server gives up.
+    void abandon() {
+        abandoned = true;
+        pa_threaded_mainloop_signal(loop, 0);
     }
 
     // Connects on the first song, so that starting the program never waits for the server; again
@@ -138,7 +146,7 @@ struct PulsePlayer::Impl {
             const pa_context_state_t state = pa_context_get_state(context);
             if (state == PA_CONTEXT_READY)
                 return true;
-            if (!PA_CONTEXT_IS_GOOD(state))
+            if (!PA_CONTEXT_IS_GOOD(state) || abandoned)
                 return false;
             pa_threaded_mainloop_wait(loop);
         }
@@ -151,10 +159,16 @@ struct PulsePlayer::Impl {
         return volume;
     }
 
+    // On the player's command thread. The song is opened and probed outside the lock, so that the
+    // window reading the position never waits for a slow or odd file.
     void open(const LengthScan::Opener& reopen) {
-        closeSong();
+        {
+            Locked lock(loop);
+            closeSong();
+        }
         auto opened = reopen();
-        if (!opened)
+        Locked lock(loop);
+        if (!opened || abandoned)
             return;
         decoder = std::move(opened).value();
         rate = decoder->sampleRate();
@@ -231,7 +245,7 @@ struct PulsePlayer::Impl {
             const pa_stream_state_t state = pa_stream_get_state(stream);
             if (state == PA_STREAM_READY)
                 break;
-            if (!PA_STREAM_IS_GOOD(state)) {
+            if (!PA_STREAM_IS_GOOD(state) || abandoned) {
                 releaseStream();
                 return;
             }
@@ -267,9 +281,9 @@ struct PulsePlayer::Impl {
         return std::clamp<qint64>(lastHeard + since, startFrame, startFrame + written);
     }
 
-    // On the player's thread (never on libpulse's, where waiting is not allowed): at most once a
-    // second while the server is gone, connects again and goes on from the frame heard. True when
-    // the song is back.
+    // On the player's command thread (never on libpulse's, where waiting is not allowed): at most
+    // once a second while the server is gone, connects again and goes on from the frame heard. True
+    // when the song is back.
     bool recoverIfLost() {
         if (!lost || !decoder || nowNs() - lastRetryNs < kRetryNs)
             return false;
@@ -462,24 +476,41 @@ PulsePlayer::PulsePlayer(QObject* parent) : SongPlayer(parent), d_(std::make_uni
     lookForServer_.setInterval(static_cast<int>(kRetryNs / 1'000'000));
     connect(&lookForServer_, &QTimer::timeout, this, &PulsePlayer::lookForServer);
     connect(this, &SongPlayer::serverLost, &lookForServer_, qOverload<>(&QTimer::start));
+    connect(this, &SongPlayer::serverBack, &lookForServer_, &QTimer::stop);
 }
 
-PulsePlayer::~PulsePlayer() = default;
+PulsePlayer::~PulsePlayer() {
+    if (d_->loop) {
+        Locked lock(d_->loop);
+        d_->abandon();
+    }
+    finishCommands();
+}
 
+// The timer only asks: connecting may wait for a server that hangs, so it is done where the
+// commands run, one look at a time.
 void PulsePlayer::lookForServer() {
-    bool back = false;
+    if (!d_->loop)
+        return;
     {
         Locked lock(d_->loop);
         if (!d_->lost) {
             lookForServer_.stop();
             return;
         }
-        back = d_->recoverIfLost();
     }
-    if (back) {
-        lookForServer_.stop();
-        Q_EMIT serverBack();
-    }
+    if (looking_.exchange(true))
+        return;
+    onCommandThread([this] {
+        bool back = false;
+        {
+            Locked lock(d_->loop);
+            back = d_->recoverIfLost();
+        }
+        looking_ = false;
+        if (back)
+            announceServerBack();
+    });
 }
 
 template <class Work> void PulsePlayer::underLock(Work work) {
@@ -494,7 +525,6 @@ bool PulsePlayer::openFile(const QString& path) {
         return false;
     if (!d_->loop)
         return true;
-    Locked lock(d_->loop);
     d_->open([path] { return player::openSongFile(path); });
     return true;
 }
@@ -502,7 +532,6 @@ bool PulsePlayer::openFile(const QString& path) {
 void PulsePlayer::openBytes(QByteArray bytes) {
     if (!d_->loop)
         return;
-    Locked lock(d_->loop);
     // Both decoders share the bytes (QByteArray is shared, not copied).
     d_->open([bytes = std::move(bytes)] { return player::openSongBytes(bytes); });
 }
@@ -536,7 +565,7 @@ void PulsePlayer::seekSong(qint64 ms) {
     if (back)
         announceServerBack();
     else if (lost)
-        lookForServer_.start();
+        QMetaObject::invokeMethod(&lookForServer_, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
 qint64 PulsePlayer::positionMs() const {

@@ -12,6 +12,7 @@
 
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 namespace lyalbum::playback {
@@ -58,6 +59,7 @@ private:
 
     std::unique_ptr<Impl> d_;
     QTimer lookForServer_;
+    std::atomic<bool> looking_{false};
 };
 
 } // namespace lyalbum::playback

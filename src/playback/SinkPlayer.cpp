@@ -251,6 +251,7 @@ SinkPlayer::SinkPlayer(QObject* parent) : SongPlayer(parent) {
 }
 
 SinkPlayer::~SinkPlayer() {
+    finishCommands();
     onWorker(worker_, [w = worker_] { w->closeSong(); });
     thread_.quit();
     thread_.wait();

@@ -1,5 +1,7 @@
 #include "SongPlayer.h"
 
+#include "CommandLane.h"
+
 namespace lyalbum::playback {
 
 QString songModeText(SongMode mode) {
@@ -16,66 +18,104 @@ QString songModeText(SongMode mode) {
     return {};
 }
 
-bool SongPlayer::playFile(const QString& path) {
-    ++generation_;
-    if (!openFile(path)) {
-        Q_EMIT failed(SongFailure::Missing);
-        return false;
-    }
-    return announceStart();
+SongPlayer::SongPlayer(QObject* parent, CommandThread commands) : QObject(parent) {
+    if (commands == CommandThread::Own)
+        lane_ = std::make_unique<CommandLane>();
 }
 
-bool SongPlayer::playBytes(QByteArray bytes) {
-    ++generation_;
-    openBytes(std::move(bytes));
-    return announceStart();
+SongPlayer::~SongPlayer() {
+    finishCommands();
 }
 
-bool SongPlayer::announceStart() {
-    if (mode() == SongMode::NotReady) {
-        Q_EMIT failed(SongFailure::NotPlayable);
-        return false;
-    }
-    Q_EMIT started();
-    return true;
+void SongPlayer::finishCommands() {
+    if (lane_)
+        lane_->finish();
+}
+
+void SongPlayer::waitForCommands() {
+    if (lane_)
+        lane_->waitUntilIdle();
+}
+
+void SongPlayer::onCommandThread(std::function<void()> work) {
+    if (lane_)
+        lane_->post(std::move(work));
+    else
+        work();
+}
+
+void SongPlayer::command(bool newGeneration, std::function<void(quint64 generation)> work) {
+    const quint64 generation = newGeneration ? ++generation_ : generation_.load();
+    onCommandThread([this, generation, work = std::move(work)] {
+        carriedOut_ = generation;
+        work(generation);
+    });
+}
+
+void SongPlayer::playFile(const QString& path) {
+    command(true, [this, path](quint64 generation) {
+        if (!openFile(path))
+            announce(generation, [this] { Q_EMIT failed(SongFailure::Missing); });
+        else
+            announceStart(generation);
+    });
+}
+
+void SongPlayer::playBytes(QByteArray bytes) {
+    command(true, [this, bytes = std::move(bytes)](quint64 generation) mutable {
+        openBytes(std::move(bytes));
+        announceStart(generation);
+    });
+}
+
+void SongPlayer::announceStart(quint64 generation) {
+    if (mode() == SongMode::NotReady)
+        announce(generation, [this] { Q_EMIT failed(SongFailure::NotPlayable); });
+    else
+        announce(generation, [this] { Q_EMIT started(); });
 }
 
 void SongPlayer::pause() {
-    const bool wasPlaying = mode() == SongMode::Playing;
-    pauseSong();
-    if (wasPlaying && mode() == SongMode::Paused)
-        Q_EMIT paused();
+    command(false, [this](quint64 generation) {
+        const bool wasPlaying = mode() == SongMode::Playing;
+        pauseSong();
+        if (wasPlaying && mode() == SongMode::Paused)
+            announce(generation, [this] { Q_EMIT paused(); });
+    });
 }
 
 void SongPlayer::resume() {
-    const bool wasPaused = mode() == SongMode::Paused;
-    resumeSong();
-    if (wasPaused && mode() == SongMode::Playing)
-        Q_EMIT resumed();
+    command(false, [this](quint64 generation) {
+        const bool wasPaused = mode() == SongMode::Paused;
+        resumeSong();
+        if (wasPaused && mode() == SongMode::Playing)
+            announce(generation, [this] { Q_EMIT resumed(); });
+    });
 }
 
 void SongPlayer::stop() {
-    ++generation_;
-    stopSong();
+    command(true, [this](quint64) { stopSong(); });
 }
 
 void SongPlayer::close() {
-    ++generation_;
-    closeSong();
+    command(true, [this](quint64) { closeSong(); });
 }
 
 void SongPlayer::seek(qint64 ms) {
-    ++generation_;
-    seekSong(ms);
+    command(true, [this, ms](quint64) { seekSong(ms); });
 }
 
-void SongPlayer::announce(void (SongPlayer::*signal)()) {
-    const quint64 generation = generation_;
+void SongPlayer::announce(quint64 generation, std::function<void()> emitIt) {
+    if (!lane_) {
+        if (generation == generation_)
+            emitIt();
+        return;
+    }
     QMetaObject::invokeMethod(
         this,
-        [this, signal, generation] {
+        [this, generation, emitIt = std::move(emitIt)] {
             if (generation == generation_)
-                Q_EMIT(this->*signal)();
+                emitIt();
         },
         Qt::QueuedConnection);
 }

@@ -3,17 +3,20 @@
 // timed in milliseconds. The program's output decodes (libmpg123 for mp3, FFmpeg for FLAC, Ogg,
 // Opus, M4A and WAV) into the sound server; tests hand in a fake they step by hand.
 //
+// The commands return at once: the program's outputs carry them out in order on a thread of their
+// own, so that opening and probing a song or waiting for the sound server never holds the window.
 // The output tells what happened, so nobody has to poll it: a song handed over has started or
-// failed (announced before the call returns), a pause or a resume that took effect says so, and
-// what happens by itself (the song played to its last sample, the sound server gone and back) is
-// announced on the output's own thread, dropped when a newer song, seek, stop or close came in
-// between.
+// failed, a pause or a resume that took effect says so, and what happens by itself (the song played
+// to its last sample, the sound server gone and back) is announced too; every announcement arrives
+// on the player's thread and is dropped when a newer song, seek, stop or close came in between.
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 
 namespace lyalbum::playback {
 
@@ -32,15 +35,22 @@ enum class SongFailure {
     NotPlayable, // no song the decoders read, or damaged, or no sound output took it
 };
 
+class CommandLane;
+
+// Where an output carries out its commands: on a thread of its own, or at once on the caller's (a
+// test's output that it steps by hand, which then also announces at once).
+enum class CommandThread { Own, Caller };
+
 class SongPlayer : public QObject {
     Q_OBJECT
 public:
-    explicit SongPlayer(QObject* parent = nullptr) : QObject(parent) {}
+    explicit SongPlayer(QObject* parent = nullptr, CommandThread commands = CommandThread::Own);
+    ~SongPlayer() override;
 
     // Closes what was open and plays the file, or the song held in memory (an album member, never
-    // written out to be played). True when it started; either way it was announced.
-    bool playFile(const QString& path);
-    bool playBytes(QByteArray bytes);
+    // written out to be played); started or failed is announced.
+    void playFile(const QString& path);
+    void playBytes(QByteArray bytes);
     void pause();
     void resume();
     void stop();  // stops; the song stays open
@@ -55,6 +65,12 @@ public:
     // The program's own output volume, 0..100 on both channels.
     virtual void setVolume(int percent) = 0;
     virtual int volume() const = 0;
+
+    // Whether commands are carried out and answered before they return.
+    bool answersAtOnce() const { return !lane_; }
+    // Returns once every command given so far has been carried out (tests, benchmarks); what they
+    // announced still waits in the event queue.
+    void waitForCommands();
 
 Q_SIGNALS:
     void started();
@@ -79,16 +95,32 @@ protected:
     virtual void seekSong(qint64 ms) = 0;
 
     // For the outputs, from any thread: announced on this object's thread unless a newer song,
-    // seek, stop or close came meanwhile.
-    void announceEnded() { announce(&SongPlayer::ended); }
-    void announceServerLost() { announce(&SongPlayer::serverLost); }
-    void announceServerBack() { announce(&SongPlayer::serverBack); }
+    // seek, stop or close was given after the command the output last carried out.
+    void announceEnded() {
+        announce(carriedOut_, [this] { Q_EMIT ended(); });
+    }
+    void announceServerLost() {
+        announce(carriedOut_, [this] { Q_EMIT serverLost(); });
+    }
+    void announceServerBack() {
+        announce(carriedOut_, [this] { Q_EMIT serverBack(); });
+    }
+    // Other work of the output's own, run where its commands run, in turn with them.
+    void onCommandThread(std::function<void()> work);
+    // Outputs call this first in their destructor: the command at hand finishes, the rest are
+    // dropped, and nothing more runs on their thread.
+    void finishCommands();
 
 private:
-    bool announceStart();
-    void announce(void (SongPlayer::*signal)());
+    // Runs a command where commands run. A new song, seek, stop or close makes what the output
+    // announces for the commands before it stale.
+    void command(bool newGeneration, std::function<void(quint64 generation)> work);
+    void announceStart(quint64 generation);
+    void announce(quint64 generation, std::function<void()> emitIt);
 
-    std::atomic<quint64> generation_{0};
+    std::unique_ptr<CommandLane> lane_;
+    std::atomic<quint64> generation_{0}; // the newest command given
+    std::atomic<quint64> carriedOut_{0}; // the newest command the output carried out
 };
 
 } // namespace lyalbum::playback

@@ -2,6 +2,7 @@
 #ifdef LYALBUM_HAS_PULSE
 #include "playback/PulsePlayer.h"
 
+#include "OutputCommands.h"
 #include "SoundServer.h"
 #include "core/player/Mp3Fixtures.h"
 
@@ -9,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -79,7 +81,7 @@ TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) 
     QSignalSpy lost(&player, &playback::SongPlayer::serverLost);
     QSignalSpy back(&player, &playback::SongPlayer::serverBack);
     QSignalSpy ended(&player, &playback::SongPlayer::ended);
-    ASSERT_TRUE(player.playFile(song));
+    ASSERT_TRUE(test::playAndSettle(player, song));
     ASSERT_TRUE(waitUntil([&] { return player.positionMs() > 1500; }, 10000));
 
     server.stop();
@@ -112,6 +114,7 @@ TEST(PulsePlayerTest, ASongWaitsWhileItsSoundServerIsGoneAndGoesOnWhenItIsBack) 
     ASSERT_TRUE(lost.wait(2000));
     const qint64 pausedAt = player.positionMs();
     player.pause();
+    test::settle(player);
     EXPECT_EQ(player.mode(), SongMode::Paused);
     ASSERT_TRUE(server.start()) << server.why();
     ASSERT_TRUE(back.wait(3000));
@@ -148,26 +151,54 @@ TEST(PulsePlayerClock, FramesOfLongStreamsDoNotOverflow) {
         EXPECT_EQ(playback::framesIn(c.ns, c.rate), c.frames) << c.ns << " ns at " << c.rate;
 }
 
-TEST(PulsePlayerTest, PauseAndResumeDoNotWaitForAServerThatHangs) {
+// A sound server that hangs (stopped under a debugger, a frozen session) never holds the window:
+// every command returns at once, the window's clock keeps ticking and reading the position, the
+// commands are carried out once the server answers, and a player that goes away does not wait.
+TEST(PulsePlayerTest, NoCommandWaitsForAServerThatHangs) {
     OwnServerAndSong own;
     ASSERT_TRUE(own.why.isEmpty()) << own.why.toStdString();
     test::OwnSoundServer& server = own.server;
     const QString& song = own.song;
 
-    playback::PulsePlayer player;
-    ASSERT_TRUE(player.playFile(song));
-    ASSERT_TRUE(waitUntil([&] { return player.positionMs() > 500; }, 10000));
+    auto player = std::make_unique<playback::PulsePlayer>();
+    QSignalSpy started(player.get(), &playback::SongPlayer::started);
+    ASSERT_TRUE(test::playAndSettle(*player, song));
+    ASSERT_TRUE(waitUntil([&] { return player->positionMs() > 500; }, 10000));
+
+    int ticks = 0;
+    QTimer windowClock;
+    windowClock.setInterval(50);
+    QObject::connect(&windowClock, &QTimer::timeout, [&] {
+        ++ticks;
+        player->positionMs();
+        player->lengthMs();
+    });
+    windowClock.start();
+
     server.freeze(true);
     QElapsedTimer clock;
     clock.start();
-    player.pause();
-    const qint64 pausing = clock.restart();
-    player.resume();
-    const qint64 resuming = clock.elapsed();
+    player->pause();
+    player->resume();
+    player->seek(3000);     // a new stream: waits for the server's answer
+    player->playFile(song); // the next song: the same
+    const qint64 giving = clock.elapsed();
+    QTest::qWait(1500);
+    // Before, each of these held the window's thread until libpulse gave up (30 s).
+    EXPECT_LT(giving, 500);
+    EXPECT_GE(ticks, 12) << "the window's clock stood still";
+    EXPECT_EQ(started.count(), 1) << "nothing started without the server";
+
     server.freeze(false);
-    // The window's thread asks these: a hung server held each for libpulse's 30 s timeout.
-    EXPECT_LT(pausing, 3000);
-    EXPECT_LT(resuming, 3000);
-    EXPECT_EQ(player.mode(), SongMode::Playing);
-    player.close();
+    ASSERT_TRUE(started.wait(10000)) << "the song handed over starts once the server answers";
+    EXPECT_EQ(player->mode(), SongMode::Playing);
+
+    server.freeze(true);
+    player->playFile(song);
+    QTest::qWait(200);
+    clock.restart();
+    player.reset();
+    const qint64 leaving = clock.elapsed();
+    server.freeze(false);
+    EXPECT_LT(leaving, 3000) << "the player waited for the server as it went away";
 }

@@ -2,6 +2,7 @@
 #ifdef LYALBUM_HAS_PULSE
 #include "playback/PulsePlayer.h"
 #endif
+#include "OutputCommands.h"
 #include "SoundServer.h"
 #include "core/player/Mp3Decoder.h"
 #include "core/player/Mp3Fixtures.h"
@@ -83,8 +84,8 @@ TYPED_TEST(SinkPlayerTest, PlaysToTheEndAndSaysSo) {
         QSignalSpy ended(&player, &playback::SongPlayer::ended);
         QElapsedTimer clock;
         clock.start();
-        ASSERT_TRUE(player.playFile(path));
-        EXPECT_EQ(started.count(), 1) << "told before the call returns";
+        ASSERT_TRUE(test::playAndSettle(player, path));
+        EXPECT_EQ(started.count(), 1);
         EXPECT_EQ(player.mode(), SongMode::Playing);
         EXPECT_NEAR(player.lengthMs(), lengthMs, kFrameMs);
         EXPECT_TRUE(TestFixture::waitForPosition(player, 0, 5000)) << "something is heard";
@@ -103,30 +104,36 @@ TYPED_TEST(SinkPlayerTest, PauseHoldsThePositionAndSeekLands) {
     TypeParam player;
     QSignalSpy paused(&player, &playback::SongPlayer::paused);
     QSignalSpy resumed(&player, &playback::SongPlayer::resumed);
-    ASSERT_TRUE(player.playFile(this->song("long.mp3", 4.0, test::Bitrate::Vbr)));
+    ASSERT_TRUE(test::playAndSettle(player, this->song("long.mp3", 4.0, test::Bitrate::Vbr)));
     ASSERT_TRUE(TestFixture::waitForPosition(player, 100, 5000));
     player.pause();
+    test::settle(player);
     EXPECT_EQ(player.mode(), SongMode::Paused);
     EXPECT_EQ(paused.count(), 1);
     player.pause();
+    test::settle(player);
     EXPECT_EQ(paused.count(), 1) << "a song paused already is not paused again";
     const qint64 held = player.positionMs();
     QTest::qWait(400);
     EXPECT_EQ(player.positionMs(), held);
     player.resume();
+    test::settle(player);
     EXPECT_EQ(player.mode(), SongMode::Playing);
     EXPECT_EQ(resumed.count(), 1);
     EXPECT_TRUE(TestFixture::waitForPosition(player, held, 5000));
 
     player.seek(2500);
+    test::settle(player);
     EXPECT_GE(player.positionMs(), 2500 - kFrameMs);
     EXPECT_LE(player.positionMs(), 2500 + 150);
     EXPECT_TRUE(TestFixture::waitForPosition(player, 2500, 5000));
     EXPECT_EQ(player.mode(), SongMode::Playing);
 
     player.stop();
+    test::settle(player);
     EXPECT_EQ(player.mode(), SongMode::Stopped);
     player.close();
+    test::settle(player);
     EXPECT_EQ(player.mode(), SongMode::NotReady);
     EXPECT_EQ(player.lengthMs(), 0);
 }
@@ -134,15 +141,15 @@ TYPED_TEST(SinkPlayerTest, PauseHoldsThePositionAndSeekLands) {
 TYPED_TEST(SinkPlayerTest, BadFilesNeverHangAndMissingOnesChangeNothing) {
     TypeParam player;
     QSignalSpy failed(&player, &playback::SongPlayer::failed);
-    ASSERT_TRUE(player.playFile(this->song("a.mp3", 2.0, test::Bitrate::Cbr128)));
-    EXPECT_FALSE(player.playFile(this->dir.filePath("missing.mp3")));
+    ASSERT_TRUE(test::playAndSettle(player, this->song("a.mp3", 2.0, test::Bitrate::Cbr128)));
+    EXPECT_FALSE(test::playAndSettle(player, this->dir.filePath("missing.mp3")));
     EXPECT_EQ(player.mode(), SongMode::Playing) << "a missing file leaves the song playing";
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.takeFirst().at(0).value<playback::SongFailure>(), playback::SongFailure::Missing);
 
     const QString text = this->dir.filePath("text.mp3");
     test::writeAll(text, QByteArray("不是音乐\n").repeated(100));
-    EXPECT_FALSE(player.playFile(text));
+    EXPECT_FALSE(test::playAndSettle(player, text));
     EXPECT_EQ(player.mode(), SongMode::NotReady);
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.takeFirst().at(0).value<playback::SongFailure>(), playback::SongFailure::NotPlayable);
@@ -153,7 +160,8 @@ TYPED_TEST(SinkPlayerTest, BadFilesNeverHangAndMissingOnesChangeNothing) {
 
 TYPED_TEST(SinkPlayerTest, PlaysFromMemory) {
     TypeParam player;
-    player.playBytes(test::readAll(this->song("member.mp3", 1.0, test::Bitrate::Vbr)));
+    ASSERT_TRUE(
+        test::playBytesAndSettle(player, test::readAll(this->song("member.mp3", 1.0, test::Bitrate::Vbr))));
     EXPECT_EQ(player.mode(), SongMode::Playing);
     EXPECT_NEAR(player.lengthMs(), 1000, kFrameMs);
     EXPECT_TRUE(TestFixture::waitForMode(player, SongMode::Stopped, 8000));
@@ -174,12 +182,13 @@ TYPED_TEST(SinkPlayerTest, EveryFormatPlaysSeeksAndEndsFromAFileAndFromMemory) {
             SCOPED_TRACE(std::string(format.suffix) + (fromMemory ? " from memory" : " from a file"));
             TypeParam player;
             if (fromMemory)
-                player.playBytes(test::readAll(path));
+                ASSERT_TRUE(test::playBytesAndSettle(player, test::readAll(path)));
             else
-                ASSERT_TRUE(player.playFile(path));
+                ASSERT_TRUE(test::playAndSettle(player, path));
             ASSERT_EQ(player.mode(), SongMode::Playing);
             EXPECT_NEAR(player.lengthMs(), 1500, frameMs);
             player.seek(700);
+            test::settle(player);
             EXPECT_GE(player.positionMs(), 700 - frameMs);
             EXPECT_LE(player.positionMs(), 700 + 150);
             EXPECT_TRUE(TestFixture::waitForPosition(player, 700, 5000));
@@ -201,13 +210,14 @@ TYPED_TEST(SinkPlayerTest, TheScanGivesTheExactLengthOfAVbrFileWithoutHeader) {
     const qint64 exact = player::Mp3Decoder::framesToMs(frames, 44100);
 
     TypeParam player;
-    ASSERT_TRUE(player.playFile(path));
+    ASSERT_TRUE(test::playAndSettle(player, path));
     QElapsedTimer timer;
     timer.start();
     while (player.lengthMs() != exact && timer.elapsed() < 5000)
         QTest::qWait(20);
     EXPECT_EQ(player.lengthMs(), exact);
     player.seek(exact - 200);
+    test::settle(player);
     EXPECT_GE(player.positionMs(), exact - 200 - kFrameMs) << "a seek near the end is not cut short";
 }
 
@@ -248,7 +258,7 @@ TYPED_TEST(SinkPlayerTest, LengthScansDoNotPileUp) {
         TypeParam p;
         int most = 0;
         for (int i = 0; i < 12; ++i) {
-            ASSERT_TRUE(p.playFile(hour));
+            ASSERT_TRUE(test::playAndSettle(p, hour));
             most = std::max(most, runningScans());
         }
         EXPECT_LE(most, 1) << "a song change drops the scan of the song before";

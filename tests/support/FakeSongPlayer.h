@@ -17,6 +17,8 @@ namespace lyalbum::test {
 
 class FakeSongPlayer final : public playback::SongPlayer {
 public:
+    FakeSongPlayer() : SongPlayer(nullptr, playback::CommandThread::Caller) {}
+
     // The length every song played from now on has.
     qint64 songLengthMs = 225'000;
 

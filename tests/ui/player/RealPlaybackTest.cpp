@@ -10,6 +10,10 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <sys/stat.h>
 
 using namespace lyalbum;
 using namespace lyalbum::test;
@@ -49,7 +53,8 @@ TEST_F(RealPlayback, AnAlbumsSongsPlayFromMemoryOneAfterTheOther) {
     controller<ui::WorksetView>(*window_).settleAlbum();
     ASSERT_EQ(set().count(), 2);
     doubleClick(1);
-    ASSERT_TRUE(window_->musicPlaying());
+    // The song is read and opened off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->musicPlaying(); }, 5000));
     EXPECT_EQ(panel().songName(), u"(1/2)一.mp3");
     EXPECT_NEAR(sink_.lengthMs(), 1000, 27);
 
@@ -61,8 +66,8 @@ TEST_F(RealPlayback, AnAlbumsSongsPlayFromMemoryOneAfterTheOther) {
         timer2().tick();
     }
     EXPECT_EQ(set().currentSongRow(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window_->musicPlaying(); }, 5000));
     EXPECT_EQ(panel().songName(), u"(2/2)二.mp3");
-    EXPECT_TRUE(window_->musicPlaying());
     EXPECT_EQ(sink_.mode(), playback::SongMode::Playing);
     EXPECT_GE(clock.elapsed(), 1000 - 200) << "the first song took its time";
 }
@@ -85,7 +90,8 @@ TEST_F(RealPlayback, AnAlbumsFlacAndOpusSongsPlayFromMemoryLeavingNothingOnDisk)
     ASSERT_EQ(set().count(), 2);
 
     doubleClick(1);
-    ASSERT_TRUE(window_->musicPlaying());
+    // The song is read and opened off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->musicPlaying(); }, 5000));
     EXPECT_EQ(panel().songName(), u"(1/2)歌.flac");
     EXPECT_NEAR(sink_.lengthMs(), 1000, 30);
     QElapsedTimer clock;
@@ -94,6 +100,7 @@ TEST_F(RealPlayback, AnAlbumsFlacAndOpusSongsPlayFromMemoryLeavingNothingOnDisk)
         QTest::qWait(50);
         timer2().tick();
     }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window_->musicPlaying(); }, 5000));
     EXPECT_EQ(panel().songName(), u"(2/2)歌.opus");
     EXPECT_EQ(sink_.mode(), playback::SongMode::Playing);
     EXPECT_NEAR(sink_.lengthMs(), 1000, 30);
@@ -107,4 +114,27 @@ TEST_F(RealPlayback, AnAlbumsFlacAndOpusSongsPlayFromMemoryLeavingNothingOnDisk)
                 << file.toStdString();
         }
     }
+}
+
+// A named pipe that calls itself a song, which nothing ever writes into, is read and opened off the
+// window's thread: the window goes on, says the song cannot play, and the next one plays.
+TEST_F(RealPlayback, APipeNamedLikeASongNeverHoldsTheWindow) {
+    const QString pipe = folder() + QStringLiteral("管道.mp3");
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    add({pipe, mp3(QStringLiteral("一.mp3"), 1.0)});
+    QSignalSpy couldNotPlay(&playback(), &playback::Playback::songCouldNotPlay);
+    int ticks = 0;
+    QTimer windowClock;
+    windowClock.setInterval(50);
+    QObject::connect(&windowClock, &QTimer::timeout, [&] { ++ticks; });
+    windowClock.start();
+
+    doubleClick(1);
+    ASSERT_TRUE(couldNotPlay.wait(5000));
+    EXPECT_TRUE(couldNotPlay.at(0).at(0).toString().contains(u"管道.mp3"));
+    QTest::qWait(300);
+    EXPECT_GE(ticks, 4) << "the window's clock stood still";
+    timer2().tick(); // goes on as at the end of a track
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window_->musicPlaying(); }, 5000));
+    EXPECT_EQ(panel().songName(), u"(2/2)一.mp3");
 }
