@@ -1,6 +1,7 @@
 #include "Mpris.h"
 
 #include "MprisAdaptors.h"
+#include "MprisBusObject.h"
 
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
@@ -92,8 +93,7 @@ QString coverBeside(const QString& songPath) {
 }
 
 Mpris::Mpris(MprisParts parts, QObject* parent) : QObject(parent), parts_(std::move(parts)), bus_(QString()) {
-    new MprisRootAdaptor(*this);
-    new MprisPlayerAdaptor(*this);
+    busObject_ = new MprisBusObject({new MprisRootAdaptor(*this), new MprisPlayerAdaptor(*this)}, this);
 
     const player::NowPlaying& state = parts_.state;
     connect(&state, &player::NowPlaying::transportChanged, this, [this] {
@@ -121,14 +121,19 @@ Mpris::Mpris(MprisParts parts, QObject* parent) : QObject(parent), parts_(std::m
     connect(&state, &player::NowPlaying::randomModeChanged, this, [this] { changed({"Shuffle"}); });
     connect(&state, &player::NowPlaying::singleLoopChanged, this, [this] { changed({"LoopStatus"}); });
     connect(&parts_.playback, &playback::Playback::volumeChanged, this, [this] { changed({"Volume"}); });
-    connect(&parts_.playback, &playback::Playback::songSeeked, this,
-            [this](qint64 ms) { Q_EMIT seeked(ms * 1000); });
+    connect(&parts_.playback, &playback::Playback::songSeeked, this, [this](qint64 ms) {
+        Q_EMIT seeked(ms * 1000);
+        if (serviceName_.isEmpty())
+            return;
+        QDBusMessage signal =
+            QDBusMessage::createSignal(kObjectPath, kPlayerInterface, QStringLiteral("Seeked"));
+        signal << qlonglong(ms * 1000);
+        bus_.send(signal);
+    });
     connect(&state, &player::NowPlaying::lyricsTextChanged, this, [this] { changed({"Metadata"}); });
 }
 
-MprisPlayerAdaptor::MprisPlayerAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {
-    connect(&mpris, &Mpris::seeked, this, [this](qint64 positionUs) { Q_EMIT Seeked(positionUs); });
-}
+MprisPlayerAdaptor::MprisPlayerAdaptor(Mpris& mpris) : QObject(&mpris), mpris_(mpris) {}
 
 QString MprisRootAdaptor::identity() const {
     return kProgramTitle;
@@ -149,7 +154,7 @@ bool Mpris::publish(const QDBusConnection& bus) {
     bus_ = bus;
     if (!bus_.isConnected())
         return false;
-    if (!bus_.registerObject(kObjectPath, this, QDBusConnection::ExportAdaptors))
+    if (!bus_.registerVirtualObject(kObjectPath, busObject_))
         return false;
     // Another program already plays here: this one is told apart by its process.
     const QString ownName =

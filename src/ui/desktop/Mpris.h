@@ -32,6 +32,8 @@ class Playback;
 
 namespace lyalbum::ui {
 
+class MprisBusObject;
+
 struct MprisParts {
     playback::Playback& playback;
     const player::NowPlaying& state;
@@ -126,6 +128,7 @@ private:
     QDBusObjectPath trackId() const;
 
     MprisParts parts_;
+    MprisBusObject* busObject_ = nullptr; // a child
     QDBusConnection bus_;
     QString serviceName_;
     int track_ = 0; // counts the songs, for the track id

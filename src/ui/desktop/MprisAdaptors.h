@@ -1,17 +1,17 @@
 #pragma once
-// The two MPRIS interfaces as Qt D-Bus adaptors of the Mpris object: each property and method
-// hands over to Mpris, which knows the player.
+// The two MPRIS interfaces as adaptors of the Mpris object, served on the bus by MprisBusObject:
+// each property and method hands over to Mpris, which knows the player.
 
 #include "Mpris.h"
 
-#include <QDBusAbstractAdaptor>
 #include <QDBusObjectPath>
+#include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 
 namespace lyalbum::ui {
 
-class MprisRootAdaptor : public QDBusAbstractAdaptor {
+class MprisRootAdaptor : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2")
     Q_PROPERTY(bool CanQuit READ canQuit)
@@ -24,7 +24,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList SupportedUriSchemes READ supportedUriSchemes)
     Q_PROPERTY(QStringList SupportedMimeTypes READ supportedMimeTypes)
 public:
-    explicit MprisRootAdaptor(Mpris& mpris) : QDBusAbstractAdaptor(&mpris), mpris_(mpris) {}
+    explicit MprisRootAdaptor(Mpris& mpris) : QObject(&mpris), mpris_(mpris) {}
 
     bool canQuit() const { return true; }
     bool canRaise() const { return true; }
@@ -46,7 +46,7 @@ private:
     Mpris& mpris_;
 };
 
-class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
+class MprisPlayerAdaptor : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
@@ -99,6 +99,7 @@ public Q_SLOTS:
     void OpenUri(const QString& uri) { mpris_.openUri(uri); }
 
 Q_SIGNALS:
+    // Declared for the introspection; Mpris sends it when the player seeks.
     void Seeked(qlonglong Position);
 
 private:

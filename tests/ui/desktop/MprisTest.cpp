@@ -624,3 +624,43 @@ TEST_F(Mpris, OpeningASongOfTheListPlaysItsRow) {
 }
 
 #include "MprisTest.moc"
+
+// A value of the wrong type is refused as bad arguments (Qt's own handling converted "yes" to true
+// and answered InternalError where it could not), and changes nothing.
+TEST_F(Mpris, WritesOfTheWrongTypeAreRefusedAsInvalidArguments) {
+    add({song(QStringLiteral("a.mp3"))});
+    playback().chooseVolume(40);
+    const struct {
+        const char* property;
+        QVariant value;
+    } cases[] = {
+        {"Volume", u"loud"_qs}, {"Volume", u"0.9"_qs}, {"Volume", true},
+        {"Shuffle", u"yes"_qs}, {"LoopStatus", 3},     {"Rate", u"fast"_qs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.property) + " = " + c.value.toString().toStdString());
+        QDBusMessage message = QDBusMessage::createMethodCall(service_, ui::Mpris::kObjectPath, kProperties,
+                                                              QStringLiteral("Set"));
+        message.setArguments(
+            {kPlayer, QString::fromLatin1(c.property), QVariant::fromValue(QDBusVariant(c.value))});
+        QDBusPendingCall pending = client_.asyncCall(message, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 6000));
+        const QDBusMessage reply = pending.reply();
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(reply.errorName(), u"org.freedesktop.DBus.Error.InvalidArgs")
+            << reply.errorMessage().toStdString();
+    }
+    EXPECT_EQ(songPlayer_.volume(), 40);
+    EXPECT_FALSE(state().randomMode());
+    EXPECT_FALSE(state().singleLoop());
+
+    // A method's arguments too.
+    doubleClick(1);
+    QDBusMessage seek =
+        QDBusMessage::createMethodCall(service_, ui::Mpris::kObjectPath, kPlayer, QStringLiteral("Seek"));
+    seek.setArguments({u"5000000"_qs});
+    QDBusPendingCall pending = client_.asyncCall(seek, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pending.isFinished(); }, 6000));
+    EXPECT_EQ(pending.reply().errorName(), u"org.freedesktop.DBus.Error.InvalidArgs");
+    EXPECT_TRUE(songPlayer_.seeks.empty());
+}
