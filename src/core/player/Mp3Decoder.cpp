@@ -90,6 +90,21 @@ Result<std::unique_ptr<Mp3Decoder>> Mp3Decoder::openBytes(QByteArray bytes) {
     return decoder;
 }
 
+namespace {
+
+// ID3v2 tags are read by the tag reader (a frame of hundreds of megabytes is not read whole there).
+constexpr long kFlags = MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2;
+
+// Whether the length a Xing, Info or VBRI header claims is more than the file could hold at the
+// lowest bitrate there is (8 kbit/s), twice over: a header left from another file (a cut, a stream
+// with junk before its frames) that claimed half an hour for less than a second.
+bool claimsTooMuch(mpg123_handle* handle, qint64 fileBytes, long rate) {
+    const off_t claimed = mpg123_length(handle);
+    return claimed > 0 && rate > 0 && qint64(claimed) / rate > 2 * (fileBytes / 1000 + 1);
+}
+
+} // namespace
+
 Result<void> Mp3Decoder::open() {
     initLibrary();
     int error = MPG123_OK;
@@ -97,8 +112,7 @@ Result<void> Mp3Decoder::open() {
     if (!handle_)
         return damaged(QString());
     // Resampling allowed: a song whose rate changes inside it keeps its first rate (below).
-    mpg123_param(handle_, MPG123_FLAGS,
-                 MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_GAPLESS | MPG123_AUTO_RESAMPLE, 0.0);
+    mpg123_param(handle_, MPG123_FLAGS, kFlags | MPG123_AUTO_RESAMPLE, 0.0);
     // After a seek the bit reservoir of a low-rate VBR frame can reach several frames back; decode
     // enough of them first, or the first samples after the seek come out silent.
     mpg123_param(handle_, MPG123_PREFRAMES, 8, 0.0);
@@ -117,6 +131,15 @@ Result<void> Mp3Decoder::open() {
     int encoding = 0;
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
         return damaged(QString());
+    if (claimsTooMuch(handle_, source_->device->size(), rate)) {
+        // Opened again without the header: the length then comes from the frames themselves.
+        ignoreInfoFrame_ = true;
+        mpg123_close(handle_);
+        mpg123_param(handle_, MPG123_FLAGS, kFlags | MPG123_AUTO_RESAMPLE | MPG123_IGNORE_INFOFRAME, 0.0);
+        if (!source_->device->seek(0) || mpg123_open_handle(handle_, source_.get()) != MPG123_OK ||
+            mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK || rate <= 0)
+            return damaged(QString());
+    }
     rate_ = static_cast<int>(rate);
     // From here on only this rate: where the stream changes its rate (files cut together), the
     // library converts the rest to it, so that the sink, the length and the position keep one
@@ -162,7 +185,8 @@ bool Mp3Decoder::mapParts(std::stop_token stop) {
                                                                           });
     if (!handle)
         return false;
-    mpg123_param(handle.get(), MPG123_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_param(handle.get(), MPG123_FLAGS,
+                 MPG123_QUIET | MPG123_SKIP_ID3V2 | (ignoreInfoFrame_ ? MPG123_IGNORE_INFOFRAME : 0), 0.0);
     if (mpg123_replace_reader_handle(handle.get(), readSource, seekSource, nullptr) != MPG123_OK ||
         mpg123_open_handle(handle.get(), &other) != MPG123_OK)
         return false;

@@ -52,6 +52,7 @@ private:
     // of rate its length, seeks and position are wrong: those come from the parts instead.
     std::vector<Part> parts_;
     qint64 position_ = 0;
+    bool ignoreInfoFrame_ = false; // its Xing, Info or VBRI header claims a length it cannot have
     bool scanned_ = false;
     bool ended_ = false;
     bool failed_ = false;

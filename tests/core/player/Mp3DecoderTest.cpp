@@ -235,3 +235,38 @@ TEST_F(Mp3DecoderTest, AFormatChangeKeepsTheLengthAndSeeksExact) {
         EXPECT_TRUE(d.ended());
     }
 }
+
+TEST_F(Mp3DecoderTest, AHeaderClaimingMoreThanTheFileCouldHoldIsNotBelieved) {
+    // A Xing header left from a longer file (a cut, junk before the frames): it claims the frames
+    // of 40 minutes for 1.3 seconds.
+    for (const bool junk : {false, true}) {
+        SCOPED_TRACE(junk ? "junk before the frames" : "only the header");
+        const QString path = song(QStringLiteral("claims.mp3"), 1.3, test::Bitrate::Vbr);
+        QByteArray bytes = test::readAll(path);
+        const qsizetype xing = bytes.indexOf("Xing");
+        ASSERT_GE(xing, 0);
+        ASSERT_TRUE(quint8(bytes[xing + 7]) & 1) << "the header has its frame count";
+        bytes.replace(xing + 8, 4, QByteArray("\x00\x01\x1a\x33", 4));
+        if (junk)
+            bytes.prepend(QByteArray(333, '\x5a'));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.close();
+
+        auto decoder = Mp3Decoder::openFile(path);
+        ASSERT_TRUE(decoder.ok());
+        Mp3Decoder& d = *decoder.value();
+        // Before a scan, as the window first shows it: estimated from the file's size (the first
+        // frame's bitrate is not the average), not the header's 40 minutes.
+        EXPECT_GT(d.lengthFrames(), 1.3 * 44100 / 4);
+        EXPECT_LT(d.lengthFrames(), 1.3 * 44100 * 4);
+        const qint64 decoded = decodeAll(d).size() / SongDecoder::kBytesPerFrame;
+        EXPECT_NEAR(decoded, 1.3 * 44100, 3 * 1152)
+            << "the encoder's delay and padding are in, as the header is out";
+        auto scanner = Mp3Decoder::openFile(path);
+        ASSERT_TRUE(scanner.ok());
+        scanner.value()->scan();
+        EXPECT_NEAR(scanner.value()->lengthFrames(), decoded, 1152);
+    }
+}
