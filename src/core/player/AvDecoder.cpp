@@ -1,5 +1,7 @@
 #include "AvDecoder.h"
 
+#include "SongView.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -135,6 +137,15 @@ int64_t seekPacket(void* opaque, int64_t offset, int whence) {
     return target;
 }
 
+// FFmpeg reads the song through its view when that differs: a comment of a million fields would
+// hold it up for minutes.
+void viewed(std::unique_ptr<QIODevice>& device) {
+    SongView view = SongView::of(readerOf(*device), device->size(), SongView::Purpose::Sound);
+    device->seek(0);
+    if (!view.whole())
+        device = std::make_unique<SongViewDevice>(std::move(device), std::move(view));
+}
+
 Error damaged(const QString& name) {
     return Error{ErrorKind::Damaged, QStringLiteral("不是可以播放的音乐文件：%1").arg(name)};
 }
@@ -152,6 +163,7 @@ Result<std::unique_ptr<AvDecoder>> AvDecoder::openFile(const QString& path) {
     state->device = std::make_unique<QFile>(path);
     if (!state->device->open(QIODevice::ReadOnly))
         return Error{ErrorKind::Io, QStringLiteral("无法读取文件：%1").arg(path)};
+    viewed(state->device);
     return open(std::move(state), path);
 }
 
@@ -161,6 +173,7 @@ Result<std::unique_ptr<AvDecoder>> AvDecoder::openBytes(QByteArray bytes) {
     auto buffer = std::make_unique<QBuffer>(&state->bytes);
     buffer->open(QIODevice::ReadOnly);
     state->device = std::move(buffer);
+    viewed(state->device);
     return open(std::move(state), QString());
 }
 

@@ -2,6 +2,7 @@
 
 #include "AvDecoder.h"
 #include "Mp3Decoder.h"
+#include "SongView.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,22 +19,12 @@ template <class D> Result<std::unique_ptr<SongDecoder>> widen(Result<std::unique
     return std::unique_ptr<SongDecoder>(std::move(opened).value());
 }
 
-// The size of an ID3v2 tag at the head, 0 when there is none.
-qsizetype id3v2Size(QByteArrayView head) {
-    if (head.size() < 10 || !head.startsWith("ID3"))
-        return 0;
-    qsizetype size = 0;
-    for (int i = 6; i < 10; ++i)
-        size = (size << 7) | (static_cast<unsigned char>(head[i]) & 0x7F);
-    const bool footer = static_cast<unsigned char>(head[5]) & 0x10;
-    return 10 + size + (footer ? 10 : 0);
-}
-
 } // namespace
 
 bool isNonMp3Song(QByteArrayView head) {
+    const bool riff = head.startsWith("RIFF") || head.startsWith("RF64") || head.startsWith("BW64");
     return head.startsWith("fLaC") || head.startsWith("OggS") ||
-           (head.size() >= 12 && head.startsWith("RIFF") && head.sliced(8, 4) == "WAVE") ||
+           (head.size() >= 12 && riff && head.sliced(8, 4) == "WAVE") ||
            (head.size() >= 8 && head.sliced(4, 4) == "ftyp");
 }
 
@@ -44,9 +35,9 @@ Result<std::unique_ptr<SongDecoder>> openSongFile(const QString& path) {
     QFile file(path);
     QByteArray head;
     if (file.open(QIODevice::ReadOnly)) {
-        head = file.read(kHeadBytes);
-        // A FLAC file may carry an ID3v2 tag before its own header.
-        if (const qsizetype tag = id3v2Size(head); tag > 0 && file.seek(tag))
+        // A FLAC file may carry an ID3v2 tag (or two) before its own header.
+        const qint64 tags = id3v2TagsEnd(readerOf(file), file.size());
+        if (file.seek(tags))
             head = file.read(kHeadBytes);
     }
     if (isNonMp3Song(head))
@@ -55,9 +46,9 @@ Result<std::unique_ptr<SongDecoder>> openSongFile(const QString& path) {
 }
 
 Result<std::unique_ptr<SongDecoder>> openSongBytes(QByteArray bytes) {
-    const QByteArrayView all(bytes);
-    const qsizetype tag = std::min(id3v2Size(all), all.size());
-    if (isNonMp3Song(all.sliced(tag)))
+    const ReadAt read = [&bytes](qint64 offset, qint64 size) { return bytes.mid(offset, size); };
+    const qsizetype tags = std::min<qint64>(id3v2TagsEnd(read, bytes.size()), bytes.size());
+    if (isNonMp3Song(QByteArrayView(bytes).sliced(tags)))
         return widen(AvDecoder::openBytes(std::move(bytes)));
     return widen(Mp3Decoder::openBytes(std::move(bytes)));
 }

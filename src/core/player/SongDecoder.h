@@ -69,7 +69,8 @@ public:
 Result<std::unique_ptr<SongDecoder>> openSongFile(const QString& path);
 Result<std::unique_ptr<SongDecoder>> openSongBytes(QByteArray bytes);
 
-// True when the bytes begin as a FLAC, Ogg, RIFF WAVE or MP4 file does (after an ID3v2 tag, if any).
+// True when the bytes begin as a FLAC, Ogg, WAV (RIFF or RF64) or MP4 file does (after its ID3v2
+// tags, if any).
 bool isNonMp3Song(QByteArrayView head);
 
 } // namespace lyalbum::player

@@ -3,6 +3,7 @@
 #include "core/imaging/PictureDecode.h"
 
 #include "Id3v1.h"
+#include "SongView.h"
 #include "TagNesting.h"
 #include "TextDecode.h"
 #include "core/names/SongNames.h"
@@ -25,7 +26,6 @@
 #include <taglib/synchronizedlyricsframe.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/textidentificationframe.h>
-#include <taglib/tfilestream.h>
 #include <taglib/unsynchronizedlyricsframe.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
@@ -105,9 +105,42 @@ Kind kindOf(QByteArrayView head, QStringView name) {
     return Kind::Unknown;
 }
 
+// A song as TagLib reads it: through its view, never more than that shows.
+class ViewStream : public TagLib::IOStream {
+public:
+    ViewStream(ReadAt song, SongView view) : song_(std::move(song)), view_(std::move(view)) {}
+    TagLib::FileName name() const override { return ""; }
+    TagLib::ByteVector readBlock(unsigned long length) override {
+        const QByteArray got = view_.read(song_, pos_, static_cast<qint64>(length));
+        pos_ += got.size();
+        return TagLib::ByteVector(got.constData(), static_cast<unsigned>(got.size()));
+    }
+    void writeBlock(const TagLib::ByteVector&) override {}
+    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
+    void removeBlock(unsigned long, unsigned long) override {}
+    bool readOnly() const override { return true; }
+    bool isOpen() const override { return true; }
+    void seek(long offset, Position from = Beginning) override {
+        const qint64 base = from == Beginning ? 0 : from == Current ? pos_ : view_.size();
+        pos_ = std::max<qint64>(0, base + offset);
+    }
+    long tell() const override { return static_cast<long>(pos_); }
+    long length() override { return static_cast<long>(view_.size()); }
+    void truncate(long) override {}
+
+private:
+    ReadAt song_;
+    SongView view_;
+    qint64 pos_ = 0;
+};
+
 // One opened song: the file, and its tags from the richest down (ID3v1 is not among them).
 struct Opened {
     std::unique_ptr<TagLib::File> file;
+    // A second ID3v2 tag behind the first: what the first lacks is taken from it.
+    std::unique_ptr<TagLib::ByteVectorStream> secondStream;
+    std::unique_ptr<TagLib::MPEG::File> secondFile;
+    TagLib::ID3v2::Tag* secondId3v2 = nullptr;
     TagLib::ID3v2::Tag* id3v2 = nullptr;
     TagLib::APE::Tag* ape = nullptr;
     TagLib::Ogg::XiphComment* xiph = nullptr;
@@ -116,7 +149,7 @@ struct Opened {
     std::vector<TagLib::Tag*> tags;
 };
 
-Opened open(TagLib::IOStream* stream, Kind kind, bool properties) {
+Opened open(TagLib::IOStream* stream, Kind kind, bool properties, const QByteArray& secondId3v2) {
     using Style = TagLib::AudioProperties::ReadStyle;
     const Style style = Style::Accurate;
     Opened o;
@@ -183,14 +216,21 @@ Opened open(TagLib::IOStream* stream, Kind kind, bool properties) {
         o = Opened{};
         return o;
     }
+    if (!secondId3v2.isEmpty()) {
+        o.secondStream = std::make_unique<TagLib::ByteVectorStream>(
+            TagLib::ByteVector(secondId3v2.constData(), static_cast<unsigned>(secondId3v2.size())));
+        o.secondFile = std::make_unique<TagLib::MPEG::File>(o.secondStream.get(),
+                                                            TagLib::ID3v2::FrameFactory::instance(), false);
+        if (o.secondFile->isValid() && o.secondFile->hasID3v2Tag())
+            o.secondId3v2 = o.secondFile->ID3v2Tag();
+    }
+    // FLAC's own comment comes before an ID3v2 tag stuck in front of it.
     std::vector<TagLib::Tag*> richest;
-    for (TagLib::Tag* tag : std::initializer_list<TagLib::Tag*>{o.id3v2, o.xiph, o.mp4, o.ape}) {
+    for (TagLib::Tag* tag :
+         std::initializer_list<TagLib::Tag*>{o.xiph, o.id3v2, o.secondId3v2, o.mp4, o.ape}) {
         if (tag)
             richest.push_back(tag);
     }
-    // FLAC's own comment comes before an ID3v2 tag stuck in front of it.
-    if (o.xiph && o.id3v2)
-        std::swap(richest[0], richest[1]);
     richest.insert(richest.end(), o.tags.begin(), o.tags.end());
     o.tags = std::move(richest);
     return o;
@@ -346,8 +386,10 @@ EmbeddedLyrics xiphLyrics(const TagLib::Ogg::XiphComment& comment) {
 
 EmbeddedLyrics embeddedLyrics(const Opened& o) {
     EmbeddedLyrics lyrics;
-    if (o.id3v2)
-        lyrics = id3v2Lyrics(*o.id3v2);
+    for (TagLib::ID3v2::Tag* tag : {o.id3v2, o.secondId3v2}) {
+        if (tag && lyrics.kind == LyricsKind::None)
+            lyrics = id3v2Lyrics(*tag);
+    }
     if (lyrics.kind == LyricsKind::None && o.xiph)
         lyrics = xiphLyrics(*o.xiph);
     if (lyrics.kind == LyricsKind::None && o.mp4) {
@@ -369,9 +411,11 @@ QByteArray bytesOf(const TagLib::ByteVector& data) {
 
 // The front cover where the tag says which picture that is, else the first picture.
 QByteArray embeddedCover(const Opened& o) {
-    if (o.id3v2) {
+    for (TagLib::ID3v2::Tag* tag : {o.id3v2, o.secondId3v2}) {
+        if (!tag)
+            continue;
         QByteArray first;
-        for (const TagLib::ID3v2::Frame* frame : o.id3v2->frameListMap()["APIC"]) {
+        for (const TagLib::ID3v2::Frame* frame : tag->frameListMap()["APIC"]) {
             const auto* picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame);
             if (!picture || picture->picture().isEmpty())
                 continue;
@@ -421,17 +465,29 @@ QByteArray embeddedCover(const Opened& o) {
     return {};
 }
 
-SongDetails read(TagLib::IOStream& stream, QByteArrayView head, QStringView name,
-                 const std::optional<Id3v1Tag>& v1, unsigned parts) {
+constexpr qsizetype kHeadSize = 64;
+
+ReadAt readerOfBytes(const QByteArray& bytes) {
+    return [&bytes](qint64 offset, qint64 size) {
+        return offset < 0 || offset >= bytes.size() ? QByteArray() : bytes.mid(offset, size);
+    };
+}
+
+SongDetails read(const ReadAt& song, qint64 length, QStringView name, const std::optional<Id3v1Tag>& v1,
+                 unsigned parts) {
     installLatin1Handler();
     SongDetails details;
-    const Kind kind = kindOf(head, name);
+    const SongView view = SongView::of(song, length, SongView::Purpose::Tags);
+    const QByteArray second = view.secondId3v2();
+    ViewStream stream(song, view);
     const ReadAt readAt = [&stream](qint64 offset, qint64 size) {
         stream.seek(offset);
         const TagLib::ByteVector block = stream.readBlock(static_cast<size_t>(size));
         return QByteArray(block.data(), static_cast<qsizetype>(block.size()));
     };
-    const bool tooDeep = tagsNestTooDeeply(readAt, static_cast<qint64>(stream.length()), kind == Kind::Mp4);
+    const Kind kind = kindOf(readAt(0, kHeadSize), name);
+    const bool tooDeep = tagsNestTooDeeply(readAt, view.size(), kind == Kind::Mp4) ||
+                         tagsNestTooDeeply(readerOfBytes(second), second.size(), false);
     stream.seek(0);
     if (tooDeep) {
         // Crafted to overflow TagLib's recursion: the song plays, its tags stay unread.
@@ -439,7 +495,7 @@ SongDetails read(TagLib::IOStream& stream, QByteArrayView head, QStringView name
         details.tagsTooDeep = true;
         return details;
     }
-    const Opened o = open(&stream, kind, (parts & WithLength) != 0);
+    const Opened o = open(&stream, kind, (parts & WithLength) != 0, second);
     if (!o.file) {
         // What TagLib cannot open keeps what its ID3v1 tag says.
         details.tag = v1 ? songTagOf(*v1) : SongTag{};
@@ -452,10 +508,11 @@ SongDetails read(TagLib::IOStream& stream, QByteArrayView head, QStringView name
     if (parts & WithCover)
         details.cover = embeddedCover(o);
     if (parts & WithLength) {
+        // TagLib measures no FLAC, Opus or AC-3 in MP4, nor an RF64 WAV: those have no length here
+        // (the decoder counts theirs). A damaged Ogg page can end before the stream's pre-skip: no
+        // length below nothing.
         const TagLib::AudioProperties* properties = o.file->audioProperties();
-        details.readable = properties && properties->sampleRate() > 0;
-        // A damaged Ogg page can end before the stream's pre-skip: no length below nothing.
-        if (details.readable)
+        if (properties && properties->sampleRate() > 0)
             details.lengthMs = std::max(0, properties->lengthInMilliseconds());
     }
     return details;
@@ -466,8 +523,6 @@ std::optional<Id3v1Tag> id3v1Of(QByteArrayView tail) {
         return std::nullopt;
     return parseId3v1(tail);
 }
-
-constexpr qsizetype kHeadSize = 64;
 
 } // namespace
 
@@ -545,24 +600,17 @@ SongDetails readSong(const QString& path, unsigned parts) {
     // Only a regular file: a pipe or a device would block or never end.
     if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray head = file.read(kHeadSize);
     std::optional<Id3v1Tag> v1;
     if (file.size() >= kId3v1Size && file.seek(file.size() - kId3v1Size))
         v1 = id3v1Of(file.read(kId3v1Size));
-    file.close();
-    TagLib::FileStream stream(QFile::encodeName(path).constData(), true);
-    if (!stream.isOpen())
-        return {};
-    return read(stream, head, path, v1, parts);
+    return read(readerOf(file), file.size(), path, v1, parts);
 }
 
 SongDetails readSongBytes(const QByteArray& bytes, QStringView name, unsigned parts) {
-    TagLib::ByteVector data(bytes.constData(), static_cast<unsigned>(bytes.size()));
-    TagLib::ByteVectorStream stream(data);
     const QByteArrayView view(bytes);
     const std::optional<Id3v1Tag> v1 =
         view.size() >= kId3v1Size ? id3v1Of(view.last(kId3v1Size)) : std::nullopt;
-    return read(stream, view.first(std::min(view.size(), kHeadSize)), name, v1, parts);
+    return read(readerOfBytes(bytes), bytes.size(), name, v1, parts);
 }
 
 SongTag readSongTag(const QString& path) {
