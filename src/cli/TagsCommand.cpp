@@ -34,12 +34,8 @@ QString coverColumn(const QByteArray& cover) {
 
 // The length the player shows: its decoder's, counted through the whole song without what the file
 // marks as encoder delay and padding. TagLib's is the container's figure (an M4A's can be a few
-// dozen milliseconds longer); it stands in only for a song the player cannot decode.
-std::optional<qint64> playedLengthMs(const QString& path) {
-    const auto decoder = player::openSongFile(path);
-    if (!decoder)
-        return std::nullopt;
-    player::SongDecoder& song = *decoder.value();
+// dozen milliseconds longer); it stands in only where the decoder cannot count to the end.
+std::optional<qint64> playedLengthMs(player::SongDecoder& song) {
     song.scan(std::stop_token());
     if (!song.scanned() || song.lengthFrames() <= 0)
         return std::nullopt;
@@ -71,8 +67,12 @@ int runTags(const QStringList& args) {
             status = ExitDamaged;
             continue;
         }
-        if (!song.readable) {
-            fail(ExitDamaged, QStringLiteral("不是可读的歌曲：%1").arg(path));
+        // What the player plays is listed (its tags may be unreadable), what it refuses is refused
+        // with the player's reason.
+        const auto decoder = player::openSongFile(path);
+        if (!decoder) {
+            fail(ExitDamaged,
+                 song.readable ? decoder.error().message : QStringLiteral("不是可读的歌曲：%1").arg(path));
             status = ExitDamaged;
             continue;
         }
@@ -80,7 +80,7 @@ int runTags(const QStringList& args) {
         QStringList fields;
         for (const QString& field : {tag.title, tag.artist, tag.album, tag.year, tag.track, tag.genre})
             fields << escaped(field);
-        fields << QString::number(playedLengthMs(path).value_or(song.lengthMs.value_or(0)))
+        fields << QString::number(playedLengthMs(*decoder.value()).value_or(song.lengthMs.value_or(0)))
                << lyricsColumn(song.lyrics.kind) << coverColumn(song.cover);
         printLine(fields.join(u'\t'));
     }
