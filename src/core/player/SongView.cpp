@@ -232,6 +232,11 @@ void SongView::append(Piece piece) {
     if (piece.size <= 0)
         return;
     size_ += piece.size;
+    if (!piece.own && !pieces_.empty() && !pieces_.back().own &&
+        pieces_.back().from + pieces_.back().size == piece.from) {
+        pieces_.back().size += piece.size; // the song's bytes straight on
+        return;
+    }
     pieces_.push_back(std::move(piece));
 }
 
@@ -272,7 +277,7 @@ SongView SongView::of(const ReadAt& read, qint64 length, Purpose purpose) {
         }
     }
     const QByteArray head = read(start, 12);
-    const qint64 before = view.pieces_.size();
+    const qint64 shownBefore = view.size_;
     if (head.startsWith("fLaC")) {
         view.boundFlacComments(read, start, length);
     } else if (head.startsWith("OggS")) {
@@ -284,7 +289,7 @@ SongView SongView::of(const ReadAt& read, qint64 length, Purpose purpose) {
                (head.startsWith("RIFF") || head.startsWith("RF64") || head.startsWith("BW64"))) {
         view.boundWav(read, length);
     }
-    if (qint64(view.pieces_.size()) == before)
+    if (view.size_ == shownBefore)
         view.append({start, length - start, {}, false});
     return view;
 }
