@@ -1,5 +1,6 @@
 // lyalbum: the desktop program. Each argument is one path: albums (".alb") are opened, any
 // other file is added to the working set.
+#include "core/imaging/DecodeMemory.h"
 #include "core/shell/AppContext.h"
 #include "core/shell/Folders.h"
 #include "platform/EndSignals.h"
@@ -64,8 +65,9 @@ int main(int argc, char** argv) {
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
-    // Photos of today's cameras pass Qt's default limit of 128 MB per decoded picture.
-    QImageReader::setAllocationLimit(1024);
+    // Photos of today's cameras pass Qt's default limit of 128 MB per decoded picture; the
+    // decoders cost each photo from its header against the same bound before Qt is asked.
+    QImageReader::setAllocationLimit(int(lyalbum::imaging::kMostPictureBytes >> 20));
 
     lyalbum::shell::AppContext context(lyalbum::shell::Folders::standard(), QDateTime::currentDateTime());
     lyalbum::ui::QtPrompts prompts;

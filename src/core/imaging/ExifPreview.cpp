@@ -1,5 +1,7 @@
 #include "ExifPreview.h"
 
+#include "JpegFrame.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -93,6 +95,20 @@ std::optional<QImage> withoutBars(const QImage& preview, QSize photo) {
     return preview.copy(content);
 }
 
+// A camera's preview is a screen's worth at most; a header claiming more (or whole-picture
+// coefficients of that much) is no preview, and is not decoded.
+bool plausiblePreview(const QByteArray& jpeg) {
+    constexpr qint64 kMostPreviewBytes = qint64(64) << 20;
+    QBuffer buffer;
+    buffer.setData(jpeg);
+    buffer.open(QIODevice::ReadOnly);
+    const std::optional<qint64> coefficients = jpegCoefficientBytes(buffer);
+    buffer.seek(0);
+    const QSize size = QImageReader(&buffer, "jpeg").size();
+    return coefficients && size.isValid() &&
+           qint64(size.width()) * size.height() * 4 + *coefficients <= kMostPreviewBytes;
+}
+
 std::optional<QImage> previewFrom(QIODevice& device, QSize needed) {
     // The photo's own size and turn from its header.
     QImageReader reader(&device);
@@ -106,7 +122,10 @@ std::optional<QImage> previewFrom(QIODevice& device, QSize needed) {
     if (!exif || !exif->data || exif->size == 0)
         return std::nullopt;
     const int orientation = orientationOf(exif.get());
-    QImage preview = QImage::fromData(QByteArrayView(exif->data, exif->size), "JPEG");
+    const QByteArray jpeg(reinterpret_cast<const char*>(exif->data), qsizetype(exif->size));
+    if (!plausiblePreview(jpeg))
+        return std::nullopt;
+    QImage preview = QImage::fromData(jpeg, "JPEG");
     if (preview.isNull())
         return std::nullopt;
     preview = uprightPreview(preview.convertToFormat(QImage::Format_RGB32), orientation);

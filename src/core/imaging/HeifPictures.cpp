@@ -1,9 +1,12 @@
 #include "HeifPictures.h"
 
+#include "DecodeMemory.h"
+#include "HeifIndex.h"
+
+#include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <libheif/heif.h>
 
@@ -51,16 +54,17 @@ Error cannotOpen(const QString& path) {
 struct Opened {
     ContextPtr context;
     HandlePtr primary;
+    int tiles = 0; // the primary image's grid tiles, 0 when it is no grid
 };
 
-Result<Opened> primaryOf(ContextPtr context, heif_error read) {
+Result<Opened> primaryOf(ContextPtr context, heif_error read, int tiles) {
     if (read.code != heif_error_Ok)
         return undecodable(read);
     heif_image_handle* primary = nullptr;
     if (const heif_error found = heif_context_get_primary_image_handle(context.get(), &primary);
         found.code != heif_error_Ok)
         return undecodable(found);
-    return Opened{std::move(context), HandlePtr(primary)};
+    return Opened{std::move(context), HandlePtr(primary), tiles};
 }
 
 Result<Opened> openHeif(const QString& path) {
@@ -72,7 +76,9 @@ Result<Opened> openHeif(const QString& path) {
         heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr);
     if (read.code == heif_error_Input_does_not_exist)
         return cannotOpen(path);
-    return primaryOf(std::move(context), read);
+    QFile file(path);
+    const int tiles = file.open(QIODevice::ReadOnly) ? heifGridTiles(file) : 0;
+    return primaryOf(std::move(context), read, tiles);
 }
 
 Result<Opened> openHeif(const QByteArray& bytes) {
@@ -80,7 +86,10 @@ Result<Opened> openHeif(const QByteArray& bytes) {
     ContextPtr context(heif_context_alloc());
     const heif_error read = heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
                                                                        size_t(bytes.size()), nullptr);
-    return primaryOf(std::move(context), read);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return primaryOf(std::move(context), read, heifGridTiles(buffer));
 }
 
 // Width and height after the transforms (libheif swaps them for a quarter turn and crops).
@@ -101,15 +110,35 @@ void releaseImage(void* image) {
     heif_image_release(static_cast<heif_image*>(image));
 }
 
-// The image behind handle, upright, 8 bits a channel: a QImage over libheif's own buffer (no copy).
-Result<QImage> decodeHandle(heif_image_handle* handle) {
-    const QSize size = uprightSizeOf(handle);
-    // The same bound Qt's readers keep (a few bytes of header can promise gigabytes of pixels).
-    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    if (size.isEmpty() || (limit > 0 && qint64(size.width()) * size.height() * 4 > limit))
-        return Error{ErrorKind::NotRecognised, QStringLiteral("不认识的图片，无法显示。（图片太大）")};
+Error tooLarge() {
+    return Error{ErrorKind::NotRecognised, QStringLiteral("不认识的图片，无法显示。（图片太大）")};
+}
 
+// A decoded image with the memory its decode was granted, held until it has been scaled.
+struct Decoded {
+    QImage image;
+    DecodeMemory::Share share;
+};
+
+// The image behind handle, upright, 8 bits a channel: a QImage over libheif's own buffer (no copy).
+// Costed from the index first: libheif decodes into planes of the coded size (the grid's whole
+// canvas) at up to two bytes a sample, then converts them into the four bytes a pixel asked for.
+Result<Decoded> decodeHandle(heif_image_handle* handle, int tiles) {
+    const QSize size = uprightSizeOf(handle);
+    const QSize coded(std::max(size.width(), heif_image_handle_get_ispe_width(handle)),
+                      std::max(size.height(), heif_image_handle_get_ispe_height(handle)));
+    const qint64 pixels = qint64(coded.width()) * coded.height();
+    if (size.isEmpty())
+        return Error{ErrorKind::NotRecognised, QStringLiteral("不认识的图片，无法显示。")};
+    // Each tile is decoded by a decoder of its own: a thousand copies of one small tile cost
+    // little file and much time.
+    if (pixels * 4 > kMostPictureBytes || tiles > kMostHeifTiles)
+        return tooLarge();
     const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+    const int sampleBytes = heif_image_handle_get_luma_bits_per_pixel(handle) > 8 ? 2 : 1;
+    const qint64 planes = pixels * sampleBytes * (alpha ? 4 : 3);
+    DecodeMemory::Share share = DecodeMemory::shared().take(planes + pixels * 4);
+
     std::unique_ptr<heif_decoding_options, OptionsFree> options(heif_decoding_options_alloc());
     options->convert_hdr_to_8bit = 1;
     heif_image* decoded = nullptr;
@@ -119,10 +148,10 @@ Result<QImage> decodeHandle(heif_image_handle* handle) {
     if (error.code != heif_error_Ok)
         return undecodable(error);
     int stride = 0;
-    const uint8_t* pixels = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const uint8_t* pixelData = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
     const int width = heif_image_get_width(decoded, heif_channel_interleaved);
     const int height = heif_image_get_height(decoded, heif_channel_interleaved);
-    if (!pixels || width <= 0 || height <= 0) {
+    if (!pixelData || width <= 0 || height <= 0) {
         heif_image_release(decoded);
         return Error{ErrorKind::NotRecognised, QStringLiteral("不认识的图片，无法显示。")};
     }
@@ -130,7 +159,7 @@ Result<QImage> decodeHandle(heif_image_handle* handle) {
                                   : heif_image_handle_is_premultiplied_alpha(handle)
                                       ? QImage::Format_RGBA8888_Premultiplied
                                       : QImage::Format_RGBA8888;
-    QImage image(pixels, width, height, stride, format, releaseImage, decoded);
+    QImage image(pixelData, width, height, stride, format, releaseImage, decoded);
 
     if (heif_image_handle_get_color_profile_type(handle) != heif_color_profile_type_not_present) {
         const size_t iccSize = heif_image_handle_get_raw_color_profile_size(handle);
@@ -140,24 +169,29 @@ Result<QImage> decodeHandle(heif_image_handle* handle) {
                 image.setColorSpace(QColorSpace::fromIccProfile(icc));
         }
     }
-    return image;
+    return Decoded{std::move(image), std::move(share)};
 }
 
 Result<DecodedPicture> decodeOpened(const Result<Opened>& opened, const DecodeSizeFor& sizeFor) {
     const Result<QSize> full = sizeOf(opened);
     if (!full)
         return full.error();
-    const QSize wanted = sizeFor ? sizeFor(full.value()) : QSize();
-    Result<QImage> image = decodeHandle(opened->primary.get());
-    if (!image)
-        return image.error();
-    QImage picture = std::move(image).value();
-    if (picture.size() != full.value()) // a decoder that disagrees with the index: keep the index's
-        picture = picture.scaled(full.value(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (wanted.isValid() && !wanted.isEmpty() && wanted.width() < full->width() &&
-        wanted.height() < full->height())
+    QSize wanted = sizeFor ? sizeFor(full.value()) : QSize();
+    Result<Decoded> decoded = decodeHandle(opened->primary.get(), opened->tiles);
+    if (!decoded)
+        return decoded.error();
+    QImage picture = std::move(decoded->image);
+    // A decoder that disagrees with the index: the picture is what was decoded, never blown up
+    // to the size the index claims.
+    QSize size = full.value();
+    if (picture.size() != size) {
+        size = picture.size();
+        wanted = sizeFor ? sizeFor(size) : QSize();
+    }
+    if (wanted.isValid() && !wanted.isEmpty() && wanted.width() < size.width() &&
+        wanted.height() < size.height())
         picture = picture.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return DecodedPicture{std::move(picture), full.value()};
+    return DecodedPicture{std::move(picture), size};
 }
 
 bool sameShape(QSize a, QSize b) {
@@ -189,10 +223,10 @@ std::optional<QImage> thumbnailOf(const Result<Opened>& opened, QSize needed) {
     }
     if (!best)
         return std::nullopt;
-    Result<QImage> image = decodeHandle(best.get());
+    Result<Decoded> image = decodeHandle(best.get(), 0);
     if (!image)
         return std::nullopt;
-    return std::move(image).value();
+    return std::move(image->image);
 }
 
 } // namespace

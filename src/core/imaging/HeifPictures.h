@@ -2,7 +2,8 @@
 // HEIF stills, as phones write them (HEIC) and as AVIF, through libheif: Qt reads neither. The
 // picture comes up as the file's transforms say (rotation, mirroring, crop); an EXIF orientation
 // inside a HEIF file is not applied on top, as the format prescribes. Neither codec can leave out
-// detail while decoding, so a picture wanted smaller is decoded whole and then scaled; for
+// detail while decoding, so a picture wanted smaller is decoded whole (costed first, see
+// DecodeMemory.h) and then scaled; for
 // thumbnails the file's own thumbnail item saves that (see heifThumbnail).
 
 #include "PictureDecode.h"
@@ -17,13 +18,20 @@
 
 namespace lyalbum::imaging {
 
+// The most tiles a grid picture may have: each is decoded on its own, so a small file naming one
+// tile tens of thousands of times would take half a minute.
+inline constexpr int kMostHeifTiles = 2048;
+
 // Whether bytes (the file's first 12 or more) begin a HEIF file: an "ftyp" box of a brand
 // libheif knows. Decided by content, so a JPEG named ".heic" still goes to Qt.
 bool isHeifHead(QByteArrayView head);
 
 // As readPictureSize and decodePicture, for HEIF files: the upright size of the primary image,
 // the picture decoded and scaled to the size sizeFor returns when it is smaller in both
-// directions. NotRecognised (with libheif's reason) when the file does not decode.
+// directions. A picture decoded at another size than the index says is kept at that size (never
+// blown up) and sizeFor is asked again with it. NotRecognised (with libheif's reason) when the
+// file does not decode, and before anything is decoded when the index promises a picture larger
+// than kMostPictureBytes at four bytes a pixel or a grid of more than kMostHeifTiles tiles.
 Result<QSize> readHeifSize(const QString& path);
 Result<QSize> readHeifSize(const QByteArray& bytes);
 Result<DecodedPicture> decodeHeif(const QString& path, const DecodeSizeFor& sizeFor);

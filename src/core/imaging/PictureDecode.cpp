@@ -1,7 +1,9 @@
 #include "PictureDecode.h"
 
+#include "DecodeMemory.h"
 #include "ExifPreview.h"
 #include "HeifPictures.h"
+#include "JpegFrame.h"
 #include "WebpOrientation.h"
 
 #include <QBuffer>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace lyalbum::imaging {
 
@@ -18,6 +21,10 @@ namespace {
 
 Error notAPicture() {
     return Error{ErrorKind::NotRecognised, QStringLiteral("不认识的图片，无法显示。")};
+}
+
+Error tooLarge() {
+    return Error{ErrorKind::NotRecognised, QStringLiteral("不认识的图片，无法显示。（图片太大）")};
 }
 
 Error cannotOpen(const QString& path) {
@@ -93,7 +100,54 @@ QImage scaledTrueColour(const QImage& picture, QSize size) {
     return blocks.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-Result<DecodedPicture> decodeWith(QImageReader& reader, const DecodeSizeFor& sizeFor, int orientation) {
+// What a decode costs, from the header: the pixels the reader makes (every picture ends up in
+// true colour, so at least four bytes each) and a JPEG's whole-picture coefficients; at its peak
+// also a working copy of those pixels (a converted or turned copy, or the codec's own buffer that
+// Qt copies from) and the picture scaled to the size asked for.
+struct DecodeCost {
+    qint64 picture = 0;
+    qint64 peak = 0;
+};
+
+qint64 pixelBytes(QSize size, qint64 bytesPerPixel) {
+    return qint64(size.width()) * size.height() * bytesPerPixel;
+}
+
+// The size Qt's JPEG reader has libjpeg decode at for storedWanted: 1/2, 1/4 or 1/8 of the
+// picture when that still covers it.
+QSize jpegReducedSize(QSize stored, QSize storedWanted) {
+    const int ratio = std::min(stored.width() / std::max(1, storedWanted.width()),
+                               stored.height() / std::max(1, storedWanted.height()));
+    const int denominator = ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+    return QSize((stored.width() + denominator - 1) / denominator,
+                 (stored.height() + denominator - 1) / denominator);
+}
+
+std::optional<DecodeCost> decodeCost(QImageReader& reader, QIODevice& device, QSize storedWanted,
+                                     bool reduced) {
+    const QSize stored = reader.size();
+    const qint64 bytesPerPixel = std::max(4, QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() / 8);
+    qint64 coefficients = 0;
+    QSize decoded = stored;
+    if (reader.format() == "jpeg") {
+        const qint64 at = device.pos();
+        if (!device.seek(0))
+            return std::nullopt;
+        const std::optional<qint64> buffered = jpegCoefficientBytes(device);
+        if (!device.seek(at))
+            return std::nullopt;
+        coefficients = buffered.value_or(0);
+        if (reduced)
+            decoded = jpegReducedSize(stored, storedWanted);
+    }
+    // Other readers that take a scaled size (PNG's) decode the whole picture and scale it after.
+    const qint64 pixels = pixelBytes(decoded, bytesPerPixel);
+    const qint64 wanted = reduced ? pixelBytes(storedWanted, 4) : 0;
+    return DecodeCost{pixels + coefficients, 2 * pixels + coefficients + wanted};
+}
+
+Result<DecodedPicture> decodeWith(QImageReader& reader, QIODevice& device, const DecodeSizeFor& sizeFor,
+                                  int orientation) {
     const Result<QSize> full = uprightSize(reader, orientation);
     if (!full)
         return full.error();
@@ -104,7 +158,16 @@ Result<DecodedPicture> decodeWith(QImageReader& reader, const DecodeSizeFor& siz
     // A reduced size is passed to the decoder in the stored orientation; libjpeg then leaves out
     // the detail it does not need and Qt scales the rest smoothly. A 1-bit or palette picture is
     // decoded whole and scaled here.
-    if (reduced && !isIndexed(reader.imageFormat()))
+    const bool readerScales = reduced && !isIndexed(reader.imageFormat());
+    const std::optional<DecodeCost> cost = decodeCost(reader, device, storedWanted, readerScales);
+    if (!cost)
+        return notAPicture();
+    // Costed before a pixel is allocated: refused when the header promises more than a photo may
+    // take, else decoded once the decodes running leave room for it.
+    if (cost->picture > kMostPictureBytes)
+        return tooLarge();
+    const DecodeMemory::Share share = DecodeMemory::shared().take(cost->peak);
+    if (readerScales)
         reader.setScaledSize(storedWanted);
     QImage image = reader.read();
     if (image.isNull())
@@ -149,8 +212,11 @@ Result<DecodedPicture> decodePicture(const QString& path, const DecodeSizeFor& s
     const QByteArray head = headOf(path);
     if (isHeifHead(head))
         return decodeHeif(path, sizeFor);
-    QImageReader reader(path);
-    return decodeWith(reader, sizeFor, orientationBeyondReader(path, head));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return cannotOpen(path);
+    QImageReader reader(&file);
+    return decodeWith(reader, file, sizeFor, orientationBeyondReader(path, head));
 }
 
 Result<DecodedPicture> decodePicture(const QByteArray& bytes, const DecodeSizeFor& sizeFor) {
@@ -162,7 +228,7 @@ Result<DecodedPicture> decodePicture(const QByteArray& bytes, const DecodeSizeFo
     const int orientation = orientationBeyondReader(bytes, buffer);
     buffer.seek(0);
     QImageReader reader(&buffer);
-    return decodeWith(reader, sizeFor, orientation);
+    return decodeWith(reader, buffer, sizeFor, orientation);
 }
 
 Result<DecodedPicture> decodePictureAt(const QString& path, QSize size) {

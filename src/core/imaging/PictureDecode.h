@@ -41,7 +41,9 @@ Result<QSize> readPictureSize(const QByteArray& bytes);
 // is smaller than the full size in both directions the picture is decoded reduced and scaled to
 // exactly that size; otherwise (larger, equal, empty, or no sizeFor) it is decoded whole and the
 // image has the full size — the caller stretches it when drawing.
-// Io when the file cannot be opened; NotRecognised when the bytes do not decode.
+// Io when the file cannot be opened; NotRecognised when the bytes do not decode, or, before any
+// pixel is decoded, when the header promises more than a photo may take (DecodeMemory.h). A decode
+// waits while those running beside it hold the memory it needs.
 Result<DecodedPicture> decodePicture(const QString& path, const DecodeSizeFor& sizeFor = {});
 Result<DecodedPicture> decodePicture(const QByteArray& bytes, const DecodeSizeFor& sizeFor = {});
 
