@@ -5,6 +5,7 @@
 #include "core/shell/Folders.h"
 #include "platform/EndSignals.h"
 #include "platform/LinuxDesktop.h"
+#include "platform/SessionPlatform.h"
 #include "playback/ProgramPlayer.h"
 #include "ui/common/AppName.h"
 #include "ui/common/Fonts.h"
@@ -23,13 +24,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <vector>
 
 namespace {
-
-bool displayAvailable() {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
-}
 
 // For bench/startup.sh: the wall-clock time of the first paint, then the program ends.
 void reportFirstPaintAndQuit() {
@@ -49,15 +46,27 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write then fails (EFBIG) and the window says so, instead of dying.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    if (!displayAvailable()) {
-        std::fputs(
-            "岚影音乐电子相册需要图形桌面，但没有找到显示器（DISPLAY 和 WAYLAND_DISPLAY 都没有设置）。\n"
-            "请在桌面上运行；在没有显示器的机器上可以用虚拟显示器运行：xvfb-run ./run\n",
-            stderr);
+    // The platform is handed to Qt as an argument, not through the environment, so that the
+    // programs the desktop starts for us (the help page, a folder) choose their own.
+    std::vector<char*> qtArguments(argv, argv + argc);
+    QByteArray platformName;
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const lyalbum::platform::PlatformChoice platform = lyalbum::platform::choosePlatform(
+        lyalbum::platform::currentSession(), lyalbum::platform::platformPluginInstalled);
+    if (!platform.failure.isEmpty()) {
+        std::fputs(platform.failure.toLocal8Bit().constData(), stderr);
         return 1;
     }
+    platformName = platform.platform;
+#endif
+    char platformOption[] = "-platform";
+    if (!platformName.isEmpty()) {
+        qtArguments.insert(qtArguments.begin() + 1, {platformOption, platformName.data()});
+    }
+    int argumentCount = static_cast<int>(qtArguments.size());
+    qtArguments.push_back(nullptr);
 
-    QApplication app(argc, argv);
+    QApplication app(argumentCount, qtArguments.data());
     lyalbum::ui::nameApplication(QStringLiteral(LYALBUM_VERSION));
     lyalbum::ui::installFontSubstitutions();
     // Qt's own buttons and dialogs (是/否, the file dialog) speak the program's language.
