@@ -16,6 +16,7 @@
 #include "ui/common/NotesBox.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
+#include "ui/common/ScreenPixels.h"
 #include "ui/common/WindowServices.h"
 #include "ui/shell/FrmJD.h"
 #include "ui/workset/WorksetView.h"
@@ -34,9 +35,7 @@ const QString kFailedTitle = QStringLiteral("出错了");
 
 QSize screenPixels(const QWidget& window) {
     const QScreen* screen = window.screen();
-    if (!screen)
-        return {};
-    return screen->geometry().size() * screen->devicePixelRatio();
+    return screen ? physicalScreenSize(*screen) : QSize();
 }
 
 QString madeMessage(int members, const QString& albumName, bool withPassword, const QString& folder,
