@@ -52,6 +52,8 @@ class AppContext;
 
 namespace lyalbum::ui {
 
+struct WindowKey;
+
 class DesktopLyrics;
 class HighlightFrame;
 class KeepAwake;
@@ -199,6 +201,8 @@ private:
     void connectPlayerAndLyrics();
     // The player's keys and keeping awake (FrmMainDesktop.cpp).
     void connectDesktop();
+    // The window's commands by keyboard (see WindowKeys).
+    std::vector<WindowKey> commandKeys();
     void followCommandLine(const QStringList& arguments);
     // The paths still to follow; an album's rows are in before the next path is taken.
     void followArguments(QStringList rest);

@@ -4,10 +4,12 @@
 
 #include "FrmMain.h"
 
+#include "WindowKeys.h"
 #include "core/player/NowPlaying.h"
 #include "core/shell/AppContext.h"
 #include "core/workset/WorkingSet.h"
 #include "playback/Playback.h"
+#include "ui/common/PictureControls.h"
 #include "ui/desktop/KeepAwake.h"
 #include "ui/desktop/Mpris.h"
 #include "ui/player/PlayerKeys.h"
@@ -43,6 +45,7 @@ int itemOfFile(const workset::WorkingSet& set, const QString& path) {
 void FrmMain::connectDesktop() {
     new PlayerKeys(
         *playback_, [this] { return listPanel_->currentRow(); }, *this);
+    installWindowKeys(*this, commandKeys());
 
     keepAwake_ = new KeepAwake(desktop_, this);
     connect(viewer_, &Viewer::slideshowToggled, keepAwake_,
@@ -55,6 +58,33 @@ void FrmMain::connectDesktop() {
             });
     connect(sleepMode_, &SleepMode::labelChanged, keepAwake_,
             [this] { keepAwake_->set(KeepAwake::Reason::SleepMode, sleepMode_->isSet()); });
+}
+
+std::vector<WindowKey> FrmMain::commandKeys() {
+    const auto zone = [this](int which) { return [this, which] { pressToolbarZone(which); }; };
+    const auto mainMenu = [this] {
+        if (!busy_.isBusy())
+            menu_.m_Main->popup(PicBack->mapToGlobal(QPoint(0, PicBack->height())));
+    };
+    const auto removeSelected = [this] {
+        if (!busy_.isBusy() && listPanel_->currentRow() >= 0)
+            worksetView_->removeItem(listPanel_->currentRow());
+    };
+    const auto key = [](QKeyCombination combination) { return QKeySequence(combination); };
+    return {
+        {key(Qt::CTRL | Qt::Key_O), zone(ZoneOpenAlbum)},
+        {key(Qt::CTRL | Qt::Key_N), zone(ZoneAddFiles)},
+        {QKeySequence(Qt::Key_Insert), zone(ZoneAddFiles)},
+        {key(Qt::CTRL | Qt::Key_S), zone(ZoneMakeAlbum)},
+        {key(Qt::CTRL | Qt::Key_E), zone(ZoneExtractAll)},
+        {key(Qt::CTRL | Qt::SHIFT | Qt::Key_E), zone(ZoneExtractSelected)},
+        {QKeySequence(Qt::Key_F5), zone(ZoneSlideshow)},
+        {QKeySequence(Qt::Key_F1), zone(ZoneHelp)},
+        {QKeySequence(Qt::Key_Delete), removeSelected},
+        {QKeySequence(Qt::Key_F10), mainMenu},
+        {QKeySequence(Qt::Key_Menu), mainMenu},
+        {key(Qt::CTRL | Qt::Key_Q), [this] { exitProgram(); }},
+    };
 }
 
 bool FrmMain::publishOnBus(const QDBusConnection& bus) {

@@ -1,0 +1,118 @@
+// The window's commands by keyboard, pressed on the real window: each key does what a click on its
+// toolbar command does, and none fires while a text field has the focus.
+#include "MainWindowFixture.h"
+
+#include "ui/mainwindow/MainMenu.h"
+#include "ui/mainwindow/WindowKeys.h"
+
+#include "QtPrinters.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace lyalbum;
+using namespace lyalbum::test;
+
+namespace {
+
+// Closes whatever modal window opens next (the help window), remembering its class.
+void closeNextModal(QString& name) {
+    QTimer::singleShot(0, [&name] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            name = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+}
+
+// A key pressed in the window, as the user does once the window is in front again (a closed
+// dialog or menu leaves no window active under a virtual display).
+void press(QWidget& window, QKeyCombination key) {
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, key.key(), key.keyboardModifiers());
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, EachCommandKeyDoesWhatItsToolbarCommandDoes) {
+    ui::FrmMain& window = start();
+    prompts_.setStrict(false); // dialogs cancelled, questions answered No
+    const struct {
+        const char* name;
+        QKeyCombination key;
+        int zone;
+    } cases[] = {
+        {"Ctrl+O", Qt::CTRL | Qt::Key_O, ui::ZoneOpenAlbum},
+        {"Ctrl+N", Qt::CTRL | Qt::Key_N, ui::ZoneAddFiles},
+        {"Insert", QKeyCombination(Qt::Key_Insert), ui::ZoneAddFiles},
+        {"Ctrl+S", Qt::CTRL | Qt::Key_S, ui::ZoneMakeAlbum},
+        {"Ctrl+E", Qt::CTRL | Qt::Key_E, ui::ZoneExtractAll},
+        {"Ctrl+Shift+E", Qt::CTRL | Qt::SHIFT | Qt::Key_E, ui::ZoneExtractSelected},
+        {"F5", QKeyCombination(Qt::Key_F5), ui::ZoneSlideshow},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_.clear();
+        window.pressToolbarZone(c.zone);
+        const std::vector<FakePrompts::Entry> clicked = prompts_.entries();
+        ASSERT_FALSE(clicked.empty()) << "the click asks or says something to compare with";
+        prompts_.clear();
+        press(window, c.key);
+        EXPECT_EQ(prompts_.entries(), clicked);
+    }
+
+    // F1: the help window, as the toolbar's "?".
+    QString opened;
+    closeNextModal(opened);
+    press(window, QKeyCombination(Qt::Key_F1));
+    EXPECT_EQ(opened, u"lyalbum::ui::FrmAbout");
+
+    // F10 and the Menu key: the main menu, otherwise only in the notification area.
+    for (const Qt::Key key : {Qt::Key_F10, Qt::Key_Menu}) {
+        press(window, QKeyCombination(key));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.mainMenu().m_Main->isVisible(); }, 2000));
+        window.mainMenu().m_Main->hide();
+    }
+
+    // Ctrl+Q: the exit question; No keeps the window.
+    prompts_.clear();
+    press(window, Qt::CTRL | Qt::Key_Q);
+    ASSERT_EQ(prompts_.entries().size(), 1u);
+    EXPECT_EQ(prompts_.entries()[0].text, u"结束这一段 Happy Time？");
+    EXPECT_TRUE(window.isVisible());
+
+    // Delete takes the selected row out, wherever the focus is in the window.
+    const QString file = documents_.filePath(QStringLiteral("合同.doc"));
+    QFile(file).open(QIODevice::WriteOnly);
+    window.load({file});
+    auto* list = control<QListWidget>(window, "List_LST");
+    ASSERT_EQ(list->count(), 1);
+    list->setCurrentRow(0);
+    press(window, QKeyCombination(Qt::Key_Delete));
+    EXPECT_EQ(list->count(), 0);
+}
+
+TEST_F(MainWindowTest, CommandKeysAreTypingWhileATextFieldHasTheFocus) {
+    ui::FrmMain& window = start();
+    prompts_.setStrict(false);
+    QWidget* notes = nullptr;
+    for (QWidget* candidate : window.findChildren<QWidget*>()) {
+        if (ui::focusEditsText(candidate) && candidate->isVisible()) {
+            notes = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(notes, nullptr) << "the notes box";
+    notes->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == notes; }, 2000));
+    QTest::keyClick(notes, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(notes, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(notes, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(prompts_.entries().empty());
+    EXPECT_FALSE(window.mainMenu().m_Main->isVisible());
+}
