@@ -46,6 +46,8 @@ void FrmMain::connectDesktop() {
     new PlayerKeys(
         *playback_, [this] { return listPanel_->currentRow(); }, *this);
     installWindowKeys(*this, commandKeys());
+    connect(viewer_, &Viewer::playPauseKeyPressed, this,
+            [this] { playback_->togglePlaying(listPanel_->currentRow()); });
 
     keepAwake_ = new KeepAwake(desktop_, this);
     connect(viewer_, &Viewer::slideshowToggled, keepAwake_,

@@ -144,12 +144,14 @@ public:
     tasks::Ticker& Timer_Zoom() { return *timerZoom_; }
 
 Q_SIGNALS:
-    // Timer1 was started or stopped (the toolbar, Space, a click in the full-screen window).
+    // Timer1 was started or stopped (the toolbar, F5, Space in the full-screen window, a click there).
     void slideshowToggled(bool running);
     // The full-screen window appeared or went.
     void fullScreenShown(bool shown);
     // A lyrics item was selected while a song plays: the playing song's lyrics from the top.
     void playingLyricsRequested();
+    // Space in the window, outside the list and the notes box: play or pause.
+    void playPauseKeyPressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -178,12 +178,16 @@ bool Viewer::keyEvent(QObject* watched, QKeyEvent* event) {
         stepPhoto(key == Qt::Key_PageUp ? -1 : +1);
         return true;
     case Qt::Key_Space:
+        // In the list it ticks the row, as list views do; in the window it plays and pauses (F5
+        // is the slideshow's key); in the full-screen window it holds and goes on with the show.
+        if (!fullScreenShown && list_.isList(watched))
+            return false;
         if (services_.busy.isBusy())
             return true;
         if (fullScreenShown)
             setSlideshowTimer(!slideshowRunning()); // as a click on the full-screen picture
         else
-            toggleSlideshow();
+            Q_EMIT playPauseKeyPressed();
         return true;
     default:
         break;

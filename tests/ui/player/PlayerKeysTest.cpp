@@ -115,3 +115,21 @@ TEST_F(PlayerKeys, TheNotesBoxKeepsCtrlArrowsForItsWords) {
     EXPECT_EQ(state().row(), 1) << "no song change while typing";
     EXPECT_GT(notes->cursorPosition(), 0);
 }
+
+// Space plays and pauses from the window (the list keeps it for ticking rows, the notes box for
+// typing).
+TEST_F(PlayerKeys, SpaceInTheWindowPlaysAndPausesAndTicksInTheList) {
+    auto* picture = control<QWidget>(*window_, "PicShowMe");
+    QTest::keyClick(picture, Qt::Key_Space);
+    EXPECT_EQ(state().transport(), player::Transport::Paused);
+    QTest::keyClick(picture, Qt::Key_Space);
+    EXPECT_EQ(state().transport(), player::Transport::Playing);
+
+    auto* list = control<QListWidget>(*window_, "List_LST");
+    list->setFocus();
+    list->setCurrentRow(1);
+    const bool ticked = list->item(1)->checkState() == Qt::Checked;
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_EQ(list->item(1)->checkState() == Qt::Checked, !ticked);
+    EXPECT_EQ(state().transport(), player::Transport::Playing);
+}

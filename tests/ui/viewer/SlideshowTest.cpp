@@ -201,10 +201,15 @@ TEST_F(ViewerTest, KeysDoWhatTheCommandsDo) {
     press(control<ui::Canvas>(window, "PicShowMe"), Qt::Key_Left);
     EXPECT_EQ(controller<ui::WorksetView>(window).selectedItem(), 1);
 
+    // Space in the list ticks the row, as list views do; F5 runs the slideshow.
     press(list, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_FALSE(viewer().slideshowRunning());
+    EXPECT_FALSE(set().item(1).ticked);
+    press(list, Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_TRUE(set().item(1).ticked);
+    QTest::keyClick(list, Qt::Key_F5);
     EXPECT_TRUE(viewer().slideshowRunning());
-    EXPECT_TRUE(set().item(1).ticked); // the list did not take the space for its tick
-    press(&window, Qt::Key_Space, QStringLiteral(" "));
+    QTest::keyClick(list, Qt::Key_F5);
     EXPECT_FALSE(viewer().slideshowRunning());
 
     press(list, Qt::Key_F11);
