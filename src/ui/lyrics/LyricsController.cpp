@@ -70,7 +70,9 @@ void LyricsController::loadLyrics(lyrics::LrcList list, const QString& title) {
         foldedForSong_ = false;
         Q_EMIT panelLyricsSwitched(!page_.folded());
     }
-    follower_->start();
+    // Found while paused (the repeated lookup), the lyrics wait for the song to go on.
+    if (state_.transport() != player::Transport::Paused)
+        follower_->start();
     follow();
 }
 
@@ -153,7 +155,8 @@ bool LyricsController::lookUpAlbumLyrics(const QString& albumPath, int songOrdin
 lyrics::WatchResult LyricsController::watch(const lyrics::WatchedSong& song, const QString& title) {
     lyrics::WatchResult result =
         lyrics::watchLyrics(song, context_.runStamp(), context_.folders().lyricsLibrary());
-    if (result.lyricsFile && !following())
+    // Lyrics followed stay, also while the song is paused and its follower rests.
+    if (result.lyricsFile && list_.isEmpty())
         loadLyrics(lyrics::loadLrcFile(*result.lyricsFile), title);
     return result;
 }

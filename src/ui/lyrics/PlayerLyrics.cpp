@@ -18,8 +18,9 @@ PlayerLyrics::PlayerLyrics(const PlayerLyricsParts& parts, const tasks::TickerFa
     connect(&lyrics_, &LyricsController::lyricsMissing, &desktopLyrics_, &DesktopLyrics::lyricsMissing);
     connect(&lyrics_, &LyricsController::lyricsUntimed, &desktopLyrics_, &DesktopLyrics::lyricsUntimed);
 
+    // The watcher looks only while a song plays: paused or stopped, nothing can change what it
+    // finds, and the program sleeps.
     watcher_->onTick = [this] { watch(); };
-    watcher_->start();
 }
 
 PlayerLyrics::~PlayerLyrics() = default;
@@ -34,6 +35,7 @@ bool PlayerLyrics::lookUp(bool fromPlay) {
 
 void PlayerLyrics::songStarted() {
     lookUp(true);
+    watcher_->start();
 }
 
 void PlayerLyrics::songShown() {
@@ -43,10 +45,12 @@ void PlayerLyrics::songShown() {
 
 void PlayerLyrics::songPaused() {
     lyrics_.pause();
+    watcher_->stop();
 }
 
 void PlayerLyrics::songResumed() {
     lyrics_.resume();
+    watcher_->start();
 }
 
 void PlayerLyrics::songSeeked(qint64 ms) {
@@ -54,6 +58,7 @@ void PlayerLyrics::songSeeked(qint64 ms) {
 }
 
 void PlayerLyrics::songStopped() {
+    watcher_->stop();
     lyrics_.stop();
     state_.setLyricsSearch(QString());
     // The appearance dialog stays open: only the user's confirm or cancel closes it.

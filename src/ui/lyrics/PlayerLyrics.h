@@ -47,7 +47,7 @@ public:
     void songSeeked(qint64 ms);
     void ticked();
 
-    // The watcher's tick: only while music plays.
+    // The watcher's tick; its timer runs only while a song plays (not paused).
     void watch();
 
 Q_SIGNALS:
