@@ -4,7 +4,7 @@
 # rounds alternating which goes first. Each is measured for SECONDS (60) after a warm-up (5 s), from
 # the scheduler's count of each thread's time on a CPU (/proc/PID/task/*/schedstat), with the sound
 # server's CPU over the same window and the wake-ups (voluntary context switches of all threads)
-# per second.
+# per second, and those of the main thread alone (for the program: the window's thread).
 # References: mpg123 -o pulse (the default), paplay of the song decoded to WAV (a bare libpulse
 # client), ffplay -nodisp; REFS chooses them, the first is the base of the ratios. OUTPUTS lists the
 # program's ways of playing: "program" (its own output), "lyrics" (the same with lyrics followed
@@ -87,6 +87,10 @@ wakeups() {
     done
     echo "$total"
 }
+# Those of the main thread alone.
+main_wakeups() {
+    awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$1/task/$1/status" 2>/dev/null || echo 0
+}
 
 start_player() {
     case "$1" in
@@ -101,28 +105,30 @@ start_player() {
     child=$!
 }
 
-declare -A cpu_sum server_sum wake_sum
+declare -A cpu_sum server_sum wake_sum main_sum
 measure() {
     local who=$1
     start_player "$who"
     sleep "$warmup"
-    local c0 s0 w0 c1 s1 w1
-    c0=$(thread_ns "$child"); w0=$(wakeups "$child"); s0=""
+    local c0 s0 w0 m0 c1 s1 w1 m1
+    c0=$(thread_ns "$child"); w0=$(wakeups "$child"); m0=$(main_wakeups "$child"); s0=""
     [[ -n "$server" ]] && s0=$(thread_ns "$server")
     sleep "$seconds"
-    c1=$(thread_ns "$child"); w1=$(wakeups "$child"); s1=""
+    c1=$(thread_ns "$child"); w1=$(wakeups "$child"); m1=$(main_wakeups "$child"); s1=""
     [[ -n "$server" ]] && s1=$(thread_ns "$server")
     kill "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
     child=""
-    local cpu srv wps
+    local cpu srv wps mps
     cpu=$(awk -v d="$(used_ns "$c0" "$c1")" -v s="$seconds" 'BEGIN { printf "%.3f", d / 1e9 / s * 100 }')
     srv=$(awk -v d="$(used_ns "$s0" "$s1")" -v s="$seconds" 'BEGIN { printf "%.3f", d / 1e9 / s * 100 }')
     wps=$(awk -v d=$((w1 - w0)) -v s="$seconds" 'BEGIN { printf "%.1f", d / s }')
-    printf "  %-8s cpu %6s %%  server %6s %%  wake-ups %6s /s\n" "$who" "$cpu" "$srv" "$wps"
+    mps=$(awk -v d=$((m1 - m0)) -v s="$seconds" 'BEGIN { printf "%.1f", d / s }')
+    printf "  %-8s cpu %6s %%  server %6s %%  wake-ups %6s /s (main thread %5s /s)\n" "$who" "$cpu" "$srv" "$wps" "$mps"
     cpu_sum[$who]=$(awk -v a="${cpu_sum[$who]:-0}" -v b="$cpu" 'BEGIN { print a + b }')
     server_sum[$who]=$(awk -v a="${server_sum[$who]:-0}" -v b="$srv" 'BEGIN { print a + b }')
     wake_sum[$who]=$(awk -v a="${wake_sum[$who]:-0}" -v b="$wps" 'BEGIN { print a + b }')
+    main_sum[$who]=$(awk -v a="${main_sum[$who]:-0}" -v b="$mps" 'BEGIN { print a + b }')
 }
 
 players=($outputs $refs)
@@ -143,8 +149,10 @@ for who in "${players[@]}"; do
     mean=$(awk -v s="${cpu_sum[$who]}" -v n="$rounds" 'BEGIN { printf "%.3f", s / n }')
     srv=$(awk -v s="${server_sum[$who]}" -v n="$rounds" 'BEGIN { printf "%.3f", s / n }')
     wps=$(awk -v s="${wake_sum[$who]}" -v n="$rounds" 'BEGIN { printf "%.1f", s / n }')
+    mps=$(awk -v s="${main_sum[$who]}" -v n="$rounds" 'BEGIN { printf "%.1f", s / n }')
     ratio=$(awk -v a="${cpu_sum[$who]}" -v b="${cpu_sum[$first_ref]}" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }')
-    printf "  %-8s cpu %6s %%  server %6s %%  wake-ups %6s /s  cpu/%s %s\n" "$who" "$mean" "$srv" "$wps" "$first_ref" "$ratio"
+    printf "  %-8s cpu %6s %%  server %6s %%  wake-ups %6s /s (main thread %5s /s)  cpu/%s %s\n" "$who" "$mean" \
+        "$srv" "$wps" "$mps" "$first_ref" "$ratio"
 done
 
 [[ -x "$decode" ]] && "$decode" "$song" 7
