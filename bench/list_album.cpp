@@ -1,6 +1,8 @@
 // Writes an album of many empty members for bench/list-memory.sh: no cover, every member 0 bytes
 // long with an empty name and note, so that nearly all of the file is its list record.
-//   list_album OUT COUNT [PASSWORD]
+//   list_album [--named] OUT COUNT [PASSWORD]
+// --named gives member m the name "照片_m.jpg", as bench/album.sh names the files of the zip
+// archive it lists beside the album.
 // With a password the members are sealed (each block is then a header and a tag) and the key
 // record asks for the least hashing work, so that unlocking costs nothing worth measuring.
 
@@ -17,11 +19,12 @@ using namespace lyalbum::album;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool named = args.removeAll(QStringLiteral("--named")) > 0;
     bool ok = false;
     const qint64 count = args.size() >= 3 ? args[2].toLongLong(&ok) : 0;
     if (!ok || count < 0 || args.size() > 4) {
-        std::fputs("usage: list_album OUT COUNT [PASSWORD]\n", stderr);
+        std::fputs("usage: list_album [--named] OUT COUNT [PASSWORD]\n", stderr);
         return 2;
     }
     QFile out(args[1]);
@@ -58,7 +61,8 @@ int main(int argc, char** argv) {
     QByteArray record =
         storedLengthsLine(lengths) + "\r\n" + storedItemCountLine(count) + "\r\n" + keyRecord + "\r\n";
     for (qint64 m = 1; m <= count; ++m) {
-        record += *encodeMemberLine(m + 3, u"", u"", int(m), withPassword ? &key : nullptr) + "\r\n";
+        const QString name = named ? QStringLiteral("照片_%1.jpg").arg(m) : QString();
+        record += *encodeMemberLine(m + 3, name, u"", int(m), withPassword ? &key : nullptr) + "\r\n";
         if (record.size() >= (1 << 20) || m == count) {
             if (out.write(record) != record.size())
                 return 1;
