@@ -21,7 +21,10 @@
 
 #include <QTemporaryFile>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -178,6 +181,25 @@ protected:
     qint64 writeData(const char*, qint64 size) override { return size; }
 };
 
+void appendNumber(QByteArray& out, qint64 number) {
+    std::array<char, 24> digits;
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    out.append(digits.data(), end - digits.data());
+}
+
+// escaped() of UTF-8 text, appended as UTF-8. Every character escaped() changes starts with a
+// control byte, a backslash or one of the lead bytes C2, D8 and E2; text without them is as it is.
+void appendEscaped(QByteArray& out, QByteArrayView utf8) {
+    const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == '\\' || byte == 0x7F || byte == 0xC2 || byte == 0xD8 || byte == 0xE2;
+    });
+    if (plain)
+        out += utf8;
+    else
+        out += escaped(QString::fromUtf8(utf8)).toUtf8();
+}
+
 // Reads the index and, for a password album, unlocks it with the password from standard input.
 struct OpenedAlbum {
     album::AlbumIndex index;
@@ -301,15 +323,19 @@ int runList(const QStringList& arguments) {
     if (!opened)
         return fail(opened.error());
     // Written a batch at a time: a list of millions of members is never held as text whole.
+    // The names go from the index's UTF-8 to the output as they are, unless they need escapes.
     QByteArray bytes;
-    const qsizetype count = opened->index.members.size();
+    const album::MemberTable& members = opened->index.members;
+    const qsizetype count = members.size();
     for (qsizetype m = 0; m < count; ++m) {
-        const album::Member member = opened->index.members[m];
-        bytes += QStringLiteral("%1\t%2\t%3\t%4\n")
-                     .arg(m + 1)
-                     .arg(member.plainLength)
-                     .arg(escaped(member.name), escaped(member.note))
-                     .toUtf8();
+        appendNumber(bytes, m + 1);
+        bytes += '\t';
+        appendNumber(bytes, members.plainLength(m));
+        bytes += '\t';
+        appendEscaped(bytes, members.nameUtf8(m));
+        bytes += '\t';
+        appendEscaped(bytes, members.noteUtf8(m));
+        bytes += '\n';
         if (bytes.size() >= (qsizetype(1) << 16) || m + 1 == count) {
             std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
             bytes.clear();

@@ -70,6 +70,17 @@ std::optional<std::pair<QString, QString>> splitMemberLine(QByteArrayView plain)
                      line.mid(second + 1, third < 0 ? -1 : third - second - 1)};
 }
 
+std::optional<std::pair<QByteArrayView, QByteArrayView>> splitMemberLineUtf8(QByteArrayView utf8) {
+    // In UTF-8 a grave accent byte is always the character itself.
+    const qsizetype first = utf8.indexOf(kNameNoteSeparator);
+    const qsizetype second = first < 0 ? -1 : utf8.indexOf(kNameNoteSeparator, first + 1);
+    if (second < 0)
+        return std::nullopt;
+    const qsizetype third = utf8.indexOf(kNameNoteSeparator, second + 1);
+    return std::pair{utf8.sliced(first + 1, second - first - 1),
+                     utf8.sliced(second + 1, (third < 0 ? utf8.size() : third) - second - 1)};
+}
+
 QByteArray storedLengthsLine(const QList<qint64>& blockLengths) {
     QByteArray lengths = kMemberMarker;
     for (qsizetype i = 0; i < blockLengths.size(); ++i) {

@@ -59,6 +59,9 @@ std::optional<QByteArray> encodeMemberLine(qint64 number, QStringView name, QStr
                                            const AlbumKey* key = nullptr);
 // Splits a plain member line into name and note; nothing without two grave accents.
 std::optional<std::pair<QString, QString>> splitMemberLine(QByteArrayView plain);
+// The same split of a plain member line already decoded to UTF-8 (GbkDecoder): name and note as
+// views into utf8.
+std::optional<std::pair<QByteArrayView, QByteArrayView>> splitMemberLineUtf8(QByteArrayView utf8);
 
 // Line 2 as stored: the item count, scrambled.
 QByteArray storedItemCountLine(qint64 itemCount);

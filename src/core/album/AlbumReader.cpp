@@ -155,12 +155,18 @@ Result<AlbumIndex> readAlbumIndex(QIODevice& album) {
     // The lengths become where each block ends, in place: the member table keeps them.
     std::partial_sum(lengths->begin(), lengths->end(), lengths->begin());
     index.members = MemberTable(std::move(*lengths), index.hasPassword());
-    for (qsizetype m = 1; m <= memberCount && !index.hasPassword(); ++m) {
-        const auto plain = decodeNumberList(index.storedLines.view(2 + m));
-        const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
-        if (!fields)
-            return damaged();
-        index.members.appendNameAndNote(fields->first, fields->second);
+    if (!index.hasPassword()) {
+        // One converter and two buffers serve every line: a list record can name millions.
+        GbkDecoder decoder;
+        QByteArray plain;
+        for (qsizetype m = 1; m <= memberCount; ++m) {
+            if (!decodeNumberListInto(index.storedLines.view(2 + m), plain))
+                return damaged();
+            const auto fields = splitMemberLineUtf8(decoder.toUtf8(plain));
+            if (!fields)
+                return damaged();
+            index.members.appendNameAndNote(fields->first, fields->second);
+        }
     }
     index.members.squeeze();
     return index;
@@ -179,9 +185,10 @@ Result<AlbumIndex> unlockIndex(AlbumIndex index, const AlbumKey& key) {
     if (!key.isValid() || key.albumId != index.keyRecord->albumId)
         return lockedAlbum();
     index.members.clearNamesAndNotes();
+    GbkDecoder decoder;
     for (qsizetype m = 1; m <= index.members.size(); ++m) {
         const auto plain = decryptMemberLine(key, static_cast<int>(m), index.storedLines.view(2 + m));
-        const auto fields = plain ? splitMemberLine(*plain) : std::nullopt;
+        const auto fields = plain ? splitMemberLineUtf8(decoder.toUtf8(*plain)) : std::nullopt;
         if (!fields)
             return damaged();
         index.members.appendNameAndNote(fields->first, fields->second);

@@ -2,6 +2,8 @@
 
 #include "core/common/TextConversion.h"
 
+#include <iconv.h>
+
 namespace lyalbum::album {
 namespace {
 
@@ -45,6 +47,64 @@ QString fromGbk(QByteArrayView bytes) {
         i += width;
     }
     return text;
+}
+
+// One iconv converter to UTF-8, opened when first needed.
+class ToUtf8 {
+public:
+    explicit ToUtf8(const char* from) : from_(from) {}
+    ~ToUtf8() {
+        if (opened())
+            iconv_close(cd_);
+    }
+    ToUtf8(const ToUtf8&) = delete;
+    ToUtf8& operator=(const ToUtf8&) = delete;
+
+    // Converts input whole into out (sized for it), as convertText does; false when it cannot.
+    bool convert(QByteArrayView input, QByteArray& out) {
+        if (!tried_) {
+            tried_ = true;
+            cd_ = iconv_open("UTF-8", from_);
+        }
+        if (!opened())
+            return false;
+        out.resize(input.size() * 4 + 16);
+        char* in = const_cast<char*>(input.data());
+        size_t inLeft = static_cast<size_t>(input.size());
+        char* to = out.data();
+        size_t toLeft = static_cast<size_t>(out.size());
+        const size_t rc = iconv(cd_, &in, &inLeft, &to, &toLeft);
+        if (rc == static_cast<size_t>(-1) || inLeft != 0) {
+            iconv(cd_, nullptr, nullptr, nullptr, nullptr); // a fresh start for the next text
+            return false;
+        }
+        out.resize(out.size() - static_cast<qsizetype>(toLeft));
+        return true;
+    }
+
+private:
+    bool opened() const { return tried_ && cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    const char* from_;
+    bool tried_ = false;
+    iconv_t cd_ = reinterpret_cast<iconv_t>(-1);
+};
+
+struct GbkDecoder::Converters {
+    ToUtf8 gbk{"GBK"};
+    ToUtf8 gb18030{"GB18030"};
+};
+
+GbkDecoder::GbkDecoder() : converters_(std::make_unique<Converters>()) {}
+GbkDecoder::~GbkDecoder() = default;
+
+QByteArrayView GbkDecoder::toUtf8(QByteArrayView bytes) {
+    // The same steps as fromGbk; the damaged text that needs its character by character is rare.
+    if (bytes.isEmpty())
+        utf8_.resize(0);
+    else if (!converters_->gbk.convert(bytes, utf8_) && !converters_->gb18030.convert(bytes, utf8_))
+        utf8_ = fromGbk(bytes).toUtf8();
+    return utf8_;
 }
 
 std::vector<int> gbkCodes(QByteArrayView bytes) {

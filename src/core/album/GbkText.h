@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,24 @@ namespace lyalbum::album {
 std::optional<QByteArray> toGbk(QStringView text);
 // Text of GBK bytes; sequences that are not GBK become U+FFFD, so a damaged name still shows.
 QString fromGbk(QByteArrayView bytes);
+
+// Decodes many GBK texts with converters opened once: opening one costs more than converting a
+// name, and a list record can hold millions of them.
+class GbkDecoder {
+public:
+    GbkDecoder();
+    ~GbkDecoder();
+    GbkDecoder(const GbkDecoder&) = delete;
+    GbkDecoder& operator=(const GbkDecoder&) = delete;
+
+    // fromGbk(bytes).toUtf8(), into storage kept between calls: valid until the next call.
+    QByteArrayView toUtf8(QByteArrayView bytes);
+
+private:
+    struct Converters;
+    std::unique_ptr<Converters> converters_;
+    QByteArray utf8_;
+};
 
 // The character codes of GBK bytes, one per character. A lead byte (0x81..0xFE) takes the
 // next byte with it; 0x80 (the euro sign) and 0xFF stand alone; a lead byte at the very end

@@ -25,6 +25,13 @@ void MemberTable::appendNameAndNote(QStringView name, QStringView note) {
     textEnds_.append(static_cast<quint32>(texts_.size()));
 }
 
+void MemberTable::appendNameAndNote(QByteArrayView nameUtf8, QByteArrayView noteUtf8) {
+    texts_ += nameUtf8;
+    textEnds_.append(static_cast<quint32>(texts_.size()));
+    texts_ += noteUtf8;
+    textEnds_.append(static_cast<quint32>(texts_.size()));
+}
+
 void MemberTable::clearNamesAndNotes() {
     texts_.clear();
     textEnds_.clear();
@@ -39,17 +46,30 @@ Member MemberTable::operator[](qsizetype i) const {
     Member member;
     member.offset = blockEnds_[i];
     member.length = blockEnds_[i + 1] - member.offset;
-    member.plainLength = sealed_ ? plainLengthOf(member.length).value_or(0) : member.length;
-    if (2 * i + 1 >= textEnds_.size())
-        return member;
-    const qsizetype nameStart = i == 0 ? 0 : textEnds_[2 * i - 1];
-    const qsizetype nameEnd = textEnds_[2 * i];
-    const qsizetype noteEnd = textEnds_[2 * i + 1];
-    if (nameEnd > nameStart)
-        member.name = QString::fromUtf8(QByteArrayView(texts_).sliced(nameStart, nameEnd - nameStart));
-    if (noteEnd > nameEnd)
-        member.note = QString::fromUtf8(QByteArrayView(texts_).sliced(nameEnd, noteEnd - nameEnd));
+    member.plainLength = plainLength(i);
+    if (const QByteArrayView name = nameUtf8(i); !name.isEmpty())
+        member.name = QString::fromUtf8(name);
+    if (const QByteArrayView note = noteUtf8(i); !note.isEmpty())
+        member.note = QString::fromUtf8(note);
     return member;
+}
+
+qint64 MemberTable::plainLength(qsizetype i) const {
+    const qint64 length = blockEnds_[i + 1] - blockEnds_[i];
+    return sealed_ ? plainLengthOf(length).value_or(0) : length;
+}
+
+QByteArrayView MemberTable::nameUtf8(qsizetype i) const {
+    if (2 * i + 1 >= textEnds_.size())
+        return {};
+    const qsizetype start = i == 0 ? 0 : textEnds_[2 * i - 1];
+    return QByteArrayView(texts_).sliced(start, textEnds_[2 * i] - start);
+}
+
+QByteArrayView MemberTable::noteUtf8(qsizetype i) const {
+    if (2 * i + 1 >= textEnds_.size())
+        return {};
+    return QByteArrayView(texts_).sliced(textEnds_[2 * i], textEnds_[2 * i + 1] - textEnds_[2 * i]);
 }
 
 StoredLines::StoredLines(QByteArray record, qsizetype maxLines) : record_(std::move(record)) {

@@ -34,6 +34,8 @@ public:
     void append(QStringView name, QStringView note, qint64 length);
     // Gives the first member that has none yet its name and note; the others read as empty.
     void appendNameAndNote(QStringView name, QStringView note);
+    // The same from name and note in UTF-8.
+    void appendNameAndNote(QByteArrayView nameUtf8, QByteArrayView noteUtf8);
     void clearNamesAndNotes();
     // Gives back what the text buffer grew beyond its content.
     void squeeze();
@@ -42,6 +44,10 @@ public:
     bool isEmpty() const { return size() == 0; }
     Member operator[](qsizetype i) const;
     Member at(qsizetype i) const { return (*this)[i]; }
+    // Parts of member i without making a Member: for going through millions of them.
+    qint64 plainLength(qsizetype i) const;
+    QByteArrayView nameUtf8(qsizetype i) const; // empty while the album is locked
+    QByteArrayView noteUtf8(qsizetype i) const;
 
     class const_iterator {
     public:

@@ -2,6 +2,7 @@
 
 #include "GbkText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -79,30 +80,48 @@ QByteArray encodeNumberList(QByteArrayView text) {
     return result;
 }
 
-std::optional<QByteArray> decodeNumberList(QByteArrayView text) {
-    QByteArray result;
-    if (text.isEmpty())
-        return result;
-    result.reserve(text.size() / 3);
+bool decodeNumberListInto(QByteArrayView text, QByteArray& out) {
+    // A piece gives at most two bytes and takes at least two characters with its comma (a one
+    // character piece gives one byte), so the text's size is room enough.
+    out.resize(text.size());
+    char* written = out.data();
     const char* cursor = text.data();
     const char* const end = text.data() + text.size();
-    while (true) {
+    while (cursor != end) {
         const char* pieceEnd = std::find(cursor, end, ',');
         long long value = 0;
         if (cursor == pieceEnd || *cursor == '+')
-            return std::nullopt;
+            return false;
         const auto [parsedTo, error] = std::from_chars(cursor, pieceEnd, value);
         if (error != std::errc() || parsedTo != pieceEnd)
-            return std::nullopt;
+            return false;
+        // A number outside 16 bits has no character and is dropped, as bytesOfCode does.
         if (value >= -32768 && value <= 65535) {
             const auto code = static_cast<int>(value ^ kMask);
-            if (auto bytes = bytesOfCode(code))
-                result += *bytes;
+            if (code >= 0 && code <= 255) {
+                *written++ = static_cast<char>(code);
+            } else {
+                const int pair = code < 0 ? code + 65536 : code;
+                *written++ = static_cast<char>(pair >> 8);
+                *written++ = static_cast<char>(pair & 0xFF);
+            }
         }
         if (pieceEnd == end)
             break;
         cursor = pieceEnd + 1;
+        if (cursor == end)
+            return false; // a trailing comma leaves an empty last piece
     }
+    out.resize(written - out.data());
+    return true;
+}
+
+std::optional<QByteArray> decodeNumberList(QByteArrayView text) {
+    QByteArray result;
+    if (text.isEmpty())
+        return result;
+    if (!decodeNumberListInto(text, result))
+        return std::nullopt;
     return result;
 }
 

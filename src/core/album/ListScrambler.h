@@ -25,5 +25,8 @@ int keyNumber(QByteArrayView key);
 QByteArray encodeNumberList(QByteArrayView text);
 // The inverse; nothing when a piece is not a decimal whole number.
 std::optional<QByteArray> decodeNumberList(QByteArrayView text);
+// The same into out, whose storage is kept for the next call: false where decodeNumberList gives
+// nothing (out then holds no meaning).
+bool decodeNumberListInto(QByteArrayView text, QByteArray& out);
 
 } // namespace lyalbum::album
