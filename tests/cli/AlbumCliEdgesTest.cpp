@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -236,4 +237,53 @@ TEST(AlbumCliExtract, AnEndedExtractionLeavesNoTemporaryFileAndStaleOnesAreRemov
     writeAll(folder + "/" + live, "being written");
     ASSERT_EQ(runCli({"extract", album, target}).exitCode, 0);
     EXPECT_EQ(temporariesIn(folder), QStringList{live});
+}
+
+TEST(AlbumCliExtract, MembersTakeTheirNamesOnlyOnceAllAreWritten) {
+    // Small members first, then a large one: written one after the other, a small one would be in
+    // place long before the large one is written.
+    QTemporaryDir dir;
+    QList<MemberBytes> members;
+    for (int m = 0; m < 8; ++m)
+        members.append({QStringLiteral("照片%1.jpg").arg(m), {}, patternBytes(4096, m)});
+    members.append({QStringLiteral("歌.mp3"), {}, patternBytes(32 << 20, 8)});
+    const QString album = makeAlbumOfBytes(dir.path(), QStringLiteral("断.alb"), members);
+    const QString target = dir.filePath("出来");
+    const QString folder = target + "/断.alb";
+
+    // Killed the moment a member has its name.
+    QProcess cli;
+    cli.start(QStringLiteral(LYALBUM_CLI_PATH), {"extract", album, target});
+    ASSERT_TRUE(cli.waitForStarted());
+    const auto pid = static_cast<pid_t>(cli.processId());
+    ASSERT_GT(pid, 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (cli.state() == QProcess::Running && waited.elapsed() < 60000) {
+        if (!QDir(folder).entryList(QDir::Files).isEmpty()) {
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        QThread::usleep(200);
+    }
+    ASSERT_TRUE(cli.waitForFinished(60000));
+
+    // By then every member was written whole, under its name or still under a temporary one.
+    const QDir written(folder, {}, QDir::Name, QDir::Files | QDir::Hidden | QDir::System);
+    qint64 total = 0;
+    for (const QFileInfo& file : written.entryInfoList())
+        total += file.size();
+    EXPECT_EQ(written.count(), members.size()) << written.entryList().join(", ").toStdString();
+    EXPECT_EQ(total, 8 * 4096 + (32 << 20));
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) {
+        const auto member = std::find_if(members.begin(), members.end(),
+                                         [&](const MemberBytes& m) { return m.name == name; });
+        ASSERT_NE(member, members.end()) << name.toStdString();
+        EXPECT_EQ(readAll(folder + "/" + name), member->bytes) << name.toStdString();
+    }
+
+    // The next extraction puts all of them in place and removes what the ended one left.
+    ASSERT_EQ(runCli({"extract", album, target}).exitCode, 0);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), members.size());
+    EXPECT_TRUE(temporariesIn(folder).isEmpty()) << temporariesIn(folder).join(", ").toStdString();
 }

@@ -148,30 +148,55 @@ Error cannotWrite(const QString& path, const QString& reason) {
     return {ErrorKind::Io, QStringLiteral("无法写入文件：%1（%2）").arg(path, reason)};
 }
 
+using Fill = std::function<Result<void>(QFileDevice&)>;
+
 #ifdef Q_OS_UNIX
-// The temporary files being written now, for removeUnfinishedExtractions: a fixed table that a
-// signal handler may read (no locks, no allocation). A slot is claimed (1), filled, then published
-// (2); freed (0) once its file is renamed or removed.
-struct InFlightFile {
+// The temporary files of the extractions under way now, for removeUnfinishedExtractions: a fixed
+// table that a signal handler may read (no locks, no allocation). A slot holds one batch of files
+// in one folder, named prefix & N & ".part" for N = first, first + 1, … up to those begun. A slot
+// is claimed (1), filled, then published (2); freed (0) once every file of its batch is renamed
+// or removed.
+struct InFlightBatch {
     std::atomic<int> state{0};
     int folder = -1;
-    char name[64] = {};
+    char prefix[32] = {}; // ".lyalbum-PID-"
+    quint32 first = 0;
+    std::atomic<quint32> begun{0};
 };
-std::array<InFlightFile, 64> inFlight;
+std::array<InFlightBatch, 64> inFlight;
 
-InFlightFile* registerInFlight(int folder, const QByteArray& name) {
-    if (name.size() >= qsizetype(sizeof(InFlightFile::name)))
+InFlightBatch* registerInFlight(int folder, const QByteArray& prefix, quint32 first) {
+    if (prefix.size() >= qsizetype(sizeof(InFlightBatch::prefix)))
         return nullptr;
-    for (InFlightFile& slot : inFlight) {
+    for (InFlightBatch& slot : inFlight) {
         int free = 0;
         if (!slot.state.compare_exchange_strong(free, 1))
             continue;
         slot.folder = folder;
-        std::memcpy(slot.name, name.constData(), size_t(name.size()) + 1);
+        std::memcpy(slot.prefix, prefix.constData(), size_t(prefix.size()) + 1);
+        slot.first = first;
+        slot.begun.store(0);
         slot.state.store(2);
         return &slot;
     }
     return nullptr; // more at once than the table holds: that one is only cleaned up next time
+}
+
+// prefix & number & ".part" into out, without allocating: for the signal handler too.
+void temporaryName(const char* prefix, quint32 number, std::array<char, 64>& out) {
+    size_t at = 0;
+    for (; prefix[at] != 0; ++at)
+        out[at] = prefix[at];
+    char digits[10];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    while (count > 0)
+        out[at++] = digits[--count];
+    for (const char c : {'.', 'p', 'a', 'r', 't', '\0'})
+        out[at++] = c;
 }
 
 // The temporary files of extractions by processes that have ended (killed, or the machine lost
@@ -213,55 +238,173 @@ public:
             ::close(fd_);
     }
     const QString& path() const { return path_; }
-
-    // Hands fill a new file, then puts it in place under name (replacing a file or a link of that
-    // name); when fill fails, nothing stays behind.
-    Result<QString> write(const QString& name, const std::function<Result<void>(QFileDevice&)>& fill) const {
-        const QString target = path_ + name;
-        static std::atomic<quint32> serial{0};
-        const QByteArray temporary =
-            ".lyalbum-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(serial++) + ".part";
-        const int fd =
-            ::openat(fd_, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0)
-            return cannotWrite(target, fileErrorCause(errno));
-        InFlightFile* const registered = registerInFlight(fd_, temporary);
-        const auto unregister = qScopeGuard([registered] {
-            if (registered)
-                registered->state.store(0);
-        });
-        auto dropTemporary = qScopeGuard([&] { ::unlinkat(fd_, temporary.constData(), 0); });
-        QFile file;
-        if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            return cannotWrite(target, fileErrorCause(file));
-        }
-        const auto filled = fill(file);
-        if (!filled)
-            return filled.error();
-        if (::fdatasync(fd) != 0)
-            return cannotWrite(target, fileErrorCause(errno));
-        file.close();
-        if (::renameat(fd_, temporary.constData(), fd_, QFile::encodeName(name).constData()) != 0)
-            return cannotWrite(target, fileErrorCause(errno));
-        dropTemporary.dismiss();
-        return target;
-    }
+    int fd() const { return fd_; }
 
 private:
     TargetFolder(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;
     QString path_;
 };
+
+// Files written into a folder and put in place together: every one is written under a temporary
+// name, then all are flushed to the disk at once, then renamed over their targets, then the folder
+// is flushed. A crash on the way leaves under a target's name what was there before or the whole
+// new file, never a part of one; one flush for all costs far less than one for each.
+class FileBatch {
+public:
+    FileBatch(const TargetFolder& folder, qsizetype count)
+        : folder_(folder), prefix_(".lyalbum-" + QByteArray::number(::getpid()) + '-'),
+          entries_(static_cast<size_t>(count)) {
+        static std::atomic<quint32> serial{0};
+        first_ = serial.fetch_add(static_cast<quint32>(count));
+        slot_ = registerInFlight(folder.fd(), prefix_, first_);
+    }
+    FileBatch(const FileBatch&) = delete;
+    FileBatch& operator=(const FileBatch&) = delete;
+    ~FileBatch() {
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (entries_[i].staged)
+                ::unlinkat(folder_.fd(), temporary(i).data(), 0);
+        }
+        if (slot_)
+            slot_->state.store(0);
+    }
+
+    // Fills file i (0-based) that is to take name; files of different i may be written from
+    // different threads at once. When fill fails, nothing stays behind.
+    Result<void> write(qsizetype i, const QString& name, const Fill& fill) {
+        Entry& entry = entries_[static_cast<size_t>(i)];
+        entry.name = name;
+        const auto temp = temporary(static_cast<size_t>(i));
+        if (slot_) {
+            // Counted before the file exists, so a signal never misses it.
+            const auto begun = static_cast<quint32>(i + 1);
+            quint32 seen = slot_->begun.load();
+            while (seen < begun && !slot_->begun.compare_exchange_weak(seen, begun)) {
+            }
+        }
+        const int fd =
+            ::openat(folder_.fd(), temp.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return cannotWrite(target(entry), fileErrorCause(errno));
+        auto dropTemporary = qScopeGuard([&] { ::unlinkat(folder_.fd(), temp.data(), 0); });
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            return cannotWrite(target(entry), fileErrorCause(file));
+        }
+        const auto filled = fill(file);
+        if (!filled)
+            return filled.error();
+        // A lone file is flushed while open; a batch is flushed whole in commit().
+        if (entries_.size() == 1 && ::fdatasync(fd) != 0)
+            return cannotWrite(target(entry), fileErrorCause(errno));
+        file.close();
+        dropTemporary.dismiss();
+        entry.staged = true;
+        return {};
+    }
+
+    // Puts every written file in place. For each file, its path or why it is not there; nothing
+    // for a file never written.
+    std::vector<std::optional<Result<QString>>> commit() {
+        std::vector<std::optional<Result<QString>>> placed(entries_.size());
+        if (const int flushed = flushStaged(); flushed != 0) {
+            for (size_t i = 0; i < entries_.size(); ++i) {
+                if (entries_[i].staged)
+                    placed[i] = cannotWrite(target(entries_[i]), fileErrorCause(flushed));
+            }
+            return placed;
+        }
+        bool renamed = false;
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            Entry& entry = entries_[i];
+            if (!entry.staged)
+                continue;
+            if (::renameat(folder_.fd(), temporary(i).data(), folder_.fd(),
+                           QFile::encodeName(entry.name).constData()) != 0) {
+                placed[i] = cannotWrite(target(entry), fileErrorCause(errno));
+                continue;
+            }
+            entry.staged = false;
+            renamed = true;
+            placed[i] = target(entry);
+        }
+        // The new names last through a crash only once the folder is on the disk too.
+        if (renamed && ::fsync(folder_.fd()) != 0) {
+            const int cause = errno;
+            for (size_t i = 0; i < entries_.size(); ++i) {
+                if (placed[i] && placed[i]->ok())
+                    placed[i] = cannotWrite(target(entries_[i]), fileErrorCause(cause));
+            }
+        }
+        return placed;
+    }
+
+private:
+    struct Entry {
+        QString name;
+        bool staged = false; // written whole under its temporary name, not renamed yet
+    };
+
+    std::array<char, 64> temporary(size_t i) const {
+        std::array<char, 64> name{};
+        temporaryName(prefix_.constData(), first_ + static_cast<quint32>(i), name);
+        return name;
+    }
+    QString target(const Entry& entry) const { return folder_.path() + entry.name; }
+
+    // errno of a failed flush of every staged file, 0 when all are on the disk.
+    int flushStaged() const {
+        const bool any =
+            std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.staged; });
+        if (!any || entries_.size() == 1)
+            return 0; // a lone file was flushed in write()
+#ifdef Q_OS_LINUX
+        return ::syncfs(folder_.fd()) == 0 ? 0 : errno;
 #else
-// Without a folder handle: a link of the member's name is removed first, so QSaveFile (which
-// writes through links) writes a file of its own.
+        for (size_t i = 0; i < entries_.size(); ++i) {
+            if (!entries_[i].staged)
+                continue;
+            const int fd = ::openat(folder_.fd(), temporary(i).data(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0 || ::fsync(fd) != 0) {
+                const int cause = errno;
+                if (fd >= 0)
+                    ::close(fd);
+                return cause;
+            }
+            ::close(fd);
+        }
+        return 0;
+#endif
+    }
+
+    const TargetFolder& folder_;
+    QByteArray prefix_;
+    quint32 first_ = 0;
+    InFlightBatch* slot_ = nullptr;
+    std::vector<Entry> entries_;
+};
+#else
 class TargetFolder {
 public:
     static Result<TargetFolder> open(const QString& path, bool) { return TargetFolder(withSlash(path)); }
     const QString& path() const { return path_; }
-    Result<QString> write(const QString& name, const std::function<Result<void>(QFileDevice&)>& fill) const {
-        const QString target = path_ + name;
+
+private:
+    explicit TargetFolder(QString path) : path_(std::move(path)) {}
+    QString path_;
+};
+
+// Without a folder handle each file is saved whole by QSaveFile (flushed, then renamed) as it is
+// written; a link of the member's name is removed first, so QSaveFile (which writes through
+// links) writes a file of its own.
+class FileBatch {
+public:
+    FileBatch(const TargetFolder& folder, qsizetype count) : folder_(folder), placed_(size_t(count)) {}
+
+    Result<void> write(qsizetype i, const QString& name, const Fill& fill) {
+        const QString target = folder_.path() + name;
         if (QFileInfo(target).isSymLink() && !QFile::remove(target))
             return cannotWrite(target, QStringLiteral("无法替换同名的链接"));
         QSaveFile file(target);
@@ -272,22 +415,24 @@ public:
             return filled.error();
         if (!commitChecked(file))
             return cannotWrite(target, fileErrorCause(file));
-        return target;
+        placed_[size_t(i)] = target;
+        return {};
     }
+    std::vector<std::optional<Result<QString>>> commit() { return std::move(placed_); }
 
 private:
-    explicit TargetFolder(QString path) : path_(std::move(path)) {}
-    QString path_;
+    const TargetFolder& folder_;
+    std::vector<std::optional<Result<QString>>> placed_;
 };
 #endif
 
-Result<QString> writeMember(const QString& albumPath, const AlbumIndex& index, int ordinal,
-                            const TargetFolder& folder, const QString& name, const AlbumKey* key) {
+Result<void> writeMember(const QString& albumPath, const AlbumIndex& index, int ordinal, FileBatch& batch,
+                         qsizetype i, const QString& name, const AlbumKey* key) {
     QFile album(albumPath);
     if (!album.open(QIODevice::ReadOnly))
         return Error{ErrorKind::Io, QStringLiteral("无法打开文件：") + albumPath};
     // Nothing is put in place unless every byte arrived and authenticated.
-    return folder.write(name, [&](QFileDevice& target) -> Result<void> {
+    return batch.write(i, name, [&](QFileDevice& target) -> Result<void> {
         const auto copied = copyMemberTo(album, index, ordinal, target, key);
         if (!copied)
             return copied.error();
@@ -322,8 +467,12 @@ Result<QString> extractMember(const QString& albumPath, const AlbumIndex& index,
     const auto target = TargetFolder::open(folder, true);
     if (!target)
         return target.error();
-    return writeMember(albumPath, index, ordinal, target.value(),
-                       safeMemberFileName(index.members[ordinal - 1].name), key);
+    FileBatch batch(target.value(), 1);
+    const auto written = writeMember(albumPath, index, ordinal, batch, 0,
+                                     safeMemberFileName(index.members[ordinal - 1].name), key);
+    if (!written)
+        return written.error();
+    return *batch.commit().front();
 }
 
 Result<QString> extractMember(const QString& albumPath, int ordinal, const QString& folder,
@@ -359,13 +508,15 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
         memberNames.append(member.name);
     const QStringList names = extractionNames(memberNames, foldsCase(report.folder));
     // Members go to separate files: copying (and decrypting) them side by side uses every core.
+    // They take their names only once all are written and on the disk.
     const int count = static_cast<int>(index->members.size());
-    std::vector<std::optional<Result<QString>>> results(static_cast<size_t>(count));
+    FileBatch batch(target.value(), count);
+    std::vector<Result<void>> written(static_cast<size_t>(count));
     std::atomic<int> next{0};
     const auto work = [&] {
         for (int m = next++; m < count; m = next++)
-            results[static_cast<size_t>(m)] =
-                writeMember(albumPath, index.value(), m + 1, target.value(), names[m], key);
+            written[static_cast<size_t>(m)] =
+                writeMember(albumPath, index.value(), m + 1, batch, m, names[m], key);
     };
     const int workers = std::clamp(QThread::idealThreadCount(), 1, 4);
     std::vector<std::future<void>> running;
@@ -374,14 +525,18 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
     work();
     for (auto& worker : running)
         worker.get();
+    const auto placed = batch.commit();
 
     for (int m = 0; m < count; ++m) {
-        const Result<QString>& written = *results[static_cast<size_t>(m)];
-        if (written) {
-            report.writtenPaths.append(written.value());
+        const auto i = static_cast<size_t>(m);
+        const Error* failure = !written[i]        ? &written[i].error()
+                               : !placed[i]->ok() ? &placed[i]->error()
+                                                  : nullptr;
+        if (!failure) {
+            report.writtenPaths.append(placed[i]->value());
         } else {
             report.failedNames.append(index->members[m].name);
-            report.damagedMember = report.damagedMember || written.error().kind == ErrorKind::Damaged;
+            report.damagedMember = report.damagedMember || failure->kind == ErrorKind::Damaged;
         }
     }
     return report;
@@ -389,9 +544,15 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
 
 void removeUnfinishedExtractions() {
 #ifdef Q_OS_UNIX
-    for (InFlightFile& slot : inFlight) {
-        if (slot.state.load() == 2)
-            ::unlinkat(slot.folder, slot.name, 0);
+    for (InFlightBatch& slot : inFlight) {
+        if (slot.state.load() != 2)
+            continue;
+        const quint32 begun = slot.begun.load();
+        std::array<char, 64> name;
+        for (quint32 i = 0; i < begun; ++i) {
+            temporaryName(slot.prefix, slot.first + i, name);
+            ::unlinkat(slot.folder, name.data(), 0);
+        }
     }
 #endif
 }
