@@ -65,6 +65,42 @@ TEST(AlbumText, EveryCharacterTheWriterAcceptsComesBack) {
     EXPECT_EQ(index->members[0].note, QStringLiteral("价格 €5"));
 }
 
+TEST(AlbumText, AnIndexReadsEveryNameAsItWasStoredADamagedOneToo) {
+    // Every character with a GBK form, across many members of one album read at once, and one
+    // member line whose bytes are not GBK among them: it shows what it can, the rest read as before.
+    QString accepted;
+    for (char32_t u = 1; u < 0x10000; ++u) {
+        const QString one(QChar(static_cast<char16_t>(u)));
+        if (!QChar::isSurrogate(u) && u != u'`' && u != u'\r' && u != u'\n' && toGbk(one))
+            accepted += one;
+    }
+    QList<TestMember> layout;
+    for (qsizetype at = 0; at < accepted.size(); at += 300)
+        layout.append({accepted.mid(at, 300), accepted.mid(at + 150, 300), 1});
+    QTemporaryDir dir;
+    const QString path = makeTestAlbum(dir, layout);
+    const AlbumIndex stored = readAlbumIndex(path).value();
+    const qsizetype damaged = 2 + 5; // member 5's line
+    const QByteArray record = stored.storedLines.replacing(damaged, encodeNumberList("9`\x81\x20"
+                                                                                     "bad\xFF\xA1\xA1`\x80"));
+    writeAll(path, readAll(path).left(stored.listRecordPosition - 1) + record +
+                       buildTrailer(stored.listRecordPosition));
+
+    const auto index = readAlbumIndex(path);
+    ASSERT_TRUE(index.ok()) << index.error().message.toStdString();
+    ASSERT_EQ(index->members.size(), layout.size());
+    for (qsizetype m = 0; m < layout.size(); ++m) {
+        const Member member = index->members[m];
+        if (m == 4) {
+            EXPECT_EQ(member.name, QStringLiteral("\uFFFDbad\uFFFD\u3000"));
+            EXPECT_EQ(member.note, QStringLiteral("€"));
+            continue;
+        }
+        EXPECT_EQ(member.name, layout[m].name) << m;
+        EXPECT_EQ(member.note, layout[m].note) << m;
+    }
+}
+
 TEST(AlbumText, BlockLengthsAreDigitsOnly) {
     const QByteArray bad[] = {"4.4", "+4", "4.", "\t4", "4\t", "-0", "0x4", "4e0", "", " 4", "٤"};
     for (const QByteArray& length : bad) {
