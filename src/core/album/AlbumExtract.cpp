@@ -330,8 +330,10 @@ public:
             renamed = true;
             placed[i] = target(entry);
         }
-        // The new names last through a crash only once the folder is on the disk too.
-        if (renamed && ::fsync(folder_.fd()) != 0) {
+        // The new names last through a crash only once the folder is on the disk too. A lone file
+        // (one member saved, or copied for making an album) is left to the file system's own
+        // time, as it always was: one flush each for hundreds of them would cost seconds.
+        if (renamed && entries_.size() > 1 && ::fsync(folder_.fd()) != 0) {
             const int cause = errno;
             for (size_t i = 0; i < entries_.size(); ++i) {
                 if (placed[i] && placed[i]->ok())
