@@ -1,15 +1,71 @@
 #include "ClickableLabel.h"
 
+#include <QAccessibleWidget>
 #include <QMouseEvent>
+#include <QTextDocumentFragment>
+
+#include <mutex>
 
 namespace lyalbum::ui {
 
+namespace {
+
+// What a screen reader is told of a label used as a button: a button, named by its accessible
+// name, else its tooltip, else its own text, that a press action clicks.
+class ClickableLabelAccessible : public QAccessibleWidget {
+public:
+    explicit ClickableLabelAccessible(ClickableLabel* label) : QAccessibleWidget(label, QAccessible::Button) {
+        addControllingSignal(QStringLiteral("clicked()"));
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        const auto* label = static_cast<const ClickableLabel*>(widget());
+        return kind == QAccessible::Name ? accessibleNameOf(*label) : QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction() && widget()->isEnabled())
+            static_cast<ClickableLabel*>(widget())->click();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+QAccessibleInterface* accessibleOf(const QString&, QObject* object) {
+    if (auto* label = qobject_cast<ClickableLabel*>(object))
+        return new ClickableLabelAccessible(label); // Qt's accessibility owns it
+    return nullptr;
+}
+
+void offerToScreenReaders() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(accessibleOf); });
+}
+
+} // namespace
+
+QString accessibleNameOf(const ClickableLabel& label) {
+    if (!label.accessibleName().isEmpty())
+        return label.accessibleName();
+    // Tooltips may be rich text; a screen reader is given the words.
+    if (!label.toolTip().isEmpty())
+        return QTextDocumentFragment::fromHtml(label.toolTip()).toPlainText().simplified();
+    return label.text().simplified();
+}
+
 ClickableLabel::ClickableLabel(QWidget* parent) : QLabel(parent) {
     setCursor(Qt::PointingHandCursor);
+    offerToScreenReaders();
 }
 
 ClickableLabel::ClickableLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
     setCursor(Qt::PointingHandCursor);
+    offerToScreenReaders();
+}
+
+void ClickableLabel::click() {
+    Q_EMIT pressed();
+    Q_EMIT clicked();
 }
 
 void ClickableLabel::mousePressEvent(QMouseEvent* event) {

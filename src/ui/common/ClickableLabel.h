@@ -1,6 +1,7 @@
 #pragma once
 // A label used as a button: the hand cursor while the mouse is over it and no button is down,
-// and a clicked signal.
+// and a clicked signal. Screen readers see a button named by its tooltip (or its text) with a
+// press action.
 
 #include <QLabel>
 
@@ -11,6 +12,9 @@ class ClickableLabel : public QLabel {
 public:
     explicit ClickableLabel(QWidget* parent = nullptr);
     explicit ClickableLabel(const QString& text, QWidget* parent = nullptr);
+
+    // As a click: what a screen reader's press action does.
+    void click();
 
 Q_SIGNALS:
     // The left button went down over it (before any click).
@@ -23,5 +27,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
+
+// The name a screen reader speaks: the accessible name, else the tooltip's words, else the text.
+QString accessibleNameOf(const ClickableLabel& label);
 
 } // namespace lyalbum::ui

@@ -2,6 +2,8 @@
 
 #include "ui/common/ClickableLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +46,29 @@ TEST_F(ClickableLabelTest, ShowsTheHandOnlyWhileNoButtonIsDown) {
     QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(label.cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(ClickableLabel().cursor().shape(), Qt::PointingHandCursor);
+}
+
+// A screen reader sees a button it can press, named by what the eye reads: the accessible name,
+// else the tooltip's words, else the label's own text.
+TEST_F(ClickableLabelTest, ScreenReadersSeeANamedButtonTheyCanPress) {
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(&label);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->role(), QAccessible::Button);
+    EXPECT_EQ(seen->text(QAccessible::Name), u"不再提示");
+    label.setToolTip(QStringLiteral("<b>暂停</b>"));
+    EXPECT_EQ(seen->text(QAccessible::Name), u"暂停");
+    label.setAccessibleName(QStringLiteral("播放/暂停"));
+    EXPECT_EQ(seen->text(QAccessible::Name), u"播放/暂停");
+
+    QAccessibleActionInterface* actions = seen->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy clicked(&label, &ClickableLabel::clicked);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1);
+    label.setEnabled(false);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 1) << "a disabled one is not pressed";
 }
 
 } // namespace

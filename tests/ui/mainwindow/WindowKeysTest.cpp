@@ -2,11 +2,13 @@
 // toolbar command does, and none fires while a text field has the focus.
 #include "MainWindowFixture.h"
 
+#include "ui/common/ClickableLabel.h"
 #include "ui/mainwindow/MainMenu.h"
 #include "ui/mainwindow/WindowKeys.h"
 
 #include "QtPrinters.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -115,4 +117,20 @@ TEST_F(MainWindowTest, CommandKeysAreTypingWhileATextFieldHasTheFocus) {
     QTest::keyClick(notes, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_TRUE(prompts_.entries().empty());
     EXPECT_FALSE(window.mainMenu().m_Main->isVisible());
+}
+
+// Every label of the window that acts on a click is a button with a name a screen reader speaks.
+TEST_F(MainWindowTest, EveryClickableLabelIsANamedButtonForScreenReaders) {
+    ui::FrmMain& window = start();
+    int seen = 0;
+    for (ui::ClickableLabel* label : window.findChildren<ui::ClickableLabel*>()) {
+        if (!label->isVisibleTo(&window))
+            continue;
+        ++seen;
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->role(), QAccessible::Button) << label->objectName().toStdString();
+        EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty()) << label->objectName().toStdString();
+    }
+    EXPECT_GT(seen, 5);
 }
