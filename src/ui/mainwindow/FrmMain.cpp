@@ -121,6 +121,7 @@ void FrmMain::createControls() {
     lyricsPage_ = new LyricsPage(this);
     TxtMemo = new MemoBox(this);
     TxtMemo->setObjectName(QStringLiteral("TxtMemo"));
+    TxtMemo->setAccessibleName(QStringLiteral("备注"));
     reorderButtons_ = new ReorderButtons(this);
 
     const QColor grey(212, 208, 216);
@@ -136,8 +137,10 @@ void FrmMain::createControls() {
     OpB->setToolTip(QStringLiteral("左右窗口"));
     OpC->setToolTip(QStringLiteral("上下窗口"));
     OpD->setToolTip(QStringLiteral("全窗口"));
-    for (PictureOption* option : {OpA, OpB, OpC, OpD})
+    for (PictureOption* option : {OpA, OpB, OpC, OpD}) {
         paintBackground(option, grey);
+        option->setAccessibleName(option->toolTip()); // a picture alone says nothing to a screen reader
+    }
     OpB->setChecked(true);
 
     PicRB = new PictureBox(this);

@@ -8,6 +8,7 @@
 
 #include "QtPrinters.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QFile>
@@ -119,7 +120,8 @@ TEST_F(MainWindowTest, CommandKeysAreTypingWhileATextFieldHasTheFocus) {
     EXPECT_FALSE(window.mainMenu().m_Main->isVisible());
 }
 
-// Every label of the window that acts on a click is a button with a name a screen reader speaks.
+// Every label of the window that acts on a click is a button with a name a screen reader speaks;
+// the picture buttons and the notes box are named too.
 TEST_F(MainWindowTest, EveryClickableLabelIsANamedButtonForScreenReaders) {
     ui::FrmMain& window = start();
     int seen = 0;
@@ -133,4 +135,15 @@ TEST_F(MainWindowTest, EveryClickableLabelIsANamedButtonForScreenReaders) {
         EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty()) << label->objectName().toStdString();
     }
     EXPECT_GT(seen, 5);
+
+    // The layout buttons are pictures and the notes box has no caption: both are named.
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window))
+            continue;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).isEmpty())
+            << button->objectName().toStdString();
+    }
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(control<QWidget>(window, "TxtMemo"))->text(QAccessible::Name),
+        u"备注");
 }
