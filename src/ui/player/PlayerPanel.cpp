@@ -7,6 +7,7 @@
 #include "ui/common/PanelLook.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/PlainText.h"
+#include "ui/common/ThumbLabel.h"
 
 #include <QMouseEvent>
 
@@ -113,14 +114,31 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
         setTextColour(lblCmd[i], kInk);
     }
 
-    LblProgress = new QLabel(this);
+    auto* progress = new ThumbLabel(this);
+    LblProgress = progress;
     LblProgress->setObjectName(QStringLiteral("LblProgress"));
+    LblProgress->setAccessibleName(QStringLiteral("播放进度（秒）"));
+    progress->setSlider({[this] { return drawnSeconds_ ? int(drawnSeconds_->first) : 0; },
+                         [this] { return playing_ ? int(lengthSeconds_) : 0; },
+                         [this](int seconds) {
+                             if (playing_ && lengthSeconds_ > 0)
+                                 Q_EMIT seekRequested(qint64(seconds) * 1000);
+                         }});
     makeThumb(LblProgress);
     LblProgress->setGeometry(QRect(QPoint(kProgressLeftMin, kProgressTop), kProgressSize));
     LblProgress->installEventFilter(this);
 
-    lblVol = new QLabel(this);
+    auto* volume = new ThumbLabel(this);
+    lblVol = volume;
     lblVol->setObjectName(QStringLiteral("lblVol"));
+    lblVol->setAccessibleName(QStringLiteral("音量"));
+    volume->setSlider({[this] { return shownVolume_; }, [] { return 100; },
+                       [this](int percent) {
+                           if (!playing_)
+                               return;
+                           showVolume(percent); // placed here, as a drag places it
+                           Q_EMIT volumeChosen(percent);
+                       }});
     makeThumb(lblVol);
     lblVol->setGeometry(QRect(QPoint(volumeThumbLeft(100, kVolumeSize.width()), kVolumeTop), kVolumeSize));
     lblVol->installEventFilter(this);
@@ -381,6 +399,7 @@ QString PlayerPanel::progressToolTip() const {
 }
 
 void PlayerPanel::showVolume(int percent) {
+    shownVolume_ = percent;
     const QString number = QString::number(percent);
     lblVol->setToolTip(number);
     lblVol2->setText(number);

@@ -170,6 +170,7 @@ private:
     Face face_ = Face::Stopped;
     bool playing_ = false;
     qint64 lengthSeconds_ = 0;
+    int shownVolume_ = 100; // the volume the thumb was placed for
     bool draggingProgress_ = false;
     bool draggingVolume_ = false;
     int grabOffset_ = 0;

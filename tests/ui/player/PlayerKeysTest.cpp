@@ -5,6 +5,7 @@
 #include "ui/common/NotesBox.h"
 #include "ui/player/PlayerKeys.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 
 using namespace lyalbum;
@@ -132,4 +133,35 @@ TEST_F(PlayerKeys, SpaceInTheWindowPlaysAndPausesAndTicksInTheList) {
     QTest::keyClick(list, Qt::Key_Space);
     EXPECT_EQ(list->item(1)->checkState() == Qt::Checked, !ticked);
     EXPECT_EQ(state().transport(), player::Transport::Playing);
+}
+
+// Progress and volume are sliders to a screen reader: their value and range read, and set.
+TEST_F(PlayerKeys, ScreenReadersReadAndSetProgressAndVolumeAsSliders) {
+    timer2().tick(); // the times are drawn
+    const struct {
+        const char* name;
+        qint64 maximum;
+    } sliders[] = {{"LblProgress", songPlayer_.songLengthMs / 1000}, {"lblVol", 100}};
+    for (const auto& s : sliders) {
+        SCOPED_TRACE(s.name);
+        QAccessibleInterface* reader =
+            QAccessible::queryAccessibleInterface(control<QLabel>(panel(), s.name));
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->role(), QAccessible::Slider);
+        EXPECT_FALSE(reader->text(QAccessible::Name).isEmpty());
+        ASSERT_NE(reader->valueInterface(), nullptr);
+        EXPECT_EQ(reader->valueInterface()->minimumValue().toInt(), 0);
+        EXPECT_EQ(reader->valueInterface()->maximumValue().toLongLong(), s.maximum);
+    }
+    QAccessible::queryAccessibleInterface(control<QLabel>(panel(), "LblProgress"))
+        ->valueInterface()
+        ->setCurrentValue(100);
+    ASSERT_FALSE(songPlayer_.seeks.empty());
+    EXPECT_EQ(songPlayer_.seeks.back(), 100'000);
+
+    QAccessibleInterface* volume = QAccessible::queryAccessibleInterface(control<QLabel>(panel(), "lblVol"));
+    volume->valueInterface()->setCurrentValue(40);
+    EXPECT_EQ(songPlayer_.volume(), 40);
+    EXPECT_EQ(volume->valueInterface()->currentValue().toInt(), 40);
+    EXPECT_EQ(volume->text(QAccessible::Value), u"40");
 }

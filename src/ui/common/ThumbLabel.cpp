@@ -1,0 +1,55 @@
+#include "ThumbLabel.h"
+
+#include <QAccessibleWidget>
+
+#include <algorithm>
+#include <mutex>
+
+namespace lyalbum::ui {
+
+namespace {
+
+class ThumbAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ThumbAccessible(ThumbLabel* thumb) : QAccessibleWidget(thumb, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ValueInterface ? static_cast<QAccessibleValueInterface*>(this)
+                                                   : QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return QString::number(currentNumber());
+        return QAccessibleWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return currentNumber(); }
+    void setCurrentValue(const QVariant& value) override {
+        const ThumbLabel::Slider& slider = thumb().slider();
+        if (slider.choose && thumb().isEnabled())
+            slider.choose(std::clamp(value.toInt(), 0, maximum()));
+    }
+    QVariant maximumValue() const override { return maximum(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    const ThumbLabel& thumb() const { return *static_cast<const ThumbLabel*>(widget()); }
+    int currentNumber() const { return thumb().slider().value ? thumb().slider().value() : 0; }
+    int maximum() const { return thumb().slider().maximum ? thumb().slider().maximum() : 0; }
+};
+
+QAccessibleInterface* accessibleOf(const QString&, QObject* object) {
+    if (auto* thumb = qobject_cast<ThumbLabel*>(object))
+        return new ThumbAccessible(thumb); // Qt's accessibility owns it
+    return nullptr;
+}
+
+} // namespace
+
+ThumbLabel::ThumbLabel(QWidget* parent) : QLabel(parent) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(accessibleOf); });
+}
+
+} // namespace lyalbum::ui
