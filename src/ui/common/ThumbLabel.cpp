@@ -1,6 +1,8 @@
 #include "ThumbLabel.h"
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QPainter>
 
 #include <algorithm>
 #include <mutex>
@@ -50,6 +52,55 @@ QAccessibleInterface* accessibleOf(const QString&, QObject* object) {
 ThumbLabel::ThumbLabel(QWidget* parent) : QLabel(parent) {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(accessibleOf); });
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void ThumbLabel::keyPressEvent(QKeyEvent* event) {
+    if (!slider_.value || !slider_.maximum || !slider_.choose || event->modifiers() != Qt::NoModifier) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    const int now = slider_.value();
+    const int maximum = slider_.maximum();
+    int wanted = now;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        wanted = now - slider_.step;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        wanted = now + slider_.step;
+        break;
+    case Qt::Key_PageDown:
+        wanted = now - 10 * slider_.step;
+        break;
+    case Qt::Key_PageUp:
+        wanted = now + 10 * slider_.step;
+        break;
+    case Qt::Key_Home:
+        wanted = 0;
+        break;
+    case Qt::Key_End:
+        wanted = maximum;
+        break;
+    default:
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    wanted = std::clamp(wanted, 0, maximum);
+    if (wanted != now)
+        slider_.choose(wanted);
+}
+
+void ThumbLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 } // namespace lyalbum::ui

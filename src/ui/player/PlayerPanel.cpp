@@ -1,5 +1,6 @@
 #include "PlayerPanel.h"
 
+#include "PlayerKeys.h"
 #include "core/player/NowPlaying.h"
 #include "core/player/PanelMath.h"
 #include "ui/common/ClickableLabel.h"
@@ -123,7 +124,8 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
                          [this](int seconds) {
                              if (playing_ && lengthSeconds_ > 0)
                                  Q_EMIT seekRequested(qint64(seconds) * 1000);
-                         }});
+                         },
+                         5});
     makeThumb(LblProgress);
     LblProgress->setGeometry(QRect(QPoint(kProgressLeftMin, kProgressTop), kProgressSize));
     LblProgress->installEventFilter(this);
@@ -138,7 +140,8 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
                                return;
                            showVolume(percent); // placed here, as a drag places it
                            Q_EMIT volumeChosen(percent);
-                       }});
+                       },
+                       PlayerKeys::kVolumeStep});
     makeThumb(lblVol);
     lblVol->setGeometry(QRect(QPoint(volumeThumbLeft(100, kVolumeSize.width()), kVolumeTop), kVolumeSize));
     lblVol->installEventFilter(this);

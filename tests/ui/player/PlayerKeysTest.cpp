@@ -165,3 +165,32 @@ TEST_F(PlayerKeys, ScreenReadersReadAndSetProgressAndVolumeAsSliders) {
     EXPECT_EQ(volume->valueInterface()->currentValue().toInt(), 40);
     EXPECT_EQ(volume->text(QAccessible::Value), u"40");
 }
+
+// With the keyboard's focus the thumbs move by the arrows (5 s, a volume step), ten steps by Page
+// Up/Down, to the ends by Home and End; the ring shows where the focus is.
+TEST_F(PlayerKeys, TheThumbsMoveByKeyboard) {
+    timer2().tick();
+    auto* progress = control<QLabel>(panel(), "LblProgress");
+    progress->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return progress->hasFocus(); }, 2000));
+    QTest::keyClick(progress, Qt::Key_Right);
+    ASSERT_FALSE(songPlayer_.seeks.empty());
+    EXPECT_EQ(songPlayer_.seeks.back(), 5'000);
+    QTest::keyClick(progress, Qt::Key_Right);
+    EXPECT_EQ(songPlayer_.seeks.back(), 10'000) << "from where the first step went";
+    QTest::keyClick(progress, Qt::Key_End);
+    EXPECT_EQ(songPlayer_.seeks.back(), songPlayer_.songLengthMs / 1000 * 1000);
+    QTest::keyClick(progress, Qt::Key_Home);
+    EXPECT_EQ(songPlayer_.seeks.back(), 0);
+
+    auto* volume = control<QLabel>(panel(), "lblVol");
+    volume->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return volume->hasFocus(); }, 2000));
+    const int before = songPlayer_.volume();
+    QTest::keyClick(volume, Qt::Key_Down);
+    EXPECT_EQ(songPlayer_.volume(), before - ui::PlayerKeys::kVolumeStep);
+    QTest::keyClick(volume, Qt::Key_PageDown);
+    EXPECT_EQ(songPlayer_.volume(), before - 11 * ui::PlayerKeys::kVolumeStep);
+    QTest::keyClick(volume, Qt::Key_End);
+    EXPECT_EQ(songPlayer_.volume(), 100);
+}
