@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 using namespace lyalbum;
 using namespace lyalbum::test;
@@ -195,6 +196,21 @@ QStringList temporariesIn(const QString& folder) {
     return QDir(folder).entryList({".lyalbum-*.part"}, QDir::Files | QDir::Hidden | QDir::System);
 }
 
+// Sends the running process `signal` once `ready()` holds, looking every 0.2 ms; false when it
+// ended before.
+bool interruptWhen(const QProcess& process, pid_t pid, const std::function<bool()>& ready, int signal) {
+    QElapsedTimer waited;
+    waited.start();
+    while (process.state() == QProcess::Running && waited.elapsed() < 60000) {
+        if (ready()) {
+            ::kill(pid, signal);
+            return true;
+        }
+        QThread::usleep(200);
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(AlbumCliExtract, AnEndedExtractionLeavesNoTemporaryFileAndStaleOnesAreRemoved) {
@@ -213,13 +229,9 @@ TEST(AlbumCliExtract, AnEndedExtractionLeavesNoTemporaryFileAndStaleOnesAreRemov
     // Taken now: a process that has ended answers 0, and kill(0) would end this whole group.
     const auto pid = static_cast<pid_t>(cli.processId());
     ASSERT_GT(pid, 0);
-    QElapsedTimer waited;
-    waited.start();
-    while (temporariesIn(folder).isEmpty() && cli.state() == QProcess::Running && waited.elapsed() < 60000)
-        QThread::msleep(1);
-    if (cli.state() != QProcess::Running)
+    if (!interruptWhen(
+            cli, pid, [&] { return !temporariesIn(folder).isEmpty(); }, SIGTERM))
         GTEST_SKIP() << "the extraction ended before it could be interrupted";
-    ::kill(pid, SIGTERM);
     ASSERT_TRUE(cli.waitForFinished(60000));
     EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << "ended by the signal, as it asked";
     EXPECT_TRUE(temporariesIn(folder).isEmpty()) << temporariesIn(folder).join(", ").toStdString();
@@ -255,17 +267,11 @@ TEST(AlbumCliExtract, MembersTakeTheirNamesOnlyOnceAllAreWritten) {
     QProcess cli;
     cli.start(QStringLiteral(LYALBUM_CLI_PATH), {"extract", album, target});
     ASSERT_TRUE(cli.waitForStarted());
+    // Taken now: a process that has ended answers 0, and kill(0) would end this whole group.
     const auto pid = static_cast<pid_t>(cli.processId());
     ASSERT_GT(pid, 0);
-    QElapsedTimer waited;
-    waited.start();
-    while (cli.state() == QProcess::Running && waited.elapsed() < 60000) {
-        if (!QDir(folder).entryList(QDir::Files).isEmpty()) {
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        QThread::usleep(200);
-    }
+    interruptWhen(
+        cli, pid, [&] { return !QDir(folder).entryList(QDir::Files).isEmpty(); }, SIGKILL);
     ASSERT_TRUE(cli.waitForFinished(60000));
 
     // By then every member was written whole, under its name or still under a temporary one.
