@@ -16,7 +16,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth xcompmgr x11-utils pulseaudio lame ffmpeg
-  imagemagick libvips-tools xdotool hyperfine time libimage-exiftool-perl
+  imagemagick libvips-tools xdotool hyperfine time libimage-exiftool-perl feh
   desktop-file-utils appstream shared-mime-info
   dbus-daemon dbus-bin playerctl
   dpkg-dev file

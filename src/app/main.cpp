@@ -28,10 +28,11 @@
 
 namespace {
 
-// For bench/startup.sh: the wall-clock time of the first paint, then the program ends.
-void reportFirstPaintAndQuit() {
+// For bench/startup.sh and bench/photo-start.sh: the wall-clock time of the first paint or of the
+// first photo on screen, then the program ends.
+void reportAndQuit(const char* what) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    std::printf("first-paint %lld\n",
+    std::printf("%s %lld\n", what,
                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
     std::fflush(stdout);
     // exit, not quit: quit would first ask every window to close, and the main window answers
@@ -88,7 +89,23 @@ int main(int argc, char** argv) {
     lyalbum::ui::FrmMain window(context, prompts, desktop, songPlayer);
     prompts.setParent(&window);
     if (qEnvironmentVariableIsSet("LYALBUM_EXIT_AFTER_FIRST_PAINT"))
-        QObject::connect(&window, &lyalbum::ui::FrmMain::firstPainted, &app, reportFirstPaintAndQuit);
+        QObject::connect(&window, &lyalbum::ui::FrmMain::firstPainted, &app,
+                         [] { reportAndQuit("first-paint"); });
+    if (qEnvironmentVariableIsSet("LYALBUM_EXIT_AFTER_PHOTO"))
+        QObject::connect(
+            &window, &lyalbum::ui::FrmMain::photoDrawn, &app,
+            [&window] {
+                // On screen, not only drawn into the picture: a photo drawn before the window
+                // shows counts from the window's first paint.
+                if (!window.isVisible()) {
+                    QObject::connect(&window, &lyalbum::ui::FrmMain::firstPainted, &window,
+                                     [] { reportAndQuit("photo-shown"); });
+                    return;
+                }
+                window.repaint();
+                reportAndQuit("photo-shown");
+            },
+            Qt::SingleShotConnection);
     QObject::connect(
         &window, &lyalbum::ui::FrmMain::exited, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);

@@ -12,12 +12,15 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <optional>
 
 namespace lyalbum::imaging {
 
 namespace {
+
+std::atomic<std::uint64_t> decodeCount{0};
 
 Error notAPicture() {
     return Error{ErrorKind::NotRecognised, QStringLiteral("不认识的图片，无法显示。")};
@@ -209,6 +212,7 @@ Result<QSize> readPictureSize(const QByteArray& bytes) {
 Result<DecodedPicture> decodePicture(const QString& path, const DecodeSizeFor& sizeFor) {
     if (!QFileInfo(path).isFile())
         return cannotOpen(path);
+    decodeCount.fetch_add(1, std::memory_order_relaxed);
     const QByteArray head = headOf(path);
     if (isHeifHead(head))
         return decodeHeif(path, sizeFor);
@@ -220,6 +224,7 @@ Result<DecodedPicture> decodePicture(const QString& path, const DecodeSizeFor& s
 }
 
 Result<DecodedPicture> decodePicture(const QByteArray& bytes, const DecodeSizeFor& sizeFor) {
+    decodeCount.fetch_add(1, std::memory_order_relaxed);
     if (isHeifHead(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 64))))
         return decodeHeif(bytes, sizeFor);
     QBuffer buffer;
@@ -229,6 +234,10 @@ Result<DecodedPicture> decodePicture(const QByteArray& bytes, const DecodeSizeFo
     buffer.seek(0);
     QImageReader reader(&buffer);
     return decodeWith(reader, buffer, sizeFor, orientation);
+}
+
+std::uint64_t picturesDecoded() {
+    return decodeCount.load(std::memory_order_relaxed);
 }
 
 Result<DecodedPicture> decodePictureAt(const QString& path, QSize size) {

@@ -18,6 +18,7 @@
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 namespace lyalbum::imaging {
@@ -46,6 +47,10 @@ Result<QSize> readPictureSize(const QByteArray& bytes);
 // waits while those running beside it hold the memory it needs.
 Result<DecodedPicture> decodePicture(const QString& path, const DecodeSizeFor& sizeFor = {});
 Result<DecodedPicture> decodePicture(const QByteArray& bytes, const DecodeSizeFor& sizeFor = {});
+
+// Pictures decoded from their pixels (not headers) since the program started, by any thread: how
+// tests and benchmarks see a photo decoded twice.
+std::uint64_t picturesDecoded();
 
 // Shorthand for a size known in advance (empty: the full picture).
 Result<DecodedPicture> decodePictureAt(const QString& path, QSize size);

@@ -54,8 +54,24 @@ std::optional<QImage> embeddedPreview(const QByteArray& bytes, QSize needed) {
     return exifPreview(bytes, needed);
 }
 
-Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, const DecodeSizeFor& sizeFor,
-                                          const SharedThumbnails* cache) {
+namespace {
+
+int cacheSideFor(int side) {
+    return side <= SharedThumbnails::kNormalSide ? SharedThumbnails::kNormalSide
+                                                 : SharedThumbnails::kLargeSide;
+}
+
+// What goes into the cache is made for its folder's size, so that other programs can use it.
+QSize cachedSize(QSize full, int side) {
+    const int cacheSide = cacheSideFor(side);
+    return full.scaled(cacheSide, cacheSide, Qt::KeepAspectRatio).boundedTo(full);
+}
+
+} // namespace
+
+Result<std::optional<ThumbnailPicture>> carriedThumbnail(const QString& path, int boxSide,
+                                                         const DecodeSizeFor& sizeFor,
+                                                         const SharedThumbnails* cache) {
     const int side = std::max(1, boxSide);
     if (cache) {
         if (auto cached = cache->find(path, side)) {
@@ -67,34 +83,59 @@ Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, cons
             if (full.isValid()) {
                 const QSize wanted = sizeFor ? sizeFor(full) : full;
                 if (covers(*cached, wanted, full))
-                    return ThumbnailPicture{{std::move(*cached), full}, ThumbnailSource::SharedCache};
+                    return std::optional<ThumbnailPicture>(
+                        ThumbnailPicture{{std::move(*cached), full}, ThumbnailSource::SharedCache});
             }
         }
     }
-
-    QSize wanted;
-    auto carried = sizeAndPreview(path, [&](QSize full) { return wanted = sizeFor ? sizeFor(full) : full; });
+    auto carried = sizeAndPreview(path, [&](QSize full) { return sizeFor ? sizeFor(full) : full; });
     if (!carried)
         return carried.error();
+    auto& preview = carried->preview;
+    if (!preview)
+        return std::optional<ThumbnailPicture>();
     const QSize full = carried->full;
-    // What goes into the cache is made for its folder's size, so that other programs can use it.
-    const int cacheSide =
-        side <= SharedThumbnails::kNormalSide ? SharedThumbnails::kNormalSide : SharedThumbnails::kLargeSide;
-    const QSize forCache = full.scaled(cacheSide, cacheSide, Qt::KeepAspectRatio).boundedTo(full);
+    const QSize forCache = cachedSize(full, side);
+    if (cache && preview->width() >= forCache.width() && preview->height() >= forCache.height())
+        cache->store(path, *preview, full, side);
+    return std::optional<ThumbnailPicture>(
+        ThumbnailPicture{{std::move(*preview), full}, ThumbnailSource::CameraPreview});
+}
 
-    if (auto& preview = carried->preview) {
-        if (cache && preview->width() >= forCache.width() && preview->height() >= forCache.height())
-            cache->store(path, *preview, full, side);
-        return ThumbnailPicture{{std::move(*preview), full}, ThumbnailSource::CameraPreview};
-    }
-
-    const QSize decodeAt = cache ? wanted.expandedTo(forCache).boundedTo(full) : wanted;
-    auto decoded = decodePictureAt(path, decodeAt);
+Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, const DecodeSizeFor& sizeFor,
+                                          const SharedThumbnails* cache) {
+    auto carried = carriedThumbnail(path, boxSide, sizeFor, cache);
+    if (!carried)
+        return carried.error();
+    if (carried.value())
+        return std::move(*carried.value());
+    const int side = std::max(1, boxSide);
+    auto decoded = decodePicture(path, [&](QSize full) {
+        const QSize wanted = sizeFor ? sizeFor(full) : full;
+        return cache ? wanted.expandedTo(cachedSize(full, side)).boundedTo(full) : wanted;
+    });
     if (!decoded)
         return decoded.error();
     if (cache)
-        cache->store(path, decoded->image, full, side);
+        cache->store(path, decoded->image, decoded->fullSize, side);
     return ThumbnailPicture{std::move(decoded).value(), ThumbnailSource::Decoded};
+}
+
+ThumbnailPicture thumbnailFromPicture(const QString& path, const DecodedPicture& shown, int boxSide,
+                                      const DecodeSizeFor& sizeFor, const SharedThumbnails* cache) {
+    const int side = std::max(1, boxSide);
+    const QSize full = shown.fullSize;
+    const QSize wanted = sizeFor ? sizeFor(full) : full;
+    const QSize made = cache ? wanted.expandedTo(cachedSize(full, side)) : wanted;
+    // Never enlarged: a shown picture smaller than asked for is drawn stretched, as a whole one is.
+    QImage image =
+        made.isEmpty() || (made.width() >= shown.image.width() && made.height() >= shown.image.height())
+            ? shown.image
+            : shown.image.scaled(made, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (cache && image.width() >= cachedSize(full, side).width() &&
+        image.height() >= cachedSize(full, side).height())
+        cache->store(path, image, full, side);
+    return ThumbnailPicture{{std::move(image), full}, ThumbnailSource::ShownPicture};
 }
 
 const SharedThumbnails& desktopThumbnails() {

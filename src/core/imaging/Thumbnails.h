@@ -13,7 +13,7 @@
 
 namespace lyalbum::imaging {
 
-enum class ThumbnailSource { SharedCache, CameraPreview, Decoded };
+enum class ThumbnailSource { SharedCache, CameraPreview, Decoded, ShownPicture };
 
 // The preview a photo carries, upright and covering needed: a HEIF file's thumbnail item
 // (heifThumbnail), else the camera's EXIF preview (exifPreview); nothing when there is none.
@@ -31,6 +31,16 @@ struct ThumbnailPicture {
 // at once, with one cache.
 Result<ThumbnailPicture> thumbnailPicture(const QString& path, int boxSide, const DecodeSizeFor& sizeFor,
                                           const SharedThumbnails* cache);
+
+// The same without decoding the photo: from the cache or the preview the file carries; nothing
+// when neither has one.
+Result<std::optional<ThumbnailPicture>> carriedThumbnail(const QString& path, int boxSide,
+                                                         const DecodeSizeFor& sizeFor,
+                                                         const SharedThumbnails* cache);
+// The same from a picture of the photo decoded already (to be shown), scaled down and kept in the
+// cache as a decoded one would be: a photo on show is not decoded a second time for its thumbnail.
+ThumbnailPicture thumbnailFromPicture(const QString& path, const DecodedPicture& shown, int boxSide,
+                                      const DecodeSizeFor& sizeFor, const SharedThumbnails* cache);
 
 // The desktop's own cache, under XDG_CACHE_HOME.
 const SharedThumbnails& desktopThumbnails();

@@ -173,6 +173,7 @@ void FrmMain::createControllers(platform::Desktop& desktop, playback::SongPlayer
     viewer_ = new Viewer(ViewerPanels{*pictureArea_, *lyricsPage_, *listPanel_, *TxtMemo}, *worksetView_,
                          workingSet_, context_, prompts_, desktop,
                          ViewerServices{busy_, *this, *this, *this, *this, *this}, makeTicker, this);
+    connect(viewer_, &Viewer::photoDrawn, this, &FrmMain::photoDrawn);
     const AlbumCommandParts albumParts{*this,   *worksetView_, workingSet_, context_, prompts_,
                                        desktop, busy_,         *this,       *this};
     openExtractCommands_ = new OpenExtractCommands(albumParts, this);

@@ -166,6 +166,8 @@ public:
 Q_SIGNALS:
     // The window has been painted for the first time.
     void firstPainted();
+    // A photo has been drawn into the picture area.
+    void photoDrawn();
     // The program has ended: its window is cleared, hidden and closed.
     void exited();
 

@@ -79,6 +79,27 @@ bool PrefetchedPictures::isReady(const QString& key, QSize boxPixels) const {
     });
 }
 
+bool PrefetchedPictures::decoding(const QString& key) const {
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [&](const Entry& entry) { return entry.key == key && !isFinished(entry); });
+}
+
+std::optional<imaging::DecodedPicture> PrefetchedPictures::peek(const QString& key) const {
+    std::optional<imaging::DecodedPicture> largest;
+    for (const Entry& entry : entries_) {
+        if (entry.key != key || !isFinished(entry))
+            continue;
+        const QFileInfo file(entry.path);
+        if (file.size() != entry.fileSize || file.lastModified() != entry.modified)
+            continue;
+        const std::lock_guard lock(entry.slot->mutex);
+        const Result<imaging::DecodedPicture>& decoded = *entry.slot->decoded;
+        if (decoded && (!largest || decoded->image.width() > largest->image.width()))
+            largest = decoded.value();
+    }
+    return largest;
+}
+
 bool PrefetchedPictures::contains(const QString& key, QSize boxPixels) const {
     return std::any_of(entries_.begin(), entries_.end(),
                        [&](const Entry& entry) { return entry.key == key && entry.boxPixels == boxPixels; });

@@ -43,6 +43,10 @@ public:
     // been decoded and waits to be taken.
     bool contains(const QString& key, QSize boxPixels) const;
     bool isReady(const QString& key, QSize boxPixels) const;
+    // At any size: a decode of key still running; the largest picture of key decoded, its file
+    // unchanged since (kept, unlike take's).
+    bool decoding(const QString& key) const;
+    std::optional<imaging::DecodedPicture> peek(const QString& key) const;
     // The photo decoded for that box, waiting for it if it is still being decoded; nothing when it
     // was not asked for, or its file changed since. It stays in the store, the most recent, until
     // newer ones push it out.

@@ -61,6 +61,12 @@ Viewer::Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::Wo
     });
     connect(&set_, &workset::WorkingSet::cleared, this, &Viewer::resetZoom);
     connect(&prefetched_, &PrefetchedPictures::decoded, this, &Viewer::shownPhotoArrived);
+    shownPicturesTaker_ = &worksetView_;
+    worksetView_.setShownPictures(this);
+    connect(&prefetched_, &PrefetchedPictures::decoded, this, [this](const QString& key) {
+        if (shownPicturesTaker_)
+            shownPicturesTaker_->shownPictureDecoded(key);
+    });
 
     // The notes box takes the keyboard only when clicked into, so that the keys reach the picture
     // instead of typing into the note.
@@ -70,7 +76,10 @@ Viewer::Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::Wo
     watchKeys(&notes_);
 }
 
-Viewer::~Viewer() = default;
+Viewer::~Viewer() {
+    if (shownPicturesTaker_)
+        shownPicturesTaker_->setShownPictures(nullptr);
+}
 
 FrmQuanPin* Viewer::fullScreenWindow() const {
     return frmQuanPin_.data();

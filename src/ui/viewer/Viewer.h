@@ -17,6 +17,7 @@
 
 #include "core/album/AlbumFormat.h"
 #include "core/tasks/Ticker.h"
+#include "ui/workset/WorksetView.h"
 
 #include <QObject>
 #include <QPointF>
@@ -56,7 +57,6 @@ class ProgramState;
 class Prompts;
 class ToolbarHighlight;
 class WindowTitle;
-class WorksetView;
 class ZoomBar;
 
 // The panels the viewer works in.
@@ -77,7 +77,7 @@ struct ViewerServices {
     const ProgramState& state;
 };
 
-class Viewer : public QObject {
+class Viewer : public QObject, private ShownPictures {
     Q_OBJECT
 public:
     Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::WorkingSet& set,
@@ -152,6 +152,8 @@ Q_SIGNALS:
     void playingLyricsRequested();
     // Space in the window, outside the list and the notes box: play or pause.
     void playPauseKeyPressed();
+    // A photo was drawn into the picture area (not the full-screen window).
+    void photoDrawn();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -253,6 +255,13 @@ private:
     std::unique_ptr<tasks::Ticker> timerZoom_;
     // Last, so that it goes first: its decodes still running are waited for.
     PrefetchedPictures prefetched_;
+    // Thumbnails of photos decoded here come from here (the strip goes first at the end).
+    QPointer<WorksetView> shownPicturesTaker_;
+    bool decodingForShow(const QString& path) const override { return prefetched_.decoding(path); }
+    std::optional<imaging::DecodedPicture> shownPicture(const QString& path) const override {
+        return prefetched_.peek(path);
+    }
+    void settleShownPictures() override { prefetched_.settle(); }
 
 public:
     // For tests: the photos being decoded ahead or waiting to be shown, and how many were shown

@@ -253,6 +253,8 @@ void Viewer::drawWholePicture(const imaging::DecodedPicture& decoded, Canvas& bo
     set_.setLastPictureSize(decoded.fullSize);
     // Whole: a viewer never cuts a photo (the file drawer's width rule would).
     box.drawImage(decoded.image, workset::wholePictureTarget(decoded.fullSize, box.size()));
+    if (&box == &area_.picture())
+        Q_EMIT photoDrawn();
 }
 
 void Viewer::prefetchAround(int n, const Canvas& box, const OpenedAlbum* album) {
@@ -302,6 +304,8 @@ void Viewer::drawFittedPicture(const imaging::DecodedPicture& decoded, Canvas& b
     box.drawImage(decoded.image, workset::fittedTarget(decoded.fullSize, box.size()));
     if (!fullScreen_)
         printCentred(box, caption, box.height() - 40);
+    if (&box == &area_.picture())
+        Q_EMIT photoDrawn();
 }
 
 void Viewer::sayIfUnshown(const Result<void>& drawn, Canvas& box) {

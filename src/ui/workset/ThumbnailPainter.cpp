@@ -32,19 +32,47 @@ QRect fittedThumbnailTarget(QSize fullSize, QSize boxSize) {
     return workset::fittedTarget(fullSize, boxSize);
 }
 
+namespace {
+
+int thumbnailSide(QSize boxSize, qreal ratio) {
+    return int(std::ceil(std::max(boxSize.width(), boxSize.height()) * ratio));
+}
+
+imaging::DecodeSizeFor fileThumbnailPixels(QSize boxSize, qreal ratio) {
+    return [boxSize, ratio](QSize full) {
+        return devicePixels(fileThumbnailTarget(full, boxSize).size(), ratio);
+    };
+}
+
+} // namespace
+
 std::optional<imaging::DecodedPicture> fileThumbnail(const QString& path, QSize boxSize, qreal ratio) {
     if (boxSize.isEmpty())
         return std::nullopt;
-    const int side = int(std::ceil(std::max(boxSize.width(), boxSize.height()) * ratio));
-    auto found = imaging::thumbnailPicture(
-        path, side,
-        [boxSize, ratio](QSize full) {
-            return devicePixels(fileThumbnailTarget(full, boxSize).size(), ratio);
-        },
-        &imaging::desktopThumbnails());
+    auto found =
+        imaging::thumbnailPicture(path, thumbnailSide(boxSize, ratio), fileThumbnailPixels(boxSize, ratio),
+                                  &imaging::desktopThumbnails());
     if (!found)
         return std::nullopt;
     return std::move(found->picture);
+}
+
+std::optional<imaging::DecodedPicture> carriedFileThumbnail(const QString& path, QSize boxSize, qreal ratio) {
+    if (boxSize.isEmpty())
+        return std::nullopt;
+    auto found =
+        imaging::carriedThumbnail(path, thumbnailSide(boxSize, ratio), fileThumbnailPixels(boxSize, ratio),
+                                  &imaging::desktopThumbnails());
+    if (!found || !found.value())
+        return std::nullopt;
+    return std::move(found.value()->picture);
+}
+
+imaging::DecodedPicture fileThumbnailFrom(const QString& path, const imaging::DecodedPicture& shown,
+                                          QSize boxSize, qreal ratio) {
+    return imaging::thumbnailFromPicture(path, shown, thumbnailSide(boxSize, ratio),
+                                         fileThumbnailPixels(boxSize, ratio), &imaging::desktopThumbnails())
+        .picture;
 }
 
 std::optional<imaging::DecodedPicture> fittedThumbnail(const QByteArray& bytes, QSize boxSize, qreal ratio) {

@@ -30,6 +30,11 @@ QSize drawFilePicture(const QString& path, Canvas& box, DrawerMode mode);
 // a photo on disk as the file picture drawer shows it (the shared cache, the camera's preview or
 // a reduced decode),
 std::optional<imaging::DecodedPicture> fileThumbnail(const QString& path, QSize boxSize, qreal ratio);
+// the same only when no decode is needed (the cache or the camera's preview has it),
+std::optional<imaging::DecodedPicture> carriedFileThumbnail(const QString& path, QSize boxSize, qreal ratio);
+// or made from the photo's picture decoded for showing it,
+imaging::DecodedPicture fileThumbnailFrom(const QString& path, const imaging::DecodedPicture& shown,
+                                          QSize boxSize, qreal ratio);
 // an album photo from its bytes, fitted and never enlarged (its camera preview used in memory only).
 std::optional<imaging::DecodedPicture> fittedThumbnail(const QByteArray& bytes, QSize boxSize, qreal ratio);
 // Where each is drawn in its box.

@@ -140,14 +140,71 @@ QSize WorksetView::startFileThumbnail(int n, const QString& path, const QString&
     Canvas* box = thumbnail(n);
     const QSize size = box ? drawFilePicture(path, *box, DrawerMode::Measure) : QSize(0, 0);
     if (box && !size.isEmpty()) {
+        // The cache and the file's preview first: they cost no decode.
         awaitThumbnail(
             n,
             [path, boxSize = box->size(), ratio = box->devicePixelRatioF()] {
-                return fileThumbnail(path, boxSize, ratio);
+                return carriedFileThumbnail(path, boxSize, ratio);
             },
-            ThumbnailFit::File, path, caption);
+            ThumbnailFit::File, path, caption,
+            [this, path, caption](int at) { decodeFileThumbnail(at, path, caption); });
     }
     return size;
+}
+
+void WorksetView::decodeFileThumbnail(int n, const QString& path, const QString& caption) {
+    Canvas* box = thumbnail(n);
+    if (!box || std::size_t(n) >= awaited_.size())
+        return;
+    const QSize boxSize = box->size();
+    const qreal ratio = box->devicePixelRatioF();
+    if (shownPictures_) {
+        if (auto shown = shownPictures_->shownPicture(path)) {
+            awaitThumbnail(
+                n,
+                [path, shown = std::move(*shown), boxSize, ratio] {
+                    return std::optional(fileThumbnailFrom(path, shown, boxSize, ratio));
+                },
+                ThumbnailFit::File, path, caption);
+            return;
+        }
+        if (shownPictures_->decodingForShow(path)) {
+            awaited_[n] = {++lastTicket_, path, caption, {}, true};
+            return;
+        }
+    }
+    awaitThumbnail(
+        n, [path, boxSize, ratio] { return fileThumbnail(path, boxSize, ratio); }, ThumbnailFit::File, path,
+        caption);
+}
+
+void WorksetView::settleThumbnails() {
+    const auto waitingForShown = [this] {
+        std::vector<quint64> tickets;
+        for (const AwaitedThumbnail& awaited : awaited_) {
+            if (awaited.waitsForShown)
+                tickets.push_back(awaited.ticket);
+        }
+        return tickets;
+    };
+    for (;;) {
+        jobs_.settle();
+        const std::vector<quint64> waiting = waitingForShown();
+        if (waiting.empty() || !shownPictures_)
+            return;
+        // Their decodes delivered, they go on as jobs of the strip; when nothing moved, nothing will.
+        shownPictures_->settleShownPictures();
+        if (waitingForShown() == waiting)
+            return;
+    }
+}
+
+void WorksetView::shownPictureDecoded(const QString& path) {
+    for (std::size_t n = 1; n < awaited_.size(); ++n) {
+        const AwaitedThumbnail& awaited = awaited_[n];
+        if (awaited.waitsForShown && awaited.identity == path && thumbnailIdentity(int(n)) == path)
+            decodeFileThumbnail(int(n), path, QString(awaited.caption));
+    }
 }
 
 QSize WorksetView::startMemberThumbnail(int n, const QByteArray& bytes, const QString& identity,
@@ -204,11 +261,11 @@ void WorksetView::startSongCover(int n, const QString& caption) {
 }
 
 void WorksetView::awaitThumbnail(int n, ThumbnailWork work, ThumbnailFit fit, const QString& identity,
-                                 const QString& caption) {
+                                 const QString& caption, std::function<void(int n)> ifNothing) {
     if (n < 1 || std::size_t(n) >= awaited_.size())
         return;
     const quint64 ticket = ++lastTicket_;
-    awaited_[n] = {ticket, identity, caption};
+    awaited_[n] = {ticket, identity, caption, std::move(ifNothing), false};
     jobs_.run<std::optional<imaging::DecodedPicture>>(
         tasks::PictureJobs::Priority::Visible, std::move(work),
         [this, ticket, fit](const std::optional<imaging::DecodedPicture>& picture) {
@@ -228,8 +285,13 @@ void WorksetView::thumbnailArrived(quint64 ticket, ThumbnailFit fit, const imagi
     const int n = int(found - awaited_.begin());
     const AwaitedThumbnail awaited = std::exchange(*found, {});
     Canvas* box = thumbnail(n);
-    if (!box || picture.image.isNull() || thumbnailIdentity(n) != awaited.identity)
+    if (!box || thumbnailIdentity(n) != awaited.identity)
+        return;
+    if (picture.image.isNull()) {
+        if (awaited.ifNothing)
+            awaited.ifNothing(n);
         return; // not decodable: the placeholder says its name
+    }
     box->clear();
     box->drawImage(picture.image, fit == ThumbnailFit::File
                                       ? fileThumbnailTarget(picture.fullSize, box->size())

@@ -42,6 +42,21 @@ class ReorderButtons;
 class ThumbnailStrip;
 class WindowTitle;
 
+// The photos the picture area decodes to show them: the strip makes such a photo's thumbnail from
+// that picture instead of decoding the photo a second time.
+class ShownPictures {
+public:
+    // Being decoded now: its picture follows (WorksetView::shownPictureDecoded).
+    virtual bool decodingForShow(const QString& path) const = 0;
+    // Decoded, and the file unchanged since.
+    virtual std::optional<imaging::DecodedPicture> shownPicture(const QString& path) const = 0;
+    // Waits for the decodes running and delivers them (tests, benchmarks).
+    virtual void settleShownPictures() = 0;
+
+protected:
+    ~ShownPictures() = default;
+};
+
 class WorksetView : public QObject {
     Q_OBJECT
 public:
@@ -138,6 +153,11 @@ public:
     void pageThumbnails(int direction);
     // Replaces item n by a file dropped on its thumbnail (only the first file counts).
     void replaceByDrop(int n, const QString& path);
+    // Where a photo's thumbnail can come from the picture area's decode (null: never).
+    void setShownPictures(ShownPictures* pictures) { shownPictures_ = pictures; }
+    // The picture area's decode of path has ended: thumbnails waiting for it are made from it (or
+    // decoded, when it failed).
+    void shownPictureDecoded(const QString& path);
 
     // --- Reordering -----------------------------------------------------------------------------
 
@@ -210,8 +230,12 @@ private:
     // A song's thumbnail is its kind icon, then its own cover when it has one: read on a worker
     // from the file, or from the album member in memory (with a copy of the album's key).
     void startSongCover(int n, const QString& caption);
+    // ifNothing(n) runs when the work gives no picture and item n is still the same.
     void awaitThumbnail(int n, ThumbnailWork work, ThumbnailFit fit, const QString& identity,
-                        const QString& caption);
+                        const QString& caption, std::function<void(int n)> ifNothing = {});
+    // A photo's thumbnail that neither the cache nor the file's preview holds: from the shown
+    // picture when there is or will be one, else decoded.
+    void decodeFileThumbnail(int n, const QString& path, const QString& caption);
     void thumbnailArrived(quint64 ticket, ThumbnailFit fit, const imaging::DecodedPicture& picture);
     // What an answer for item n must still find there: its file, or its album and member
     // (workset::albumMemberKey).
@@ -220,13 +244,15 @@ private:
 public:
     // Thumbnails asked for and not arrived yet; waiting for all of them (tests, benchmarks).
     int thumbnailsInFlight() const { return jobs_.unanswered(); }
-    void settleThumbnails() { jobs_.settle(); }
+    void settleThumbnails();
 
 private:
     struct AwaitedThumbnail {
         quint64 ticket = 0; // 0: nothing awaited
         QString identity;
         QString caption; // printed over the picture when it arrives
+        std::function<void(int n)> ifNothing;
+        bool waitsForShown = false; // no job: the shown picture of identity is awaited
     };
 
     ListPanel& list_;
@@ -241,6 +267,7 @@ private:
     // Element n: the picture thumbnail n waits for (element 0 unused).
     std::vector<AwaitedThumbnail> awaited_{1};
     quint64 lastTicket_ = 0;
+    ShownPictures* shownPictures_ = nullptr;
     tasks::PictureJobs jobs_;
     QStringList waitingDrops_;
     // Last: they go first, waiting for their jobs.

@@ -74,6 +74,32 @@ TEST_F(ThumbnailFixture, APhotoWithoutPreviewIsDecodedOnceThenComesFromTheCache)
     EXPECT_EQ(thumbnail(path)->picture.fullSize, QSize(600, 800));
 }
 
+// The photo being shown gives its thumbnail without a decode of its own, and the cache keeps it
+// for next time; carriedThumbnail never decodes.
+TEST_F(ThumbnailFixture, AShownPictureMakesTheThumbnailAndFillsTheCache) {
+    const QString path = dir.filePath("shown.jpg");
+    test::writeAll(path, test::encodePicture(test::quarters(800, 600)));
+    const auto fitted = [](QSize full) { return full.scaled(97, 97, Qt::KeepAspectRatio); };
+    const std::uint64_t before = picturesDecoded();
+    const auto carried = carriedThumbnail(path, 97, fitted, &cache);
+    ASSERT_TRUE(carried.ok());
+    EXPECT_FALSE(carried.value().has_value());
+    EXPECT_EQ(cachedFiles(), 0);
+
+    const auto shown = decodePictureAt(path, QSize(400, 300));
+    ASSERT_TRUE(shown.ok());
+    const ThumbnailPicture made = thumbnailFromPicture(path, shown.value(), 97, fitted, &cache);
+    EXPECT_EQ(made.source, ThumbnailSource::ShownPicture);
+    EXPECT_EQ(made.picture.fullSize, QSize(800, 600));
+    EXPECT_EQ(made.picture.image.size(), QSize(128, 96)); // the cache's size covers the box
+    EXPECT_EQ(made.picture.image.pixelColor(16, 12), shown->image.pixelColor(50, 37));
+    EXPECT_EQ(cachedFiles(), 1);
+    const auto again = carriedThumbnail(path, 97, fitted, &cache);
+    ASSERT_TRUE(again.ok() && again.value().has_value());
+    EXPECT_EQ(again.value()->source, ThumbnailSource::SharedCache);
+    EXPECT_EQ(picturesDecoded() - before, 1u); // only the shown picture's
+}
+
 TEST_F(ThumbnailFixture, WithoutACacheNothingIsWrittenAndBadFilesAreErrors) {
     const QString path = dir.filePath("plain.jpg");
     test::writeAll(path, test::encodePicture(test::quarters(800, 600)));

@@ -615,6 +615,30 @@ TEST_F(ViewerTest, TheShownPhotoArrivesAfterItsNameUnlessSomethingElseIsShownFir
               window.shownPanel().image.convertToFormat(QImage::Format_RGB32));
 }
 
+// The picture area's decode serves the strip too: each photo is decoded once, shown or decoded
+// ahead, and its thumbnail is made from that picture.
+TEST_F(ViewerTest, APhotoIsDecodedOnceForThePictureAndItsThumbnail) {
+    startViewer();
+    const QStringList photos{writePhoto(QStringLiteral("海边.jpg"), QSize(640, 480)),
+                             writePhoto(QStringLiteral("山.jpg"), QSize(480, 640))};
+    const std::uint64_t before = imaging::picturesDecoded();
+    add(photos);
+    select(1);
+    viewer().settlePictures();
+    auto& strip = controller<ui::WorksetView>(*window_);
+    strip.settleThumbnails();
+    EXPECT_EQ(imaging::picturesDecoded() - before, 2u);
+    for (int n = 1; n <= 2; ++n) {
+        const QImage thumbnail = strip.thumbnail(n)->image();
+        EXPECT_TRUE(
+            near(thumbnail.pixelColor(thumbnail.width() * 3 / 10, thumbnail.height() / 2), kLeftColour))
+            << n;
+        EXPECT_TRUE(
+            near(thumbnail.pixelColor(thumbnail.width() * 7 / 10, thumbnail.height() / 2), kRightColour))
+            << n;
+    }
+}
+
 TEST_F(ViewerTest, APasswordAlbumsPhotosArriveAndTheNextIsDecodedAheadInMemory) {
     startViewer();
     const QString album = makeAlbum(QStringLiteral("秘密.alb"),
