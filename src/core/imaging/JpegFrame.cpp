@@ -107,4 +107,35 @@ std::optional<qint64> jpegCoefficientBytes(QIODevice& device) {
     return std::nullopt;
 }
 
+std::optional<qint64> jpegHeaderBytes(QByteArrayView head) {
+    if (!head.startsWith(QByteArrayView("\xFF\xD8", 2)))
+        return std::nullopt;
+    const auto byteAt = [&head](qint64 at) { return quint8(head[at]); };
+    qint64 at = 2;
+    for (int segments = 0; segments < 1000; ++segments) {
+        // A marker, padded with any number of 0xFF bytes, and its length.
+        if (at >= head.size())
+            return at + 4;
+        if (byteAt(at) != 0xFF)
+            return std::nullopt;
+        while (at < head.size() && byteAt(at) == 0xFF)
+            ++at;
+        if (at + 3 > head.size())
+            return at + 3;
+        const quint8 marker = byteAt(at);
+        if (marker == 0xD9)
+            return std::nullopt;
+        ++at;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        const qint64 length = qint64(byteAt(at)) << 8 | byteAt(at + 1);
+        if (length < 2)
+            return std::nullopt;
+        at += length;
+        if (marker == 0xDA)
+            return at;
+    }
+    return std::nullopt;
+}
+
 } // namespace lyalbum::imaging

@@ -7,6 +7,7 @@
 #include "ListPanel.h"
 #include "core/album/AlbumReader.h"
 #include "core/album/Keyring.h"
+#include "core/imaging/JpegFrame.h"
 #include "core/imaging/PictureDecode.h"
 #include "core/shell/AppContext.h"
 #include "core/tasks/PacedBatches.h"
@@ -34,22 +35,38 @@ using workset::WorkingSet;
 
 namespace {
 
-// Enough of a JPEG or BMP to find its size: the headers, EXIF and colour profiles included.
-constexpr qint64 kPictureHeadBytes = 256 * 1024;
+// A photo's size is in its first bytes: a JPEG's after its EXIF block and colour profiles, whose
+// lengths the first read tells; other formats' mostly within the first few kilobytes, a HEIF
+// file's index within the first 256.
+constexpr qint64 kFirstHeadBytes = 8 * 1024;
+constexpr qint64 kOtherHeadBytes = 256 * 1024;
+constexpr qint64 kMostHeadBytes = 1024 * 1024;
 
 // The caption under an album member's thumbnail: its first six characters and "…" when longer.
 QString shortCaption(const QString& name) {
     return name.size() > 6 ? name.left(6) + u"..." : name;
 }
 
-// The size of a photo member from the start of its bytes, or from all of them when the start
-// is not enough; nothing when it is no picture.
+// The size of a photo member from as few of its first bytes as hold it, or from all of them when
+// those are not enough; nothing when it is no picture.
 std::optional<QSize> memberPictureSize(workset::AlbumShelf& albums, const QString& albumPath, int ordinal) {
-    if (const auto head = albums.readHead(albumPath, ordinal, kPictureHeadBytes)) {
+    qint64 wanted = kFirstHeadBytes;
+    while (wanted <= kMostHeadBytes) {
+        const auto head = albums.readHead(albumPath, ordinal, wanted);
+        if (!head)
+            break;
         if (const auto size = imaging::readPictureSize(head.value()))
             return size.value();
-        if (head->size() < kPictureHeadBytes)
+        if (head->size() < wanted)
             return std::nullopt; // that was the whole member
+        // A little past where the JPEG's header ends, as far as the bytes read tell.
+        const std::optional<qint64> needed = imaging::jpegHeaderBytes(head.value());
+        if (needed && *needed > head->size())
+            wanted = *needed + kFirstHeadBytes;
+        else if (!needed && wanted < kOtherHeadBytes)
+            wanted = kOtherHeadBytes;
+        else
+            break;
     }
     if (const auto bytes = albums.read(albumPath, ordinal)) {
         if (const auto size = imaging::readPictureSize(bytes.value()))
@@ -122,6 +139,8 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
             const int count = int(std::min<qsizetype>(members->size(), room));
             tasks::PacedBatches<MemberRead> rows(control, [this, albumPath, base](const MemberRead& row) {
                 appendAlbumMember(albumPath, base, row);
+                if (row.ordinal == 1)
+                    showWhileOpening(base + 1);
             });
             for (int b = 1; b <= count; ++b) {
                 if (control.stopRequested())
@@ -154,7 +173,8 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
             if (!whole)
                 return;
             const int added = set_.count() - base;
-            if (added > 0)
+            // Shown when its row came in, unless it did not show then.
+            if (added > 0 && list_.currentRow() != base)
                 showItem(base + 1);
             if (cut)
                 prompts_.message(PromptIcon::Information, workset::itemLimitMessage(set_.capacity(), added));
@@ -162,6 +182,13 @@ void WorksetView::loadAlbum(const QString& albumPath, const album::AlbumKey* key
                 opened(added);
             followDrops();
         });
+}
+
+void WorksetView::showWhileOpening(int n) {
+    // The first member at once, while the rest come in; clicks on the list still wait for the end.
+    set_.setListClickSuppressed(false);
+    showItem(n);
+    set_.setListClickSuppressed(true);
 }
 
 void WorksetView::appendAlbumMember(const QString& albumPath, int base, const MemberRead& read) {

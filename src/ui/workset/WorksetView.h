@@ -209,6 +209,7 @@ private:
         std::optional<QByteArray> bytes;
     };
     void appendAlbumMember(const QString& albumPath, int base, const MemberRead& read);
+    void showWhileOpening(int n);
 
     // The strip.
     bool drawThumbnailWith(int n, workset::AlbumShelf& albums);

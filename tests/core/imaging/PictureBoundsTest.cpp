@@ -4,6 +4,7 @@
 #include "core/imaging/ExifPreview.h"
 #include "core/imaging/HeifIndex.h"
 #include "core/imaging/HeifPictures.h"
+#include "core/imaging/JpegFrame.h"
 #include "core/imaging/PictureDecode.h"
 #include "support/PhotoMaking.h"
 
@@ -494,4 +495,34 @@ TEST(DecodeMemory, SharesNeverHoldMoreThanThePoolTogether) {
         EXPECT_EQ(pool.inUse(), 50);
     }
     EXPECT_EQ(pool.inUse(), 0);
+}
+
+// The bytes of a JPEG's header, told from a head of it: each answer that asks for more
+// leads to the frame, across an EXIF block holding a camera preview; other formats get nothing.
+TEST(JpegHead, TheHeaderBytesAreFoundStepByStep) {
+    QImage noise(160, 120, QImage::Format_RGB32); // within the 64 KB an EXIF block can hold
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
+    const QByteArray photo = withExifPreview(encodePicture(quarters(1600, 1200)), encodePicture(noise));
+    ASSERT_TRUE(readPictureSize(photo).ok());
+    ASSERT_TRUE(jpegHeaderBytes(photo).has_value());
+    ASSERT_GT(*jpegHeaderBytes(photo), 8192); // more than a first read takes
+
+    qint64 head = 64;
+    int steps = 0;
+    for (std::optional<qint64> needed; (needed = jpegHeaderBytes(photo.first(head))) && *needed > head;
+         ++steps) {
+        ASSERT_LT(steps, 20);
+        ASSERT_LE(*needed, photo.size());
+        head = *needed;
+    }
+    EXPECT_GE(steps, 1);
+    EXPECT_LT(head, photo.size() / 2); // not the picture's data
+    const auto size = readPictureSize(photo.first(head));
+    ASSERT_TRUE(size.ok());
+    EXPECT_EQ(size.value(), QSize(1600, 1200));
+
+    EXPECT_FALSE(jpegHeaderBytes(encodePicture(quarters(40, 30), "png")));
+    EXPECT_FALSE(jpegHeaderBytes(QByteArray("\xFF\xD8\x00\x00", 4)));
 }

@@ -247,6 +247,37 @@ TEST_F(ViewerTest, AlbumMembersAreShownFromTheAlbum) {
     EXPECT_TRUE(prompts_.messages().empty());
 }
 
+// A large album shows its first photo as soon as that row is in, not after the last member; the
+// other photos' sizes come from their headers (one with a camera preview in front of its frame).
+TEST_F(ViewerTest, ALargeAlbumShowsItsFirstPhotoWhileTheRestComeIn) {
+    startViewer();
+    QStringList members{writePhoto(QStringLiteral("海边.jpg"), QSize(300, 200))};
+    QImage preview(160, 120, QImage::Format_RGB32);
+    preview.fill(Qt::gray);
+    const QString camera = writeFile(
+        QStringLiteral("相机.jpg"),
+        test::withExifPreview(test::encodePicture(twoHalves(QSize(640, 480))), test::encodePicture(preview)));
+    for (int i = 0; i < 299; ++i)
+        members << camera;
+    const QString album = makeAlbum(QStringLiteral("大.alb"), members);
+    auto* list = control<QListWidget>(*window_, "List_LST");
+    int rowsWhenShown = -1;
+    QObject::connect(list, &QListWidget::currentRowChanged, list, [&](int row) {
+        if (rowsWhenShown < 0 && row == 0)
+            rowsWhenShown = set().count();
+    });
+    controller<ui::WorksetView>(*window_).loadAlbum(album, nullptr);
+    controller<ui::WorksetView>(*window_).settleAlbum();
+    ASSERT_EQ(set().count(), 300);
+    EXPECT_GT(rowsWhenShown, 0);
+    EXPECT_LT(rowsWhenShown, 300);
+    EXPECT_EQ(list->currentRow(), 0);
+    const QImage shown = picture();
+    const QPoint centre(shown.width() / 2, shown.height() / 2);
+    EXPECT_TRUE(near(shown.pixelColor(centre.x() - 75, centre.y()), kLeftColour));
+    EXPECT_EQ(list->item(299)->text(), QStringLiteral("(640*480)相机.jpg"));
+}
+
 TEST_F(ViewerTest, PasswordAlbumPhotoIsShownWithoutWritingAnything) {
     startViewer();
     const QString album =
