@@ -1,7 +1,6 @@
 // Decoding a whole song to the PCM the player plays, by libmpg123 against FFmpeg (bench/cpu.sh
 // runs it on its 3-minute mp3): which decoder the player keeps for mp3 is decided by this.
 // Usage: song_decode_bench SONG [ROUNDS]   prints the median CPU milliseconds of each and the ratio.
-#include "core/player/AvDecoder.h"
 #include "core/player/Mp3Decoder.h"
 
 #include <QCoreApplication>
@@ -56,7 +55,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < rounds; ++i) {
         // Alternating, so that neither always runs on a warmer cache.
         mpg123.push_back(decodeMs([&] { return player::Mp3Decoder::openFile(song); }, &mpgFrames));
-        ffmpeg.push_back(decodeMs([&] { return player::AvDecoder::openFile(song); }, &avFrames));
+        ffmpeg.push_back(decodeMs([&] { return player::openAvFile(song); }, &avFrames));
     }
     std::printf("decoding the whole song (median of %d, CPU ms): libmpg123 %.1f (%lld frames), FFmpeg %.1f "
                 "(%lld frames), FFmpeg/libmpg123 %.2f\n",

@@ -4,13 +4,16 @@
 # program prints the wall-clock time of its first paint and ends (LYALBUM_EXIT_AFTER_FIRST_PAINT
 # for lyalbum); the time before exec is taken from bash's $EPOCHREALTIME, so no extra process
 # sits between the two clocks. Runs alternate between the two programs; the medians are compared.
+# Then `lyalbum-cli --version` against `true`, exec to exit, alternated the same way, and the
+# shared libraries each program maps at its start.
 # Usage: bench/startup.sh [BUILD_DIR]   (default ./build; RUNS=n sets the number of runs, 21)
 set -euo pipefail
 
 build_dir=$(realpath "${1:-./build}")
 app="$build_dir/src/app/lyalbum"
 bare="$build_dir/bench/bare_window"
-for program in "$app" "$bare"; do
+cli="$build_dir/src/cli/lyalbum-cli"
+for program in "$app" "$bare" "$cli"; do
   [[ -x "$program" ]] || { echo "startup.sh: build it first ($program)" >&2; exit 1; }
 done
 
@@ -47,6 +50,32 @@ done
 app_us=$(printf '%s\n' "${app_times[@]}" | median)
 bare_us=$(printf '%s\n' "${bare_times[@]}" | median)
 awk -v a="$app_us" -v b="$bare_us" -v n="$runs" 'BEGIN {
-  printf "start-up to first paint (median of %d): lyalbum %.0f ms, bare Qt window %.0f ms, ratio %.2f (target ≤ 3, and under 1000 ms)\n",
+  printf "start-up to first paint (median of %d): lyalbum %.0f ms, bare Qt window %.0f ms, ratio %.2f (target ≤ 2)\n",
          n, a / 1000, b / 1000, a / b
 }'
+
+# Microseconds from exec to exit of one run of a command.
+run_us() {
+  local start end
+  start=${EPOCHREALTIME/./}
+  "$@" >/dev/null
+  end=${EPOCHREALTIME/./}
+  echo $(( end - start ))
+}
+true_program=$(type -P true)
+cli_times=() true_times=()
+for ((i = 0; i < runs * 5; i++)); do
+  cli_times+=("$(run_us "$cli" --version)")
+  true_times+=("$(run_us "$true_program")")
+done
+cli_us=$(printf '%s\n' "${cli_times[@]}" | median)
+true_us=$(printf '%s\n' "${true_times[@]}" | median)
+awk -v c="$cli_us" -v t="$true_us" -v n="$(( runs * 5 ))" 'BEGIN {
+  printf "lyalbum-cli --version (median of %d): %.1f ms, true %.1f ms, ratio %.1f (target ≤ 5 ms)\n",
+         n, c / 1000, t / 1000, c / t
+}'
+
+# Shared libraries mapped at the start (the plugins come later, with the first song or photo that
+# needs one).
+libraries() { ldd "$1" | grep -c '=>\|ld-linux'; }
+echo "shared libraries at start: lyalbum $(libraries "$app"), bare Qt window $(libraries "$bare"), lyalbum-cli $(libraries "$cli")"

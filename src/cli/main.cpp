@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -85,20 +86,21 @@ int main(int argc, char** argv) {
     // Past a file-size limit a write then fails (EFBIG) and is reported, instead of killing us.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    QCoreApplication app(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
     using namespace lyalbum::cli;
-    if (args.isEmpty())
-        return fail(ExitUsage, QStringLiteral("用法错误：缺少命令，用 --help 查看用法"));
-    if (args.first() == u"--help" || args.first() == u"-h") {
+    // Answered before Qt is set up: a script asking for the version waits for nothing else.
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
         return ExitOk;
     }
-    if (args.first() == u"--version") {
+    if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::fputs("lyalbum-cli " LYALBUM_VERSION "\n", stdout);
         return ExitOk;
     }
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    if (args.isEmpty())
+        return fail(ExitUsage, QStringLiteral("用法错误：缺少命令，用 --help 查看用法"));
     const QString command = args.takeFirst();
     if (command == u"make")
         return runMake(args);

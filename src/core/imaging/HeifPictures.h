@@ -4,7 +4,8 @@
 // inside a HEIF file is not applied on top, as the format prescribes. Neither codec can leave out
 // detail while decoding, so a picture wanted smaller is decoded whole (costed first, see
 // DecodeMemory.h) and then scaled; for
-// thumbnails the file's own thumbnail item saves that (see heifThumbnail).
+// thumbnails the file's own thumbnail item saves that (see heifThumbnail). libheif is a plugin
+// (HeifPlugin.h) loaded with the first HEIF file; without it every HEIF file is NotRecognised.
 
 #include "PictureDecode.h"
 

@@ -69,6 +69,11 @@ public:
 Result<std::unique_ptr<SongDecoder>> openSongFile(const QString& path);
 Result<std::unique_ptr<SongDecoder>> openSongBytes(QByteArray bytes);
 
+// The same through FFmpeg, whatever the first bytes say. FFmpeg lives in a plugin (AvPlugin.h),
+// loaded at the first call; without it every song here is Damaged.
+Result<std::unique_ptr<SongDecoder>> openAvFile(const QString& path);
+Result<std::unique_ptr<SongDecoder>> openAvBytes(QByteArray bytes);
+
 // True when the bytes begin as a FLAC, Ogg, WAV (RIFF or RF64) or MP4 file does (after its ID3v2
 // tags, if any).
 bool isNonMp3Song(QByteArrayView head);

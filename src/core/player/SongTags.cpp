@@ -5,31 +5,15 @@
 #include "Id3v1.h"
 #include "SongView.h"
 #include "TagNesting.h"
+#include "TagsPlugin.h"
 #include "TextDecode.h"
 #include "core/names/SongNames.h"
+#include "core/plugins/PluginLibrary.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QRegularExpression>
-
-#include <taglib/apefile.h>
-#include <taglib/apetag.h>
-#include <taglib/attachedpictureframe.h>
-#include <taglib/flacfile.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/mp4file.h>
-#include <taglib/mpegfile.h>
-#include <taglib/oggflacfile.h>
-#include <taglib/opusfile.h>
-#include <taglib/synchronizedlyricsframe.h>
-#include <taglib/tbytevectorstream.h>
-#include <taglib/textidentificationframe.h>
-#include <taglib/unsynchronizedlyricsframe.h>
-#include <taglib/vorbisfile.h>
-#include <taglib/wavfile.h>
-#include <taglib/xiphcomment.h>
 
 #include <algorithm>
 #include <memory>
@@ -38,431 +22,59 @@
 namespace lyalbum::player {
 namespace {
 
-QString fromTagLib(const TagLib::String& text) {
-    const std::string utf8 = text.to8Bit(true);
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-TagLib::String toTagLib(const QString& text) {
-    return TagLib::String(text.toStdString(), TagLib::String::UTF8);
-}
-
-// ID3v2's "Latin-1" frames through decodeLatin1Field. TagLib keeps one handler for the whole
-// process; it is set once, before the first tag is read, and never changes.
-class GbkOrLatin1 : public TagLib::ID3v2::Latin1StringHandler {
-public:
-    TagLib::String parse(const TagLib::ByteVector& data) const override {
-        return toTagLib(decodeLatin1Field(QByteArrayView(data.data(), data.size())));
-    }
-};
-
-void installLatin1Handler() {
-    static const bool installed = [] {
-        static const GbkOrLatin1 handler;
-        TagLib::ID3v2::Tag::setLatin1StringHandler(&handler);
-        return true;
-    }();
-    (void)installed;
-}
-
-enum class Kind { Unknown, Mpeg, Flac, OggVorbis, OggOpus, OggFlac, Mp4, Wav, Ape };
-
 // By the first bytes where they say it (a ".ogg" may hold Opus), else by the name.
-Kind kindOf(QByteArrayView head, QStringView name) {
+SongKind kindOf(QByteArrayView head, QStringView name) {
     if (head.startsWith("fLaC"))
-        return Kind::Flac;
+        return SongKind::Flac;
     if (head.startsWith("OggS")) {
         const QByteArrayView codec = head.size() > 28 ? head.sliced(28) : QByteArrayView();
         if (codec.startsWith("OpusHead"))
-            return Kind::OggOpus;
+            return SongKind::OggOpus;
         if (codec.startsWith("\x01vorbis"))
-            return Kind::OggVorbis;
+            return SongKind::OggVorbis;
         if (codec.startsWith("\x7f"
                              "FLAC"))
-            return Kind::OggFlac;
-        return Kind::Unknown;
+            return SongKind::OggFlac;
+        return SongKind::Unknown;
     }
     if (head.size() >= 12 && head.sliced(4, 4) == "ftyp")
-        return Kind::Mp4;
+        return SongKind::Mp4;
     if (head.size() >= 12 && head.startsWith("RIFF") && head.sliced(8, 4) == "WAVE")
-        return Kind::Wav;
+        return SongKind::Wav;
     if (head.startsWith("MAC "))
-        return Kind::Ape;
+        return SongKind::Ape;
     if (head.startsWith("ID3"))
-        return name.endsWith(u".flac", Qt::CaseInsensitive) ? Kind::Flac : Kind::Mpeg;
+        return name.endsWith(u".flac", Qt::CaseInsensitive) ? SongKind::Flac : SongKind::Mpeg;
     const QString extension = names::songExtension(name);
     if (extension == u".mp3")
-        return Kind::Mpeg;
+        return SongKind::Mpeg;
     if (extension == u".flac")
-        return Kind::Flac;
+        return SongKind::Flac;
     if (extension == u".m4a")
-        return Kind::Mp4;
+        return SongKind::Mp4;
     if (extension == u".wav")
-        return Kind::Wav;
+        return SongKind::Wav;
     if (head.size() >= 2 && static_cast<unsigned char>(head[0]) == 0xFF &&
         (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0)
-        return Kind::Mpeg;
-    return Kind::Unknown;
+        return SongKind::Mpeg;
+    return SongKind::Unknown;
 }
 
-// A song as TagLib reads it: through its view, never more than that shows.
-class ViewStream : public TagLib::IOStream {
-public:
-    ViewStream(ReadAt song, SongView view) : song_(std::move(song)), view_(std::move(view)) {}
-    TagLib::FileName name() const override { return ""; }
-    TagLib::ByteVector readBlock(unsigned long length) override {
-        const QByteArray got = view_.read(song_, pos_, static_cast<qint64>(length));
-        pos_ += got.size();
-        return TagLib::ByteVector(got.constData(), static_cast<unsigned>(got.size()));
-    }
-    void writeBlock(const TagLib::ByteVector&) override {}
-    void insert(const TagLib::ByteVector&, unsigned long, unsigned long) override {}
-    void removeBlock(unsigned long, unsigned long) override {}
-    bool readOnly() const override { return true; }
-    bool isOpen() const override { return true; }
-    void seek(long offset, Position from = Beginning) override {
-        const qint64 base = from == Beginning ? 0 : from == Current ? pos_ : view_.size();
-        pos_ = std::max<qint64>(0, base + offset);
-    }
-    long tell() const override { return static_cast<long>(pos_); }
-    long length() override { return static_cast<long>(view_.size()); }
-    void truncate(long) override {}
-
-private:
-    ReadAt song_;
-    SongView view_;
-    qint64 pos_ = 0;
-};
-
-// One opened song: the file, and its tags from the richest down (ID3v1 is not among them).
-struct Opened {
-    std::unique_ptr<TagLib::File> file;
-    // A second ID3v2 tag behind the first: what the first lacks is taken from it.
-    std::unique_ptr<TagLib::ByteVectorStream> secondStream;
-    std::unique_ptr<TagLib::MPEG::File> secondFile;
-    TagLib::ID3v2::Tag* secondId3v2 = nullptr;
-    TagLib::ID3v2::Tag* id3v2 = nullptr;
-    TagLib::APE::Tag* ape = nullptr;
-    TagLib::Ogg::XiphComment* xiph = nullptr;
-    TagLib::MP4::Tag* mp4 = nullptr;
-    TagLib::FLAC::File* flac = nullptr;
-    std::vector<TagLib::Tag*> tags;
-};
-
-Opened open(TagLib::IOStream* stream, Kind kind, bool properties, const QByteArray& secondId3v2) {
-    using Style = TagLib::AudioProperties::ReadStyle;
-    const Style style = Style::Accurate;
-    Opened o;
-    switch (kind) {
-    case Kind::Mpeg: {
-        auto file = std::make_unique<TagLib::MPEG::File>(stream, TagLib::ID3v2::FrameFactory::instance(),
-                                                         properties, style);
-        o.id3v2 = file->hasID3v2Tag() ? file->ID3v2Tag() : nullptr;
-        o.ape = file->hasAPETag() ? file->APETag() : nullptr;
-        o.file = std::move(file);
-        break;
-    }
-    case Kind::Flac: {
-        auto file = std::make_unique<TagLib::FLAC::File>(stream, TagLib::ID3v2::FrameFactory::instance(),
-                                                         properties, style);
-        o.xiph = file->hasXiphComment() ? file->xiphComment() : nullptr;
-        o.id3v2 = file->hasID3v2Tag() ? file->ID3v2Tag() : nullptr;
-        o.flac = file.get();
-        o.file = std::move(file);
-        break;
-    }
-    case Kind::OggVorbis: {
-        auto file = std::make_unique<TagLib::Ogg::Vorbis::File>(stream, properties, style);
-        o.xiph = file->tag();
-        o.file = std::move(file);
-        break;
-    }
-    case Kind::OggOpus: {
-        auto file = std::make_unique<TagLib::Ogg::Opus::File>(stream, properties, style);
-        o.xiph = file->tag();
-        o.file = std::move(file);
-        break;
-    }
-    case Kind::OggFlac: {
-        auto file = std::make_unique<TagLib::Ogg::FLAC::File>(stream, properties, style);
-        o.xiph = file->hasXiphComment() ? file->tag() : nullptr;
-        o.file = std::move(file);
-        break;
-    }
-    case Kind::Mp4: {
-        auto file = std::make_unique<TagLib::MP4::File>(stream, properties, style);
-        o.mp4 = file->hasMP4Tag() ? file->tag() : nullptr;
-        o.file = std::move(file);
-        break;
-    }
-    case Kind::Wav: {
-        auto file = std::make_unique<TagLib::RIFF::WAV::File>(stream, properties, style);
-        o.id3v2 = file->hasID3v2Tag() ? file->ID3v2Tag() : nullptr;
-        if (file->hasInfoTag())
-            o.tags.push_back(file->InfoTag());
-        o.file = std::move(file);
-        break;
-    }
-    case Kind::Ape: {
-        auto file = std::make_unique<TagLib::APE::File>(stream, properties, style);
-        o.ape = file->hasAPETag() ? file->APETag() : nullptr;
-        o.file = std::move(file);
-        break;
-    }
-    case Kind::Unknown:
-        return o;
-    }
-    if (!o.file->isValid()) {
-        o = Opened{};
-        return o;
-    }
-    if (!secondId3v2.isEmpty()) {
-        o.secondStream = std::make_unique<TagLib::ByteVectorStream>(
-            TagLib::ByteVector(secondId3v2.constData(), static_cast<unsigned>(secondId3v2.size())));
-        o.secondFile = std::make_unique<TagLib::MPEG::File>(o.secondStream.get(),
-                                                            TagLib::ID3v2::FrameFactory::instance(), false);
-        if (o.secondFile->isValid() && o.secondFile->hasID3v2Tag())
-            o.secondId3v2 = o.secondFile->ID3v2Tag();
-    }
-    // FLAC's own comment comes before an ID3v2 tag stuck in front of it.
-    std::vector<TagLib::Tag*> richest;
-    for (TagLib::Tag* tag :
-         std::initializer_list<TagLib::Tag*>{o.xiph, o.id3v2, o.secondId3v2, o.mp4, o.ape}) {
-        if (tag)
-            richest.push_back(tag);
-    }
-    richest.insert(richest.end(), o.tags.begin(), o.tags.end());
-    o.tags = std::move(richest);
-    return o;
-}
-
-QString firstOf(const std::vector<TagLib::Tag*>& tags, TagLib::String (TagLib::Tag::*field)() const) {
-    for (const TagLib::Tag* tag : tags) {
-        QString text = fromTagLib((tag->*field)()).trimmed();
-        text.remove(QChar(u'\0'));
-        if (!text.isEmpty())
-            return text;
-    }
-    return {};
-}
-
-unsigned firstNumber(const std::vector<TagLib::Tag*>& tags, unsigned (TagLib::Tag::*field)() const) {
-    for (const TagLib::Tag* tag : tags) {
-        if (const unsigned number = (tag->*field)(); number > 0)
-            return number;
-    }
-    return 0;
-}
-
-// The artists a tag names, joined as tag editors show them ("A; B"): TagLib's artist() runs
-// several ARTIST fields (or a TPE1 of several values) together with a bare space.
-QStringList artistsOf(const TagLib::Tag* tag) {
-    TagLib::StringList values;
-    if (const auto* xiph = dynamic_cast<const TagLib::Ogg::XiphComment*>(tag)) {
-        const TagLib::Ogg::FieldListMap& fields = xiph->fieldListMap();
-        if (const auto found = fields.find("ARTIST"); found != fields.end())
-            values = found->second;
-    } else if (const auto* id3 = dynamic_cast<const TagLib::ID3v2::Tag*>(tag)) {
-        const TagLib::ID3v2::FrameList& frames = id3->frameListMap()["TPE1"];
-        if (!frames.isEmpty())
-            if (const auto* text =
-                    dynamic_cast<const TagLib::ID3v2::TextIdentificationFrame*>(frames.front()))
-                values = text->fieldList();
-    } else if (const auto* mp4 = dynamic_cast<const TagLib::MP4::Tag*>(tag)) {
-        values = mp4->item("\251ART").toStringList();
-    } else if (const auto* ape = dynamic_cast<const TagLib::APE::Tag*>(tag)) {
-        const TagLib::APE::ItemListMap& items = ape->itemListMap();
-        if (const auto found = items.find("ARTIST"); found != items.end())
-            values = found->second.values();
-    }
-    QStringList names;
-    for (const TagLib::String& value : values) {
-        QString name = fromTagLib(value).trimmed();
-        name.remove(QChar(u'\0'));
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    return names;
-}
-
-// The artists a tag names, joined as tag editors show them ("A; B"): TagLib's artist() runs
-// several ARTIST fields (or a TPE1 of several values) together with a bare space.
-QString firstArtists(const std::vector<TagLib::Tag*>& tags) {
-    for (const TagLib::Tag* tag : tags) {
-        if (const QStringList names = artistsOf(tag); !names.isEmpty())
-            return names.join(QStringLiteral("; "));
-        QString joined = fromTagLib(tag->artist()).trimmed();
-        joined.remove(QChar(u'\0'));
-        if (!joined.isEmpty())
-            return joined;
-    }
-    return {};
-}
-
-// Field by field: the richest tag that has it, else ID3v1.
-SongTag bestTag(const std::vector<TagLib::Tag*>& tags, const std::optional<Id3v1Tag>& v1) {
+// Field by field: what the song's own tags say, else ID3v1.
+SongTag bestTag(const SongTag& found, const std::optional<Id3v1Tag>& v1) {
     SongTag best = v1 ? songTagOf(*v1) : SongTag{};
-    const auto take = [](QString& into, QString value) {
+    const auto take = [](QString& into, const QString& value) {
         if (!value.isEmpty())
-            into = std::move(value);
+            into = value;
     };
-    take(best.title, firstOf(tags, &TagLib::Tag::title));
-    take(best.artist, firstArtists(tags));
-    take(best.album, firstOf(tags, &TagLib::Tag::album));
-    take(best.comment, firstOf(tags, &TagLib::Tag::comment));
-    take(best.genre, firstOf(tags, &TagLib::Tag::genre));
-    if (const unsigned year = firstNumber(tags, &TagLib::Tag::year))
-        best.year = QString::number(year);
-    if (const unsigned track = firstNumber(tags, &TagLib::Tag::track))
-        best.track = QString::number(track);
+    take(best.title, found.title);
+    take(best.artist, found.artist);
+    take(best.album, found.album);
+    take(best.comment, found.comment);
+    take(best.genre, found.genre);
+    take(best.year, found.year);
+    take(best.track, found.track);
     return best;
-}
-
-bool looksTimed(const QString& text) {
-    static const QRegularExpression timeTag(QStringLiteral("^\\s*\\[\\d+:\\d\\d([.:]\\d+)?\\]"),
-                                            QRegularExpression::MultilineOption);
-    return timeTag.match(text).hasMatch();
-}
-
-EmbeddedLyrics lyricsOfText(const QString& text) {
-    if (text.trimmed().isEmpty())
-        return {};
-    return {looksTimed(text) ? LyricsKind::Timed : LyricsKind::Plain, text};
-}
-
-// Lyrics carried in a tag are capped as a lyrics file is (2 MB): a song of 200 MB of "lyrics" is
-// no song with lyrics, and they are never converted, parsed or shown.
-constexpr unsigned kMostCarriedLyricsChars = 1024 * 1024;
-
-EmbeddedLyrics lyricsOfTagText(const TagLib::String& text) {
-    if (text.size() > kMostCarriedLyricsChars)
-        return {};
-    return lyricsOfText(fromTagLib(text));
-}
-
-EmbeddedLyrics id3v2Lyrics(TagLib::ID3v2::Tag& tag) {
-    EmbeddedLyrics plain;
-    for (const TagLib::ID3v2::Frame* frame : tag.frameListMap()["USLT"]) {
-        const auto* uslt = dynamic_cast<const TagLib::ID3v2::UnsynchronizedLyricsFrame*>(frame);
-        if (!uslt)
-            continue;
-        EmbeddedLyrics lyrics = lyricsOfTagText(uslt->text());
-        if (lyrics.kind == LyricsKind::Timed)
-            return lyrics;
-        if (plain.kind == LyricsKind::None)
-            plain = std::move(lyrics);
-    }
-    for (const TagLib::ID3v2::Frame* frame : tag.frameListMap()["SYLT"]) {
-        const auto* sylt = dynamic_cast<const TagLib::ID3v2::SynchronizedLyricsFrame*>(frame);
-        // Times counted in MPEG frames would need the frame length: such lyrics are left alone.
-        if (!sylt || sylt->timestampFormat() != TagLib::ID3v2::SynchronizedLyricsFrame::AbsoluteMilliseconds)
-            continue;
-        QList<std::pair<qint64, QString>> lines;
-        unsigned chars = 0;
-        for (const auto& line : sylt->synchedText()) {
-            chars += line.text.size() + 1;
-            if (chars > kMostCarriedLyricsChars)
-                return plain;
-            lines.append({static_cast<qint64>(line.time), fromTagLib(line.text)});
-        }
-        if (!lines.isEmpty())
-            return {LyricsKind::Timed, timedLinesAsLrc(lines)};
-    }
-    return plain;
-}
-
-EmbeddedLyrics xiphLyrics(const TagLib::Ogg::XiphComment& comment) {
-    const TagLib::Ogg::FieldListMap& fields = comment.fieldListMap();
-    for (const char* key : {"LYRICS", "UNSYNCEDLYRICS"}) {
-        const auto found = fields.find(key);
-        if (found != fields.end() && !found->second.isEmpty()) {
-            if (EmbeddedLyrics lyrics = lyricsOfTagText(found->second.front());
-                lyrics.kind != LyricsKind::None)
-                return lyrics;
-        }
-    }
-    return {};
-}
-
-EmbeddedLyrics embeddedLyrics(const Opened& o) {
-    EmbeddedLyrics lyrics;
-    for (TagLib::ID3v2::Tag* tag : {o.id3v2, o.secondId3v2}) {
-        if (tag && lyrics.kind == LyricsKind::None)
-            lyrics = id3v2Lyrics(*tag);
-    }
-    if (lyrics.kind == LyricsKind::None && o.xiph)
-        lyrics = xiphLyrics(*o.xiph);
-    if (lyrics.kind == LyricsKind::None && o.mp4) {
-        const TagLib::StringList text = o.mp4->item("\251lyr").toStringList();
-        if (!text.isEmpty())
-            lyrics = lyricsOfTagText(text.front());
-    }
-    if (lyrics.kind == LyricsKind::None && o.ape) {
-        const auto& items = o.ape->itemListMap();
-        if (const auto found = items.find("LYRICS"); found != items.end())
-            lyrics = lyricsOfTagText(found->second.toString());
-    }
-    return lyrics;
-}
-
-QByteArray bytesOf(const TagLib::ByteVector& data) {
-    return QByteArray(data.data(), static_cast<qsizetype>(data.size()));
-}
-
-// The front cover where the tag says which picture that is, else the first picture.
-QByteArray embeddedCover(const Opened& o) {
-    for (TagLib::ID3v2::Tag* tag : {o.id3v2, o.secondId3v2}) {
-        if (!tag)
-            continue;
-        QByteArray first;
-        for (const TagLib::ID3v2::Frame* frame : tag->frameListMap()["APIC"]) {
-            const auto* picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame);
-            if (!picture || picture->picture().isEmpty())
-                continue;
-            if (picture->type() == TagLib::ID3v2::AttachedPictureFrame::FrontCover)
-                return bytesOf(picture->picture());
-            if (first.isEmpty())
-                first = bytesOf(picture->picture());
-        }
-        if (!first.isEmpty())
-            return first;
-    }
-    const auto fromPictures = [](const TagLib::List<TagLib::FLAC::Picture*>& pictures) {
-        QByteArray first;
-        for (const TagLib::FLAC::Picture* picture : pictures) {
-            if (picture->data().isEmpty())
-                continue;
-            if (picture->type() == TagLib::FLAC::Picture::FrontCover)
-                return bytesOf(picture->data());
-            if (first.isEmpty())
-                first = bytesOf(picture->data());
-        }
-        return first;
-    };
-    if (o.flac) {
-        if (QByteArray cover = fromPictures(o.flac->pictureList()); !cover.isEmpty())
-            return cover;
-    }
-    if (o.xiph) {
-        if (QByteArray cover = fromPictures(o.xiph->pictureList()); !cover.isEmpty())
-            return cover;
-    }
-    if (o.mp4) {
-        for (const TagLib::MP4::CoverArt& art : o.mp4->item("covr").toCoverArtList()) {
-            if (!art.data().isEmpty())
-                return bytesOf(art.data());
-        }
-    }
-    if (o.ape) {
-        const auto& items = o.ape->itemListMap();
-        if (const auto found = items.find("COVER ART (FRONT)"); found != items.end()) {
-            // A file name, a NUL, then the picture.
-            const QByteArray data = bytesOf(found->second.binaryData());
-            if (const qsizetype nul = data.indexOf('\0'); nul >= 0)
-                return data.mid(nul + 1);
-        }
-    }
-    return {};
 }
 
 constexpr qsizetype kHeadSize = 64;
@@ -475,46 +87,34 @@ ReadAt readerOfBytes(const QByteArray& bytes) {
 
 SongDetails read(const ReadAt& song, qint64 length, QStringView name, const std::optional<Id3v1Tag>& v1,
                  unsigned parts) {
-    installLatin1Handler();
     SongDetails details;
+    // What TagLib cannot open (or an install without the tags plugin) keeps what its ID3v1 tag says.
+    details.tag = v1 ? songTagOf(*v1) : SongTag{};
     const SongView view = SongView::of(song, length, SongView::Purpose::Tags);
-    const QByteArray second = view.secondId3v2();
-    ViewStream stream(song, view);
-    const ReadAt readAt = [&stream](qint64 offset, qint64 size) {
-        stream.seek(offset);
-        const TagLib::ByteVector block = stream.readBlock(static_cast<size_t>(size));
-        return QByteArray(block.data(), static_cast<qsizetype>(block.size()));
+    const ReadAt readAt = [&song, &view](qint64 offset, qint64 size) {
+        return view.read(song, offset, size);
     };
-    const Kind kind = kindOf(readAt(0, kHeadSize), name);
-    const bool tooDeep = tagsNestTooDeeply(readAt, view.size(), kind == Kind::Mp4) ||
-                         tagsNestTooDeeply(readerOfBytes(second), second.size(), false);
-    stream.seek(0);
-    if (tooDeep) {
+    const QByteArray second = view.secondId3v2();
+    const SongKind kind = kindOf(readAt(0, kHeadSize), name);
+    if (tagsNestTooDeeply(readAt, view.size(), kind == SongKind::Mp4) ||
+        tagsNestTooDeeply(readerOfBytes(second), second.size(), false)) {
         // Crafted to overflow TagLib's recursion: the song plays, its tags stay unread.
-        details.tag = v1 ? songTagOf(*v1) : SongTag{};
         details.tagsTooDeep = true;
         return details;
     }
-    const Opened o = open(&stream, kind, (parts & WithLength) != 0, second);
-    if (!o.file) {
-        // What TagLib cannot open keeps what its ID3v1 tag says.
-        details.tag = v1 ? songTagOf(*v1) : SongTag{};
+    // TagLib is loaded with the first song whose tags are read.
+    const TagsPlugin* tags = plugins::plugin<TagsPlugin>();
+    if (!tags)
         return details;
-    }
+    TagFindings found =
+        tags->read(TagSource{readAt, view.size(), kind, second, parts, decodeLatin1Field, timedLinesAsLrc});
+    if (!found.readable)
+        return details;
     details.readable = true;
-    details.tag = bestTag(o.tags, v1);
-    if (parts & WithLyrics)
-        details.lyrics = embeddedLyrics(o);
-    if (parts & WithCover)
-        details.cover = embeddedCover(o);
-    if (parts & WithLength) {
-        // TagLib measures no FLAC, Opus or AC-3 in MP4, nor an RF64 WAV: those have no length here
-        // (the decoder counts theirs). A damaged Ogg page can end before the stream's pre-skip: no
-        // length below nothing.
-        const TagLib::AudioProperties* properties = o.file->audioProperties();
-        if (properties && properties->sampleRate() > 0)
-            details.lengthMs = std::max(0, properties->lengthInMilliseconds());
-    }
+    details.tag = bestTag(found.tag, v1);
+    details.lyrics = std::move(found.lyrics);
+    details.cover = std::move(found.cover);
+    details.lengthMs = found.lengthMs;
     return details;
 }
 

@@ -1,5 +1,6 @@
-#include "core/player/AvDecoder.h"
 #include "SongFixtures.h"
+#include "core/player/Mp3Decoder.h"
+#include "core/player/SongDecoder.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -156,7 +157,7 @@ TEST_F(AvDecoderTest, TheDecoderIsChosenByTheContentAndBadFilesAreRefused) {
     for (const QString& path : {misnamed, taggedPath}) {
         auto decoder = openSongFile(path);
         ASSERT_TRUE(decoder.ok()) << path.toStdString();
-        EXPECT_NE(dynamic_cast<AvDecoder*>(decoder.value().get()), nullptr);
+        EXPECT_EQ(dynamic_cast<Mp3Decoder*>(decoder.value().get()), nullptr);
         EXPECT_EQ(decodeAll(*decoder.value()).size() / SongDecoder::kBytesPerFrame, 44100);
     }
     const QString mp3 = dir.filePath(QStringLiteral("song.mp3"));
@@ -164,7 +165,7 @@ TEST_F(AvDecoderTest, TheDecoderIsChosenByTheContentAndBadFilesAreRefused) {
     ASSERT_TRUE(test::makeMp3(mp3, 1.0, test::Bitrate::Cbr128, &why)) << why.toStdString();
     auto decoder = openSongBytes(test::readAll(mp3));
     ASSERT_TRUE(decoder.ok());
-    EXPECT_EQ(dynamic_cast<AvDecoder*>(decoder.value().get()), nullptr) << "an mp3 stays with libmpg123";
+    EXPECT_NE(dynamic_cast<Mp3Decoder*>(decoder.value().get()), nullptr) << "an mp3 stays with libmpg123";
 
     const QString text = dir.filePath(QStringLiteral("text.flac"));
     test::writeAll(text, QByteArray("这不是音乐\n").repeated(300));
@@ -173,18 +174,18 @@ TEST_F(AvDecoderTest, TheDecoderIsChosenByTheContentAndBadFilesAreRefused) {
     const QString headOnly = dir.filePath(QStringLiteral("head.flac"));
     test::writeAll(headOnly, flacBytes.left(8));
     for (const QString& path : {text, empty, headOnly, dir.filePath(QStringLiteral("missing.opus"))})
-        EXPECT_FALSE(AvDecoder::openFile(path).ok()) << path.toStdString();
-    EXPECT_FALSE(AvDecoder::openBytes({}).ok());
-    EXPECT_FALSE(AvDecoder::openBytes(QByteArray("OggS") + test::patternBytes(4000, 3)).ok());
+        EXPECT_FALSE(openAvFile(path).ok()) << path.toStdString();
+    EXPECT_FALSE(openAvBytes({}).ok());
+    EXPECT_FALSE(openAvBytes(QByteArray("OggS") + test::patternBytes(4000, 3)).ok());
 
     // Half a song plays its half and then ends; a FLAC cut inside a frame plays what decodes.
     const QByteArray wavBytes = test::readAll(song(test::songFormats().back(), 1.0));
-    auto half = AvDecoder::openBytes(wavBytes.left(wavBytes.size() / 2));
+    auto half = openAvBytes(wavBytes.left(wavBytes.size() / 2));
     ASSERT_TRUE(half.ok());
     const qint64 frames = decodeAll(*half.value()).size() / SongDecoder::kBytesPerFrame;
     EXPECT_TRUE(half.value()->ended());
     EXPECT_NEAR(frames, 22050 / 2, 10);
-    auto halfFlac = AvDecoder::openBytes(flacBytes.left(flacBytes.size() / 2));
+    auto halfFlac = openAvBytes(flacBytes.left(flacBytes.size() / 2));
     ASSERT_TRUE(halfFlac.ok());
     EXPECT_GT(decodeAll(*halfFlac.value()).size(), 0);
     EXPECT_TRUE(halfFlac.value()->ended());

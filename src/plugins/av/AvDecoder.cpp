@@ -1,10 +1,7 @@
 #include "AvDecoder.h"
 
-#include "SongView.h"
-
-#include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
+#include "core/player/AvPlugin.h"
+#include "core/plugins/PluginLibrary.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -38,7 +35,6 @@ constexpr int kMostFramesOutOfOne = 65536 * kMostRateRatio;
 } // namespace
 
 struct AvDecoder::State {
-    QByteArray bytes;
     std::unique_ptr<QIODevice> device;
     std::stop_token stop; // a scan that is no longer wanted reads nothing more
 
@@ -137,15 +133,6 @@ int64_t seekPacket(void* opaque, int64_t offset, int whence) {
     return target;
 }
 
-// FFmpeg reads the song through its view when that differs: a comment of a million fields would
-// hold it up for minutes.
-void viewed(std::unique_ptr<QIODevice>& device) {
-    SongView view = SongView::of(readerOf(*device), device->size(), SongView::Purpose::Sound);
-    device->seek(0);
-    if (!view.whole())
-        device = std::make_unique<SongViewDevice>(std::move(device), std::move(view));
-}
-
 Error damaged(const QString& name) {
     return Error{ErrorKind::Damaged, QStringLiteral("不是可以播放的音乐文件：%1").arg(name)};
 }
@@ -155,27 +142,6 @@ Error damaged(const QString& name) {
 AvDecoder::AvDecoder(std::unique_ptr<State> state) : s_(std::move(state)) {}
 
 AvDecoder::~AvDecoder() = default;
-
-Result<std::unique_ptr<AvDecoder>> AvDecoder::openFile(const QString& path) {
-    if (!QFileInfo(path).isFile())
-        return Error{ErrorKind::Io, QStringLiteral("找不到文件：%1").arg(path)};
-    auto state = std::make_unique<State>();
-    state->device = std::make_unique<QFile>(path);
-    if (!state->device->open(QIODevice::ReadOnly))
-        return Error{ErrorKind::Io, QStringLiteral("无法读取文件：%1").arg(path)};
-    viewed(state->device);
-    return open(std::move(state), path);
-}
-
-Result<std::unique_ptr<AvDecoder>> AvDecoder::openBytes(QByteArray bytes) {
-    auto state = std::make_unique<State>();
-    state->bytes = std::move(bytes);
-    auto buffer = std::make_unique<QBuffer>(&state->bytes);
-    buffer->open(QIODevice::ReadOnly);
-    state->device = std::move(buffer);
-    viewed(state->device);
-    return open(std::move(state), QString());
-}
 
 namespace {
 
@@ -256,7 +222,9 @@ Result<void> openStreams(AvDecoder::State& s, const QString& name) {
 
 } // namespace
 
-Result<std::unique_ptr<AvDecoder>> AvDecoder::open(std::unique_ptr<State> state, const QString& name) {
+Result<std::unique_ptr<AvDecoder>> AvDecoder::open(std::unique_ptr<QIODevice> song, const QString& name) {
+    auto state = std::make_unique<State>();
+    state->device = std::move(song);
     if (Result<void> opened = openStreams(*state, name); !opened)
         return opened.error();
     std::unique_ptr<AvDecoder> decoder(new AvDecoder(std::move(state)));
@@ -531,4 +499,21 @@ void AvDecoder::scan(std::stop_token stop) {
     seekFrame(was);
 }
 
+namespace {
+
+Result<std::unique_ptr<SongDecoder>> openSong(std::unique_ptr<QIODevice> song, const QString& name) {
+    Result<std::unique_ptr<AvDecoder>> opened = AvDecoder::open(std::move(song), name);
+    if (!opened)
+        return opened.error();
+    return std::unique_ptr<SongDecoder>(std::move(opened).value());
+}
+
+const AvPlugin kTable{openSong};
+
+} // namespace
+
 } // namespace lyalbum::player
+
+extern "C" Q_DECL_EXPORT const void* lyalbumPluginTable(const char* stamp) {
+    return lyalbum::plugins::tableFor(stamp, lyalbum::player::kTable);
+}

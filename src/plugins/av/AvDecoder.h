@@ -4,14 +4,17 @@
 // encoder delay it marks (Opus pre-skip, an M4A edit list or iTunSMPB) is left out, and so is the
 // padding at its end.
 
-#include "SongDecoder.h"
+#include "core/player/SongDecoder.h"
+
+#include <QIODevice>
 
 namespace lyalbum::player {
 
 class AvDecoder : public SongDecoder {
 public:
-    static Result<std::unique_ptr<AvDecoder>> openFile(const QString& path);
-    static Result<std::unique_ptr<AvDecoder>> openBytes(QByteArray bytes);
+    // The song the device shows (through its view, see SongView.h), open for reading; name is told
+    // in a failure.
+    static Result<std::unique_ptr<AvDecoder>> open(std::unique_ptr<QIODevice> song, const QString& name);
     ~AvDecoder() override;
 
     int sampleRate() const override;
@@ -32,7 +35,6 @@ public:
 
 private:
     explicit AvDecoder(std::unique_ptr<State> state);
-    static Result<std::unique_ptr<AvDecoder>> open(std::unique_ptr<State> state, const QString& name);
     // Decodes the next frame of the stream into the pending samples; false at the end.
     bool decodeFrame();
     // Opens the song again from its first byte; false when that fails (the decoder is then unusable).
