@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include <QGuiApplication>
+#include <QImageReader>
 
 namespace lyalbum::ui::pictures {
 
@@ -88,13 +89,33 @@ QString picturePath(Picture picture) {
 
 QImage image(Picture picture, qreal devicePixelRatio) {
     const int scale = effectiveRatio(devicePixelRatio) > 1.0 ? 2 : 1;
-    QImage result(pathAt(picture, scale));
+    // Read as the PNG it is: guessing the format would load every image plugin Qt has.
+    QImageReader reader(pathAt(picture, scale), "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage result = reader.read();
     result.setDevicePixelRatio(scale);
     return result;
 }
 
 QPixmap pixmap(Picture picture, qreal devicePixelRatio) {
     return QPixmap::fromImage(image(picture, devicePixelRatio));
+}
+
+QImage readJpegNamed(const QString& path) {
+    QImageReader reader(path, "jpeg");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    return image.isNull() ? QImage(path) : image;
+}
+
+QIcon programIcon() {
+    QIcon result;
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/lyalbum/desktop/icons/%1.png").arg(side), "png");
+        reader.setAutoDetectImageFormat(false);
+        result.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    return result;
 }
 
 QIcon icon(Picture picture) {

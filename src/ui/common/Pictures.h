@@ -89,6 +89,11 @@ QString picturePath(Picture picture);
 QPixmap pixmap(Picture picture, qreal devicePixelRatio = 0);
 QImage image(Picture picture, qreal devicePixelRatio = 0);
 // Both scales in one icon; for the layout buttons, the selected picture as the On state.
+// A picture named .jpg (the backgrounds): read as a JPEG first, which loads no other image plugin,
+// and by its content when it is something else.
+QImage readJpegNamed(const QString& path);
+// The program's own icon (the window's, the tray's, the about box's), at every size it comes in.
+QIcon programIcon();
 QIcon icon(Picture picture);
 QIcon layoutButtonIcon(char letter); // 'A' … 'D'
 

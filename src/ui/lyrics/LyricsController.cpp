@@ -10,6 +10,7 @@
 #include "core/shell/AppContext.h"
 #include "core/workset/ItemText.h"
 #include "platform/Desktop.h"
+#include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
 
 #include <QClipboard>
@@ -43,7 +44,7 @@ bool LyricsController::following() const {
 
 QImage LyricsController::background() const {
     const QString path = context_.folders().settings() + QStringLiteral("LYXC_background.jpg");
-    return QFileInfo::exists(path) ? QImage(path) : QImage();
+    return QFileInfo::exists(path) ? pictures::readJpegNamed(path) : QImage();
 }
 
 void LyricsController::setLyrics(lyrics::LrcList list) {

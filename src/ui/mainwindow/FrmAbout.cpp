@@ -80,7 +80,7 @@ FrmAbout::FrmAbout(const shell::Folders& folders, Prompts& prompts, platform::De
 
     picIcon = new QLabel(this);
     picIcon->setGeometry(20, 18, 48, 48);
-    picIcon->setPixmap(QIcon(QStringLiteral(":/lyalbum/lyalbum.ico")).pixmap(48, 48));
+    picIcon->setPixmap(pictures::programIcon().pixmap(48, 48));
 
     lblTitle = new QLabel(title, this);
     QFont titleFont = heitiFont(12);

@@ -136,7 +136,7 @@ QImage FrmMain::backgroundPicture() const {
     const QString key = path + u'|' + QString::number(file.size()) + u'|' +
                         QString::number(file.lastModified().toMSecsSinceEpoch());
     if (key != backgroundKey_) {
-        background_ = QImage(path);
+        background_ = pictures::readJpegNamed(path);
         backgroundKey_ = key;
     }
     return background_;

@@ -14,6 +14,7 @@
 #include "ui/common/Canvas.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/NotesBox.h"
+#include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/WindowServices.h"
 #include "ui/lyrics/LyricsPage.h"
@@ -238,7 +239,8 @@ void Viewer::setNotes(int n, const QString& fallback) {
 void Viewer::showLyricsText(const QString& text) {
     lyrics_.setGeometry(area_.geometry());
     const QString background = context_.folders().settings() + QStringLiteral("LYXC_background.jpg");
-    lyrics_.showText(lyricsDisplayLines(text), QFileInfo::exists(background) ? QImage(background) : QImage());
+    lyrics_.showText(lyricsDisplayLines(text),
+                     QFileInfo::exists(background) ? pictures::readJpegNamed(background) : QImage());
     if (!lyricsFolded()) {
         lyrics_.show();
         lyrics_.raise();
