@@ -13,6 +13,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace lyalbum::video {
 namespace {
@@ -247,6 +248,9 @@ VideoEncoder::~VideoEncoder() = default;
 
 Result<std::unique_ptr<VideoEncoder>> VideoEncoder::open(const QString& path,
                                                          const EncoderSettings& settings) {
+    // What goes wrong is told in the result, not printed (libx264 prints its statistics).
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     auto s = std::make_unique<State>();
     const QByteArray url = "file:" + path.toUtf8();
     if (const int e = avformat_alloc_output_context2(&s->format, nullptr, "mp4", url.constData()); e < 0)

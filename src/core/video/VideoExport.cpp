@@ -419,10 +419,12 @@ private:
                 const qint64 inSpan = f - span.firstFrame;
                 const bool fading = previous && inSpan < span.fadeInFrames;
                 const bool fadingOut = f >= fadeOutFrom;
-                // A still photo between fades and lyrics changes is one picture written many times.
+                // A still photo between fades and lyrics changes is one picture written many times,
+                // a second at a time, so that a stop is heard soon.
                 qint64 runEnd = f + 1;
                 if (!fading && !fadingOut && current.isStill())
-                    runEnd = std::min({span.endFrame, fadeOutFrom, std::max(f + 1, lyricsChangeAfter(f))});
+                    runEnd = std::min({span.endFrame, fadeOutFrom, std::max(f + 1, lyricsChangeAfter(f)),
+                                       f + kFramesPerSecond});
                 if (fading) {
                     const PhotoSpan& before = plan_.photos[i - 1];
                     const double beforeAlong =
