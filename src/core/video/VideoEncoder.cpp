@@ -2,6 +2,8 @@
 
 #include "core/common/FileErrors.h"
 
+#include <QThread>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -272,6 +274,9 @@ Result<std::unique_ptr<VideoEncoder>> VideoEncoder::open(const QString& path,
     v->colorspace = AVCOL_SPC_BT709;
     v->color_primaries = AVCOL_PRI_BT709;
     v->color_trc = AVCOL_TRC_BT709;
+    // libx264 keeps frames for each of its threads: past a few threads the memory grows (tens of
+    // megabytes each at 1080p) while still photos gain little speed.
+    v->thread_count = std::clamp(QThread::idealThreadCount() * 3 / 2, 1, 4);
     const bool large = v->width * v->height > 1280 * 720;
     v->level = large ? 40 : 31;
     // The level's largest rate and buffer (High profile), so no frame outgrows what it promises.

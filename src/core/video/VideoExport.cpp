@@ -293,8 +293,8 @@ public:
             return Error{ErrorKind::InvalidInput, QStringLiteral("视频的画面大小不对")};
 
         std::vector<PlannedSong> planned;
-        for (std::size_t i = 0; i < songs_.size(); ++i) {
-            Result<PlannedSong> song = readSong(*songs_[i], static_cast<int>(i));
+        for (const VideoItem* item : songs_) {
+            Result<PlannedSong> song = readSong(*item);
             if (!song)
                 return song.error();
             planned.push_back(std::move(song).value());
@@ -332,8 +332,7 @@ private:
                                 plan_.totalFrames});
     }
 
-    Result<PlannedSong> readSong(const VideoItem& item, int index) {
-        Q_UNUSED(index);
+    Result<PlannedSong> readSong(const VideoItem& item) {
         report({}, item.name, 0, 0);
         if (stop_.stop_requested())
             return stopped();
