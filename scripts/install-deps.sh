@@ -12,7 +12,7 @@ packages=(
   libsodium-dev libmpg123-dev libexif-dev libxcb1-dev zlib1g-dev
   libheif-dev libheif-examples qt6-image-formats-plugins
   libtag1-dev
-  libavformat-dev libavcodec-dev libswresample-dev libavutil-dev libpulse-dev mpg123
+  libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev libpulse-dev mpg123
   libgtest-dev libgmock-dev
   fonts-wqy-microhei fonts-arphic-ukai
   xvfb xauth xcompmgr x11-utils pulseaudio lame ffmpeg

@@ -68,44 +68,6 @@ const char kVerifyHelp[] = "lyalbum-cli verify [--password-stdin] 相册.alb\n"
                            "  检查相册的结构；有密码时再逐个验证每个文件。无密码的相册只能检查结构。\n"
                            "  Check the structure; with the password, authenticate every member.\n";
 
-// Passwords come from standard input, one per line, never from the argument list. A password is
-// text: UTF-8 without NUL, normalised to NFC as the window does, so an album made in one opens in
-// the other whatever form the keyboard gave.
-class PasswordInput {
-public:
-    // The next line without its line end; nothing at the end of input.
-    Result<std::optional<album::SecureBytes>> next() {
-        QByteArray line;
-        int c = 0;
-        bool any = false;
-        while ((c = std::getchar()) != EOF) {
-            any = true;
-            if (c == '\n')
-                break;
-            line.append(static_cast<char>(c));
-        }
-        if (!any)
-            return std::optional<album::SecureBytes>();
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const bool text = !line.contains('\0') && QByteArrayView(line).isValidUtf8();
-        QString typed = text ? QString::fromUtf8(line) : QString();
-        line.fill('\0');
-        if (!text)
-            return Error{ErrorKind::InvalidInput,
-                         QStringLiteral("密码必须是 UTF-8 文字，且不能含有 NUL 字符")};
-        auto secret = album::SecureBytes::fromText(typed);
-        typed.fill(u'\0');
-        return std::optional<album::SecureBytes>(std::move(secret));
-    }
-    // The next password when wanted, else none.
-    Result<std::optional<album::SecureBytes>> nextIf(bool wanted) {
-        if (!wanted)
-            return std::optional<album::SecureBytes>();
-        return next();
-    }
-};
-
 // Scaled photos in unnamed temporary files (O_TMPFILE), reached as /proc/self/fd/N while open.
 class ScaledPhotos {
 public:
@@ -198,30 +160,6 @@ void appendEscaped(QByteArray& out, QByteArrayView utf8) {
         out += utf8;
     else
         out += escaped(QString::fromUtf8(utf8)).toUtf8();
-}
-
-// Reads the index and, for a password album, unlocks it with the password from standard input.
-struct OpenedAlbum {
-    album::AlbumIndex index;
-    album::AlbumKey key;
-    const album::AlbumKey* keyOrNull() const { return key.isValid() ? &key : nullptr; }
-};
-
-Result<OpenedAlbum> openWithPassword(const QString& path, std::optional<album::SecureBytes> password) {
-    auto index = album::readAlbumIndex(path);
-    if (!index)
-        return index.error();
-    if (!index->hasPassword())
-        return OpenedAlbum{std::move(index).value(), {}};
-    if (!password)
-        return album::lockedAlbum();
-    auto key = album::unlockAlbum(index.value(), *password);
-    if (!key)
-        return key.error();
-    auto unlocked = album::unlockIndex(std::move(index).value(), key.value());
-    if (!unlocked)
-        return unlocked.error();
-    return OpenedAlbum{std::move(unlocked).value(), std::move(key).value()};
 }
 
 const QCommandLineOption kPasswordOption(QStringLiteral("password-stdin"));

@@ -71,6 +71,47 @@ int fail(const Error& error) {
     return fail(ExitIoFailure, error.message);
 }
 
+Result<std::optional<album::SecureBytes>> PasswordInput::next() {
+    QByteArray line;
+    int c = 0;
+    bool any = false;
+    while ((c = std::getchar()) != EOF) {
+        any = true;
+        if (c == '\n')
+            break;
+        line.append(static_cast<char>(c));
+    }
+    if (!any)
+        return std::optional<album::SecureBytes>();
+    if (line.endsWith('\r'))
+        line.chop(1);
+    const bool text = !line.contains('\0') && QByteArrayView(line).isValidUtf8();
+    QString typed = text ? QString::fromUtf8(line) : QString();
+    line.fill('\0');
+    if (!text)
+        return Error{ErrorKind::InvalidInput, QStringLiteral("密码必须是 UTF-8 文字，且不能含有 NUL 字符")};
+    auto secret = album::SecureBytes::fromText(typed);
+    typed.fill(u'\0');
+    return std::optional<album::SecureBytes>(std::move(secret));
+}
+
+Result<OpenedAlbum> openWithPassword(const QString& path, std::optional<album::SecureBytes> password) {
+    auto index = album::readAlbumIndex(path);
+    if (!index)
+        return index.error();
+    if (!index->hasPassword())
+        return OpenedAlbum{std::move(index).value(), {}};
+    if (!password)
+        return album::lockedAlbum();
+    auto key = album::unlockAlbum(index.value(), *password);
+    if (!key)
+        return key.error();
+    auto unlocked = album::unlockIndex(std::move(index).value(), key.value());
+    if (!unlocked)
+        return unlocked.error();
+    return OpenedAlbum{std::move(unlocked).value(), std::move(key).value()};
+}
+
 void printLine(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);

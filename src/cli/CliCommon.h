@@ -1,6 +1,7 @@
 #pragma once
 // What every lyalbum-cli command shares: exit codes and the one-line error on standard error.
 
+#include "core/album/AlbumReader.h"
 #include "core/common/Result.h"
 
 #include <QCommandLineParser>
@@ -33,6 +34,29 @@ int fail(int code, const QString& message);
 int fail(const Error& error);
 void printLine(const QString& text); // one line on standard output, UTF-8; the caller escapes
 
+// Passwords come from standard input, one per line, never from the argument list. A password is
+// text: UTF-8 without NUL, normalised to NFC as the window does, so an album made in one opens in
+// the other whatever form the keyboard gave.
+class PasswordInput {
+public:
+    // The next line without its line end; nothing at the end of input.
+    Result<std::optional<album::SecureBytes>> next();
+    // The next password when wanted, else none.
+    Result<std::optional<album::SecureBytes>> nextIf(bool wanted) {
+        if (!wanted)
+            return std::optional<album::SecureBytes>();
+        return next();
+    }
+};
+
+// Reads the index and, for a password album, unlocks it with the password from standard input.
+struct OpenedAlbum {
+    album::AlbumIndex index;
+    album::AlbumKey key;
+    const album::AlbumKey* keyOrNull() const { return key.isValid() ? &key : nullptr; }
+};
+Result<OpenedAlbum> openWithPassword(const QString& path, std::optional<album::SecureBytes> password);
+
 // Each command takes its own arguments (without the command word) and returns the exit code.
 int runMake(const QStringList& args);
 int runList(const QStringList& args);
@@ -42,5 +66,6 @@ int runVerify(const QStringList& args);
 int runResize(const QStringList& args);
 int runId3(const QStringList& args);
 int runLrc(const QStringList& args);
+int runVideo(const QStringList& args);
 
 } // namespace lyalbum::cli

@@ -6,10 +6,12 @@
 #include "core/album/AlbumExtract.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -42,6 +44,9 @@ const char kUsage[] =
     "      封面(宽x高|-)\n"
     "      one line per song: title, artist, album, year, track, genre, milliseconds (as the player\n"
     "      counts them), lyrics, cover\n"
+    "  lyalbum-cli video -o 视频.mp4 [--size 1920x1080|1280x720] [--lyrics drawn|track|none]\n"
+    "                    [--pan-zoom] [--seconds-per-photo N] [--password-stdin] 相册.alb | 文件...\n"
+    "      照片配上歌曲和歌词，做成手机能播放的 MP4 / photos to the songs, with lyrics, as an MP4\n"
     "  lyalbum-cli 命令 --help      每个命令的说明 / help on one command\n"
     "  lyalbum-cli --version        版本 / the version\n"
     "\n"
@@ -96,7 +101,12 @@ int main(int argc, char** argv) {
         std::fputs("lyalbum-cli " LYALBUM_VERSION "\n", stdout);
         return ExitOk;
     }
-    QCoreApplication app(argc, argv);
+    // Lyrics drawn into a video need fonts, which only a GUI application has; it shows no window.
+    const bool video = argc > 1 && std::strcmp(argv[1], "video") == 0;
+    if (video)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app = video ? std::make_unique<QGuiApplication>(argc, argv)
+                                                        : std::make_unique<QCoreApplication>(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty())
@@ -120,5 +130,7 @@ int main(int argc, char** argv) {
         return runTags(args);
     if (command == u"lrc")
         return runLrc(args);
+    if (command == u"video")
+        return runVideo(args);
     return fail(ExitUsage, QStringLiteral("用法错误：未知的命令 %1，用 --help 查看用法").arg(command));
 }

@@ -21,14 +21,14 @@ for file in bin/lyalbum bin/lyalbum-cli share/applications/$id.desktop share/met
 done
 "$usr/bin/lyalbum-cli" --help >/dev/null || fail "the installed lyalbum-cli does not run"
 
-# The song decoders, HEIF and tags are plugins the installed programs find beside them and load on
-# first use; the programs themselves link none of FFmpeg, libheif and TagLib.
-for family in av heif tags; do
+# The song decoders, HEIF, tags and the video writer are plugins the installed programs find beside
+# them and load on first use; the programs themselves link none of FFmpeg, libheif and TagLib.
+for family in av heif tags video; do
   [[ -n $(find "$usr/lib" -path "*/lyalbum/lyalbum_$family.so" -type f) ]] || fail "the $family plugin is not installed"
 done
 for program in lyalbum lyalbum-cli; do
   needed=$(readelf -d "$usr/bin/$program" | grep NEEDED)
-  grep -Eq 'libav|libswresample|libheif|libtag' <<<"$needed" && fail "$program links what its plugins hold: $needed"
+  grep -Eq 'libav|libswresample|libswscale|libx264|libheif|libtag' <<<"$needed" && fail "$program links what its plugins hold: $needed"
 done
 ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=0.5" -metadata title=晴天 "$work/song.flac" &&
   convert -size 64x48 xc:green "$work/photo.png" && heif-enc -q 50 -o "$work/photo.heic" "$work/photo.png" >/dev/null ||
@@ -37,6 +37,8 @@ tags=$("$usr/bin/lyalbum-cli" tags "$work/song.flac" 2>&1)
 [[ $tags == 晴天$'\t'*$'\t'5[0-9][0-9]$'\t'*  ]] || fail "the installed lyalbum-cli does not read a FLAC's tag and length: $tags"
 "$usr/bin/lyalbum-cli" resize --max 16 -o "$work/resized" "$work/photo.heic" >/dev/null 2>&1 &&
   [[ -s $work/resized/photo.jpg ]] || fail "the installed lyalbum-cli does not read a HEIC photo"
+"$usr/bin/lyalbum-cli" video --size 1280x720 --seconds-per-photo 2 -o "$work/photo.mp4" "$work/photo.png" \
+  >/dev/null 2>&1 && [[ -s $work/photo.mp4 ]] || fail "the installed lyalbum-cli does not make a video"
 gzip -t "$usr/share/man/man1/lyalbum-cli.1.gz" || fail "the manual page is not a gzip file"
 
 for size in 16 24 32 48 64 128 256; do

@@ -2,6 +2,7 @@
 #include "core/imaging/HeifPlugin.h"
 #include "core/player/AvPlugin.h"
 #include "core/player/TagsPlugin.h"
+#include "core/video/VideoPlugin.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ const Family kFamilies[] = {
     {player::AvPlugin::kFamily, player::AvPlugin::kStamp},
     {imaging::HeifPlugin::kFamily, imaging::HeifPlugin::kStamp},
     {player::TagsPlugin::kFamily, player::TagsPlugin::kStamp},
+    {video::VideoPlugin::kFamily, video::VideoPlugin::kStamp},
 };
 
 QString libraryIn(const QStringList& folders, const QString& family) {
