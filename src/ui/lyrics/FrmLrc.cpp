@@ -407,4 +407,18 @@ void FrmLrc::runTimersWhileShown() {
     run(*dotTimer_, isVisible());
 }
 
+video::LyricsLook desktopLyricsLook(const shell::SettingsFile& settings) {
+    video::LyricsLook look;
+    const std::optional<qint64> stored1 = shell::colourNumber(settings.read(kSection, u"Color1"));
+    const std::optional<qint64> stored2 = shell::colourNumber(settings.read(kSection, u"Color2"));
+    look.upper = stored1 ? colourOfValue(*stored1) : kDefaultColour1;
+    look.lower = stored2 ? colourOfValue(*stored2) : kDefaultColour2;
+    const std::optional<double> size =
+        shell::numberWithin(settings.read(kSection, u"fontSize"), 0, FrmLrc::kSizeCount - 1);
+    const QFont font = heitiFont(lyricsPointSize(size ? static_cast<int>(*size) : FrmLrc::kDefaultSizeIndex));
+    look.fontFamilies = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    look.pointSize = font.pointSizeF();
+    return look;
+}
+
 } // namespace lyalbum::ui

@@ -5,6 +5,7 @@
 // top, is dragged with the left button and remembers where it was left ("Center", "Top").
 
 #include "core/tasks/Ticker.h"
+#include "core/video/VideoExport.h"
 
 #include <QColor>
 #include <QPointF>
@@ -143,5 +144,8 @@ qint64 colourValue(const QColor& colour);
 QColor colourOfValue(qint64 value);
 // "RGB(255,0,0)".
 QString rgbText(const QColor& colour);
+// The desktop lyrics' colours and font as the settings keep them: how an exported video draws its
+// lyrics.
+video::LyricsLook desktopLyricsLook(const shell::SettingsFile& settings);
 
 } // namespace lyalbum::ui

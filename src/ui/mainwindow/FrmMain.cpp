@@ -31,6 +31,7 @@
 #include "ui/player/PlayerPanel.h"
 #include "ui/shell/TrayIcon.h"
 #include "ui/sleep/SleepMode.h"
+#include "ui/video/VideoExportCommand.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/viewer/Viewer.h"
 #include "ui/workset/ListPanel.h"
@@ -179,6 +180,8 @@ void FrmMain::createControllers(platform::Desktop& desktop, playback::SongPlayer
     openExtractCommands_ = new OpenExtractCommands(albumParts, this);
     makeEditCommands_ = new MakeEditCommands(
         albumParts, *openExtractCommands_, *TxtMemo, [this] { return viewer_->albumNameProposal(); }, this);
+    videoExport_ =
+        new VideoExportCommand(VideoExportParts{*this, workingSet_, context_, prompts_, busy_, *this}, this);
     nowPlaying_ = new player::NowPlaying(this);
     playerPanel_->follow(*nowPlaying_);
     playback_ =
@@ -248,6 +251,13 @@ void FrmMain::connectControls() {
         show();
     });
     connect(menu_.mReleaseFiles, &QAction::triggered, this, [this] { pressToolbarZone(ZoneExtractAll); });
+    connect(menu_.mExportVideo, &QAction::triggered, this, [this] {
+        showWindowNormal(this);
+        videoExport_->exportVideo();
+    });
+    // Greyed while there is nothing to make a video of.
+    connect(menu_.m_Main, &QMenu::aboutToShow, this,
+            [this] { menu_.mExportVideo->setEnabled(videoExport_->available()); });
     connect(menu_.mDisLrc, &QAction::triggered, this, &FrmMain::toggleDesktopLyrics);
     connect(menu_.mDisMain, &QAction::triggered, this, [this] { showWindowNormal(this); });
     connect(menu_.mChgSize, &QAction::triggered, this, &FrmMain::guardBatchResize);

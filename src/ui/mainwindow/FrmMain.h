@@ -66,6 +66,7 @@ class LyricsDownload;
 class AlbumSongDetails;
 class LyricsPage;
 class MakeEditCommands;
+class VideoExportCommand;
 class MemoBox;
 class OpenExtractCommands;
 class PictureArea;
@@ -299,6 +300,7 @@ private:
     Viewer* viewer_ = nullptr;
     OpenExtractCommands* openExtractCommands_ = nullptr;
     MakeEditCommands* makeEditCommands_ = nullptr;
+    VideoExportCommand* videoExport_ = nullptr;
     // What the player is; Playback writes it, the panels and the lyrics draw from it.
     player::NowPlaying* nowPlaying_ = nullptr;
     playback::Playback* playback_ = nullptr;

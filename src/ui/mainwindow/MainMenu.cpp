@@ -8,6 +8,7 @@ MainMenu::MainMenu(QWidget* parent) : m_Main(new QMenu(parent)) {
     mSelPic = m_Main->addAction(QStringLiteral("选照片(音乐等)放入相册..."));
     mOpenXc = m_Main->addAction(QStringLiteral("打开电子相册..."));
     mReleaseFiles = m_Main->addAction(QStringLiteral("从相册中抽出所有照片(音乐)..."));
+    mExportVideo = m_Main->addAction(QStringLiteral("导出视频..."));
     m_Main->addSeparator();
     mMenu = m_Main->addMenu(QStringLiteral("设置"));
     m_Main->addSeparator();

@@ -18,6 +18,7 @@ public:
     QAction* mSelPic = nullptr;
     QAction* mOpenXc = nullptr;
     QAction* mReleaseFiles = nullptr;
+    QAction* mExportVideo = nullptr; // greyed while the working set is empty
     QMenu* mMenu = nullptr;
     QAction* mDisLrc = nullptr;
     // "下载歌词", in the tray's menu and the settings menu: greyed while it has no song it may send

@@ -281,8 +281,8 @@ TEST_F(MainWindowTest, MenuHoldsItsEntriesInOrder) {
     for (QAction* action : window.mainMenu().m_Main->actions())
         captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(captions, (QStringList{"退出", "-", "选照片(音乐等)放入相册...", "打开电子相册...",
-                                     "从相册中抽出所有照片(音乐)...", "-", "设置", "-", "显示/隐藏浮动歌词",
-                                     "下载歌词", "显示主窗口"}));
+                                     "从相册中抽出所有照片(音乐)...", "导出视频...", "-", "设置", "-",
+                                     "显示/隐藏浮动歌词", "下载歌词", "显示主窗口"}));
     QStringList settingsCaptions;
     for (QAction* action : window.mainMenu().mMenu->actions())
         settingsCaptions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
