@@ -20,6 +20,7 @@
 #include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/Twips.h"
+#include "ui/common/ZoneButtons.h"
 #include "ui/lyrics/Compositing.h"
 #include "ui/lyrics/DesktopLyrics.h"
 #include "ui/lyrics/LyricsController.h"
@@ -74,6 +75,36 @@ FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop
     createControllers(desktop, songPlayer, makeTicker, std::move(clock));
     connectControls();
     connectControllers();
+    offerToolbarsToScreenReaders();
+}
+
+void FrmMain::offerToolbarsToScreenReaders() {
+    // The toolbar's commands and the window buttons as buttons, named by their tooltips.
+    std::vector<ZoneButton> commands;
+    for (const int zone : {ZoneAddFiles, ZoneMakeAlbum, ZoneOpenAlbum, ZoneClear, ZoneExtractAll,
+                           ZoneExtractSelected, ZoneSlideshow, ZoneSettings, ZoneHelp}) {
+        commands.push_back(
+            {[this, zone] {
+                 const int width = PicBack->width() / kToolbarZoneCount;
+                 return QRect(zone * width, 0, width, PicBack->height());
+             },
+             [this, zone] {
+                 return toolbarHover(zone, PicBack->width(), slideshowRunning(), selectedItemName()).tooltip;
+             },
+             [this, zone] { pressToolbarZone(zone); }});
+    }
+    offerZonesToScreenReaders(*PicBack, std::move(commands));
+    std::vector<ZoneButton> windowButtons;
+    const StripZone strip[] = {StripZone::Minimise, StripZone::SwitchState, StripZone::Exit};
+    for (int third = 0; third < 3; ++third) {
+        const StripZone zone = strip[third];
+        windowButtons.push_back({[this, third] {
+                                     const int width = PicMM->width() / 3;
+                                     return QRect(third * width, 0, width, PicMM->height());
+                                 },
+                                 [zone] { return stripTooltip(zone); }, [this, zone] { pressStrip(zone); }});
+    }
+    offerZonesToScreenReaders(*PicMM, std::move(windowButtons));
 }
 
 bool FrmMain::slideshowRunning() const {

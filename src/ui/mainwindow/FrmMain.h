@@ -137,6 +137,7 @@ public:
     void hoverToolbar(QPointF position);
     void pressToolbarZone(int zone);
     void pressStrip(StripZone zone);
+    void offerToolbarsToScreenReaders();
     void switchWindowState();
     // The exit command: asks, then ends the program.
     void exitProgram();

@@ -147,3 +147,42 @@ TEST_F(MainWindowTest, EveryClickableLabelIsANamedButtonForScreenReaders) {
         QAccessible::queryAccessibleInterface(control<QWidget>(window, "TxtMemo"))->text(QAccessible::Name),
         u"备注");
 }
+
+// The toolbar and the window-button strip are pictures: to a screen reader each is a tool bar of
+// buttons named by their tooltips, whose press does what a click does.
+TEST_F(MainWindowTest, ToolbarZonesAreNamedButtonsWithAPressAction) {
+    ui::FrmMain& window = start();
+    QAccessibleInterface* toolbar =
+        QAccessible::queryAccessibleInterface(control<QWidget>(window, "PicBack"));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->role(), QAccessible::ToolBar);
+    ASSERT_EQ(toolbar->childCount(), 9);
+    QStringList names;
+    for (int i = 0; i < toolbar->childCount(); ++i) {
+        QAccessibleInterface* zone = toolbar->child(i);
+        ASSERT_NE(zone, nullptr);
+        EXPECT_EQ(zone->role(), QAccessible::Button);
+        EXPECT_EQ(zone->parent(), toolbar);
+        EXPECT_EQ(toolbar->indexOfChild(zone), i);
+        EXPECT_EQ(toolbar->childAt(zone->rect().center().x(), zone->rect().center().y()), zone);
+        names << zone->text(QAccessible::Name);
+        ASSERT_NE(zone->actionInterface(), nullptr);
+    }
+    EXPECT_FALSE(names.contains(QString())) << names.join(u'|').toStdString();
+    EXPECT_EQ(names.removeDuplicates(), 0);
+
+    // The first zone adds files: its press opens the file dialog, as a click does.
+    prompts_.chooseFilesNext({});
+    toolbar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_FALSE(prompts_.entries().empty());
+    EXPECT_EQ(prompts_.entries().back().kind, FakePrompts::Kind::OpenFiles);
+
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(control<QWidget>(window, "PicMM"));
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->childCount(), 3);
+    EXPECT_EQ(strip->child(0)->text(QAccessible::Name), u"最小化窗口");
+    EXPECT_EQ(strip->child(1)->text(QAccessible::Name), u"切换窗口类型");
+    EXPECT_EQ(strip->child(2)->text(QAccessible::Name), u"退出!");
+    strip->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMinimized() || !window.isVisible(); }, 2000));
+}
