@@ -359,3 +359,21 @@ TEST(VideoExport, APasswordAlbumsMembersNeverReachTheDisk) {
     }
     EXPECT_NEAR(probed.videoFrames, 180, 1);
 }
+
+TEST(VideoExport, PanAndZoomMovesOverAPhotoThatOtherwiseStandsStill) {
+    Fixture f;
+    const std::vector<VideoItem> photos{f.items[0], f.items[3]};
+    for (const bool panZoom : {false, true}) {
+        SCOPED_TRACE(panZoom ? "pan and zoom" : "still");
+        video::VideoSettings settings = smallSettings(LyricsChoice::None);
+        settings.panZoom = panZoom;
+        const QString target = f.dir.filePath(panZoom ? "moving.mp4" : "still.mp4");
+        ASSERT_TRUE(video::exportVideo(photos, settings, target, {}, {}).ok());
+        // The first photo alone fills 0 … 3 s: its start and its end.
+        const double similarity = psnr(decodedFrameAt(target, 100), decodedFrameAt(target, 2900));
+        if (panZoom)
+            EXPECT_LT(similarity, 35);
+        else
+            EXPECT_GE(similarity, 45);
+    }
+}
