@@ -8,6 +8,7 @@
 #include "platform/Desktop.h"
 #include "ui/common/DigitKeys.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/Twips.h"
 
@@ -191,6 +192,7 @@ void FrmPsdAdd::createControls() {
     PicTZ1->setArrowType(Qt::DownArrow);
     PicTZ1->setAutoRaise(true);
     PicTZ1->setToolTip(QStringLiteral("为毛要调整？点开看看！"));
+    PicTZ1->setAccessibleName(PicTZ1->toolTip());
     connect(PicTZ1, &QToolButton::clicked, this, &FrmPsdAdd::toggleHelp);
 
     lblTZ1 = new QLabel(QStringLiteral("★一般，照片像素尺寸越大，文件体积越大。如不是特别需要，"
@@ -219,6 +221,15 @@ void FrmPsdAdd::createControls() {
     connect(Command1, &QPushButton::clicked, this, &FrmPsdAdd::pressCancel);
 
     txtName->installEventFilter(this);
+    // Screen readers name the fields by their labels, not by what is typed in them.
+    nameByLabel(*txtName, *Label2);
+    if (QLineEdit* typed = txtName->lineEdit())
+        typed->setAccessibleName(txtName->accessibleName());
+    nameByLabel(*TxtA, *Label1);
+    nameByLabel(*TxtB, *Label3);
+    txtAlbPos->setAccessibleName(QStringLiteral("相册保存的文件夹"));
+    ChkSize->setAccessibleName(QStringLiteral("调整照片尺寸"));
+    TxtSX_max->setAccessibleName(QStringLiteral("照片宽与高的最大尺寸（像素）"));
     choosePassword(false);
 }
 

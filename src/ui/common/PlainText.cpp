@@ -23,4 +23,13 @@ void setPlainToolTip(QWidget& widget, const QString& text) {
     widget.setToolTip(plainToolTip(text));
 }
 
+void nameByLabel(QWidget& field, QLabel& label) {
+    label.setBuddy(&field);
+    QString name = label.text();
+    name.remove(u'★').remove(u'&');
+    while (name.endsWith(u'：') || name.endsWith(u':') || name.endsWith(u' '))
+        name.chop(1);
+    field.setAccessibleName(name.simplified());
+}
+
 } // namespace lyalbum::ui

@@ -17,5 +17,8 @@ void setPlainText(QLabel& label, const QString& text);
 // rich text that shows every character of it.
 QString plainToolTip(const QString& text);
 void setPlainToolTip(QWidget& widget, const QString& text);
+// A field a screen reader names by its label: the label's words without its marks ("★", "：",
+// "&"), and the label points at the field (its mnemonic then moves the focus there).
+void nameByLabel(QWidget& field, QLabel& label);
 
 } // namespace lyalbum::ui

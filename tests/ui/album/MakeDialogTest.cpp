@@ -10,8 +10,10 @@
 
 #include "core/album/AlbumWriter.h"
 #include "ui/album/FrmPsdAdd.h"
+
 #include "ui/album/MakeLocation.h"
 #include "ui/common/Twips.h"
+#include <QAccessible>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -393,6 +395,34 @@ TEST_F(MakeDialog, HelpFoldsOutAndEverythingUnderItFollows) {
     EXPECT_TRUE(d->lblTZ2->isHidden());
     EXPECT_EQ(d->height(), foldedHeight);
     check(3720);
+}
+
+// Every field of the dialog is named for a screen reader by what it asks, never by its content.
+TEST_F(MakeDialog, EveryFieldIsNamedByWhatItAsks) {
+    ui::MakeDialogSetup setup;
+    setup.openedAlbums = {documents_.filePath(QStringLiteral("夏天.alb"))};
+    const auto made = dialog(setup);
+    made->TxtA->setText(QStringLiteral("秘密"));
+    const struct {
+        QWidget* field;
+        const char* name;
+    } fields[] = {
+        {made->txtName, "给相册取个名字"}, {made->TxtA, "添加密码保护"},
+        {made->TxtB, "再输入一次密码"},    {made->txtAlbPos, "相册保存的文件夹"},
+        {made->ChkSize, "调整照片尺寸"},   {made->TxtSX_max, "照片宽与高的最大尺寸（像素）"},
+    };
+    for (const auto& f : fields) {
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(f.field);
+        ASSERT_NE(reader, nullptr);
+        EXPECT_EQ(reader->text(QAccessible::Name), QString::fromUtf8(f.name)) << f.name;
+    }
+    // Every other control that takes the focus has a name of its own too.
+    for (QWidget* widget : made->findChildren<QWidget*>()) {
+        if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(made.get()))
+            continue;
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty())
+            << widget->objectName().toStdString() << " " << widget->metaObject()->className();
+    }
 }
 
 } // namespace
