@@ -134,6 +134,12 @@ void FrmChgName::createControls() {
     Text2->setValidator(new NoteValidator(Text2));
     Text2->setGeometry(twipsRect(kValueLeft, top - 15, kValueWidth, 300));
 
+    // Screen readers name the fields by their labels.
+    nameByLabel(*Text1, *Label1);
+    nameByLabel(*TxtA, *lblA);
+    nameByLabel(*TxtB, *lblB);
+    nameByLabel(*Text2, *Label7);
+
     Command1 = new QPushButton(QStringLiteral("确定(&C)"), this);
     Command2 = new QPushButton(QStringLiteral("取消(&Q)"), this);
     Command1->setGeometry(twipsRect(kWidth - 240 - 1320 - 120 - 1320, kHeight - 240 - 390, 1320, 390));

@@ -146,6 +146,7 @@ FrmPsd::FrmPsd(const QString& displayName, Checker check, Prompts& prompts, cons
     Text1->setAlignment(Qt::AlignCenter);
     Text1->setGeometry(kMargin, 72, 150, 24);
     connect(Text1, &QLineEdit::returnPressed, this, &FrmPsd::confirm);
+    nameByLabel(*Text1, *Label1);
 
     Command1 = new QPushButton(QStringLiteral("确定(&C)"), this);
     Command1->setToolTip(QStringLiteral("确定"));

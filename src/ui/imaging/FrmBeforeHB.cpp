@@ -57,6 +57,9 @@ FrmBeforeHB::FrmBeforeHB(Prompts& prompts, QWidget* mainWindow)
     const int blankWidth = metrics.horizontalAdvance(kBlank);
 
     TxtSX_max = new QLineEdit(QStringLiteral("500"), this);
+    // The box stands in the prompt's blank: a screen reader hears the prompt and its unit.
+    TxtSX_max->setAccessibleName(QString(kPrompt).remove(u'★') + QStringLiteral("（") + kUnit +
+                                 QStringLiteral("）"));
     TxtSX_max->setAlignment(Qt::AlignCenter);
     TxtSX_max->setGeometry(blankLeft + 3, Label5->y() + (Label5->height() - 22) / 2, blankWidth - 6, 22);
     // Only digits are typed here; an input method would bring in characters past the filter.

@@ -10,9 +10,11 @@
 #include "core/album/AlbumWriter.h"
 #include "core/album/Keyring.h"
 #include "ui/album/FrmChgName.h"
+
 #include "ui/album/MakeEditCommands.h"
 #include "ui/common/NotesBox.h"
 #include "ui/workset/WorksetView.h"
+#include <QAccessible>
 
 #include <QDir>
 #include <QLabel>
@@ -141,6 +143,12 @@ TEST_F(EditNames, ADiskFileTakesItsNewNameAndNote) {
         EXPECT_EQ(d.lblPSD->text(), "(尚未添加,请在制作相册时添加)");
         EXPECT_EQ(d.lblMemo->text(), "旧的说明文...");
         EXPECT_EQ(d.Text2->text(), "旧的说明文字");
+        // A screen reader names each field by its label, not by what it holds.
+        for (const auto& [field, name] :
+             {std::pair{d.Text1, "新名称"}, std::pair{d.TxtA, "新密码"}, std::pair{d.TxtB, "再输一次密码"},
+              std::pair{d.Text2, "照片新的文字说明"}})
+            EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
+                      QString::fromUtf8(name));
         EXPECT_FALSE(d.passwordFieldsShown());
         EXPECT_TRUE(d.lblA->isHidden());
         EXPECT_TRUE(d.lblB->isHidden());

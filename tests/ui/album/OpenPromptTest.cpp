@@ -7,8 +7,10 @@
 #include "core/album/SecureBytes.h"
 #include "core/shell/Folders.h"
 #include "ui/album/FrmPsd.h"
+
 #include "ui/album/OpenFolders.h"
 #include "ui/common/ClickableLabel.h"
+#include <QAccessible>
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -71,6 +73,8 @@ TEST_F(PasswordPrompt, ItsFaceAndItsTitleBarMovesTheWindow) {
     EXPECT_EQ(psd->size(), QSize(266, 125));
     EXPECT_TRUE(psd->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(psd->Label1->text(), QStringLiteral("此相册已加锁，请输入密码："));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(psd->Text1)->text(QAccessible::Name),
+              QStringLiteral("此相册已加锁，请输入密码"));
     EXPECT_EQ(psd->Label3->text(), QStringLiteral("岚影音乐电子相册"));
     EXPECT_TRUE(psd->Label3->font().bold());
     EXPECT_EQ(psd->lblXC->text(), QStringLiteral("旅行.alb"));

@@ -4,6 +4,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/imaging/FrmBeforeHB.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,8 @@ TEST_F(FrmBeforeHBTest, ShowsItsTextsOnAFixedDialog) {
     EXPECT_EQ(dialog->Command1->text(), QStringLiteral("确定(&C)"));
     EXPECT_EQ(dialog->Command2->text(), QStringLiteral("取消(&Q)"));
     EXPECT_EQ(box().text(), QStringLiteral("500"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&box())->text(QAccessible::Name),
+              QStringLiteral("宽与高最大尺寸不超过（像素）"));
     EXPECT_EQ(box().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
 
     // The box sits inside the blank of the prompt's line, clear of its words.
