@@ -138,6 +138,7 @@ public:
     void pressToolbarZone(int zone);
     void pressStrip(StripZone zone);
     void offerToolbarsToScreenReaders();
+    void popUpMainMenu();
     void switchWindowState();
     // The exit command: asks, then ends the program.
     void exitProgram();

@@ -46,6 +46,7 @@ void FrmMain::connectDesktop() {
     new PlayerKeys(
         *playback_, [this] { return listPanel_->currentRow(); }, *this);
     installWindowKeys(*this, commandKeys());
+    installBareAltKey(*this, [this] { popUpMainMenu(); });
     connect(viewer_, &Viewer::playPauseKeyPressed, this,
             [this] { playback_->togglePlaying(listPanel_->currentRow()); });
 
@@ -62,12 +63,14 @@ void FrmMain::connectDesktop() {
             [this] { keepAwake_->set(KeepAwake::Reason::SleepMode, sleepMode_->isSet()); });
 }
 
+void FrmMain::popUpMainMenu() {
+    if (!busy_.isBusy())
+        menu_.m_Main->popup(PicBack->mapToGlobal(QPoint(0, PicBack->height())));
+}
+
 std::vector<WindowKey> FrmMain::commandKeys() {
     const auto zone = [this](int which) { return [this, which] { pressToolbarZone(which); }; };
-    const auto mainMenu = [this] {
-        if (!busy_.isBusy())
-            menu_.m_Main->popup(PicBack->mapToGlobal(QPoint(0, PicBack->height())));
-    };
+    const auto mainMenu = [this] { popUpMainMenu(); };
     const auto removeSelected = [this] {
         if (!busy_.isBusy() && listPanel_->currentRow() >= 0)
             worksetView_->removeItem(listPanel_->currentRow());

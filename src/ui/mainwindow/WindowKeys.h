@@ -24,4 +24,8 @@ bool focusEditsText(const QWidget* focus);
 // The keys become shortcuts of window.
 void installWindowKeys(QWidget& window, const std::vector<WindowKey>& keys);
 
+// Alt pressed and let go alone in window runs command, as a menu bar opens on it; Alt with another
+// key, or a click between, does not. Under the same rules as the keys above.
+void installBareAltKey(QWidget& window, std::function<void()> command);
+
 } // namespace lyalbum::ui

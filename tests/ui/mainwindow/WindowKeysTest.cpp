@@ -81,6 +81,21 @@ TEST_F(MainWindowTest, EachCommandKeyDoesWhatItsToolbarCommandDoes) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.mainMenu().m_Main->isVisible(); }, 2000));
         window.mainMenu().m_Main->hide();
     }
+    // Alt alone opens it too; Alt with another key between does not.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyPress(&window, Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(&window, Qt::Key_X, Qt::AltModifier);
+    QTest::keyRelease(&window, Qt::Key_Alt);
+    QTest::qWait(50);
+    EXPECT_FALSE(window.mainMenu().m_Main->isVisible());
+    QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&window, Qt::Key_Alt);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.mainMenu().m_Main->isVisible(); }, 2000));
+    window.mainMenu().m_Main->hide();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 
     // Ctrl+Q: the exit question; No keeps the window.
     prompts_.clear();
