@@ -7,6 +7,7 @@
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/PanelLook.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 
 #include <QButtonGroup>
@@ -68,6 +69,11 @@ FrmColor::FrmColor(FrmLrc& lyrics, shell::SettingsFile& settings, Prompts& promp
     Label2->setGeometry(16, 76, 110, 22);
     Combo1 = named(new QComboBox(this), "Combo1");
     Combo1->setGeometry(130, 76, 90, 22);
+    // Screen readers: the colour swatches are buttons named by the colour they choose, the size box
+    // by its label.
+    PicA->setAccessibleName(QStringLiteral("歌词颜色1"));
+    PicB->setAccessibleName(QStringLiteral("歌词颜色2"));
+    nameByLabel(*Combo1, *Label2);
     fill(Combo1, kListPink);
     for (int k = 1; k <= FrmLrc::kSizeCount; ++k)
         Combo1->addItem(QString::number(k) + QStringLiteral("号"));

@@ -3,9 +3,11 @@
 #include "support/QtPrinters.h"
 
 #include "core/shell/SettingsFile.h"
+#include "ui/common/ClickableLabel.h"
 #include "ui/lyrics/FrmColor.h"
 #include "ui/lyrics/FrmLrc.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +64,20 @@ TEST_F(FrmColorTest, OpensWithTheDesignSettings) {
     EXPECT_EQ(control<QLabel>(*dialog, "lblA")->text(), QStringLiteral("歌词颜色1(RGB(255,0,0))"));
     EXPECT_EQ(control<QLabel>(*dialog, "lblB")->text(), QStringLiteral("歌词颜色2(RGB(255,0,255))"));
     EXPECT_EQ(control<QLabel>(*dialog, "lblC")->text(), QStringLiteral("岚影mp3播放器"));
+    // A screen reader names every control that takes a click or the focus.
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        const bool acts = widget->focusPolicy() != Qt::NoFocus || qobject_cast<ui::ClickableLabel*>(widget);
+        if (acts && widget->isVisibleTo(dialog.get())) {
+            EXPECT_FALSE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name).isEmpty())
+                << widget->objectName().toStdString();
+        }
+    }
+    // A list box is labelled by a relation to its label (its name on Linux is its current entry).
+    const auto labels = QAccessible::queryAccessibleInterface(control<QComboBox>(*dialog, "Combo1"))
+                            ->relations(QAccessible::Label);
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const auto& relation) {
+        return relation.first->text(QAccessible::Name) == QStringLiteral("歌词大小(字号)");
+    }));
     if (!qEnvironmentVariableIsEmpty("LYALBUM_GRAB_DIR"))
         dialog->grab().save(qEnvironmentVariable("LYALBUM_GRAB_DIR") + "/frmcolor.png");
 }
