@@ -114,7 +114,7 @@ void VideoExportCommand::exportVideo() {
     if (parts_.busy.isBusy() || work_.busy())
         return;
     Prompts& prompts = parts_.prompts;
-    const std::vector<video::VideoItem> chosen = items();
+    std::vector<video::VideoItem> chosen = items();
     if (std::none_of(chosen.begin(), chosen.end(), [](const video::VideoItem& item) {
             return item.kind == video::VideoItem::Kind::Photo;
         })) {
@@ -128,10 +128,11 @@ void VideoExportCommand::exportVideo() {
         return;
 
     FrmVideo dialog(&parts_.window);
-    dialog.setChoices(storedSettings());
+    const video::VideoSettings stored = storedSettings();
+    dialog.setChoices(stored);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const video::VideoSettings settings = dialog.choices(storedSettings());
+    const video::VideoSettings settings = dialog.choices(stored);
     storeSettings(settings);
 
     FileDialogRequest request;
@@ -144,16 +145,21 @@ void VideoExportCommand::exportVideo() {
         return;
     if (!target.endsWith(u".mp4", Qt::CaseInsensitive))
         target += u".mp4";
-    exportTo(target, settings);
+    start(std::move(chosen), target, settings);
 }
 
-void VideoExportCommand::exportTo(const QString& target, const video::VideoSettings& chosen) {
+void VideoExportCommand::exportTo(const QString& target, const video::VideoSettings& settings) {
+    start(items(), target, settings);
+}
+
+void VideoExportCommand::start(std::vector<video::VideoItem> items, const QString& target,
+                               const video::VideoSettings& chosen) {
     if (parts_.busy.isBusy() || work_.busy())
         return;
     video::VideoSettings settings = chosen;
     settings.look = desktopLyricsLook(parts_.context.settings());
     settings.lyricsLibrary = parts_.context.folders().lyricsLibrary();
-    auto job = std::make_shared<std::vector<video::VideoItem>>(items());
+    auto job = std::make_shared<const std::vector<video::VideoItem>>(std::move(items));
 
     busy_.emplace(parts_.busy);
     progress_ = new FrmJD(&parts_.window);

@@ -60,6 +60,9 @@ Q_SIGNALS:
 
 private:
     std::vector<video::VideoItem> items() const;
+    // The work on the items taken when the questions were asked (the keys copied then).
+    void start(std::vector<video::VideoItem> items, const QString& target,
+               const video::VideoSettings& settings);
     bool fromPasswordAlbum(const std::vector<video::VideoItem>& items) const;
     video::VideoSettings storedSettings() const;
     void storeSettings(const video::VideoSettings& settings);
