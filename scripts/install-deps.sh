@@ -19,6 +19,7 @@ packages=(
   imagemagick libvips-tools xdotool hyperfine time libimage-exiftool-perl feh
   desktop-file-utils appstream shared-mime-info
   dbus-daemon dbus-bin playerctl
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   dpkg-dev file
 )
 # libFuzzer and the sanitizers' runtimes, only for the fuzz script: the default build needs no clang.

@@ -1,7 +1,11 @@
 #include "ClickableLabel.h"
 
+#include "FocusRing.h"
+
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTextDocumentFragment>
 
 #include <mutex>
@@ -25,8 +29,18 @@ public:
 
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
-        if (action == pressAction() && widget()->isEnabled())
-            static_cast<ClickableLabel*>(widget())->click();
+        if (action != pressAction())
+            return;
+        // After the reader has its answer: a click may open a dialog that waits for the user,
+        // and the reader would hang on its call until then.
+        auto* label = static_cast<ClickableLabel*>(widget());
+        QMetaObject::invokeMethod(
+            label,
+            [label] {
+                if (label->isEnabled())
+                    label->click();
+            },
+            Qt::QueuedConnection);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
@@ -88,6 +102,26 @@ void ClickableLabel::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Q_EMIT doubleClicked();
     event->accept();
+}
+
+void ClickableLabel::keyPressEvent(QKeyEvent* event) {
+    const bool pressKey =
+        event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!pressKey || event->modifiers() != Qt::NoModifier) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        click();
+}
+
+void ClickableLabel::paintEvent(QPaintEvent* event) {
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        drawFocusRing(painter, rect(), palette());
+    }
 }
 
 } // namespace lyalbum::ui

@@ -1,7 +1,8 @@
 #pragma once
 // A label used as a button: the hand cursor while the mouse is over it and no button is down,
 // and a clicked signal. Screen readers see a button named by its tooltip (or its text) with a
-// press action.
+// press action. Given a focus policy, it takes the keyboard's focus, shows the focus ring and is
+// clicked by Space or Enter.
 
 #include <QLabel>
 
@@ -26,6 +27,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The name a screen reader speaks: the accessible name, else the tooltip's words, else the text.

@@ -1,5 +1,7 @@
 #include "PictureControls.h"
 
+#include "FocusRing.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -68,7 +70,13 @@ PictureOption::PictureOption(const QIcon& icon, QWidget* parent) : QAbstractButt
     setIcon(icon);
     setCheckable(true);
     setAutoExclusive(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab (either way) stops at the checked one only; the arrows move among the options.
+    setFocusPolicy(Qt::TabFocus);
+    connect(this, &QAbstractButton::toggled, this, &PictureOption::takeTabIfChecked);
+}
+
+void PictureOption::takeTabIfChecked() {
+    setFocusPolicy(isChecked() ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void PictureOption::paintEvent(QPaintEvent*) {
@@ -76,6 +84,8 @@ void PictureOption::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().color(QPalette::Button));
     const QIcon::State state = isChecked() ? QIcon::On : QIcon::Off;
     icon().paint(&painter, rect(), Qt::AlignCenter, QIcon::Normal, state);
+    if (hasFocus())
+        drawFocusRing(painter, rect(), palette());
 }
 
 } // namespace lyalbum::ui

@@ -59,6 +59,9 @@ class PictureOption : public QAbstractButton {
     Q_OBJECT
 public:
     PictureOption(const QIcon& icon, QWidget* parent = nullptr);
+    // Tab stops at the checked option of a group only: called once the tab order is set, and
+    // whenever the option is checked or unchecked.
+    void takeTabIfChecked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,7 @@
 #include "ThumbLabel.h"
 
+#include "FocusRing.h"
+
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
@@ -99,8 +101,7 @@ void ThumbLabel::paintEvent(QPaintEvent* event) {
     if (!hasFocus())
         return;
     QPainter painter(this);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    drawFocusRing(painter, rect(), palette());
 }
 
 } // namespace lyalbum::ui

@@ -1,7 +1,10 @@
 #include "ZoneButtons.h"
 
+#include "FocusRing.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
 
@@ -11,12 +14,19 @@ namespace lyalbum::ui {
 
 namespace {
 
-// Kept on the picture as a child object: its zones, and the interfaces made for them.
+const QString kZoneListName = QStringLiteral("lyalbumZoneButtons");
+
+// Kept on the picture as a child object: its zones, the one the keys act on, and the interfaces
+// made for screen readers.
 class ZoneList : public QObject {
 public:
-    ZoneList(QWidget& picture, std::vector<ZoneButton> zones) : QObject(&picture), zones_(std::move(zones)) {
-        setObjectName(QStringLiteral("lyalbumZoneButtons"));
+    ZoneList(QWidget& picture, std::vector<ZoneButton> zones, bool wholePicture)
+        : QObject(&picture), picture_(picture), zones_(std::move(zones)), wholePicture_(wholePicture) {
+        setObjectName(kZoneListName);
         ids_.assign(zones_.size(), 0);
+        picture.setFocusPolicy(Qt::TabFocus);
+        ring_ = new FocusRing(picture, [this] { return wholePicture_ ? QRect() : zoneRect(current_); });
+        picture.installEventFilter(this);
     }
     ~ZoneList() override {
         for (const QAccessible::Id id : ids_) {
@@ -26,15 +36,89 @@ public:
     }
 
     const std::vector<ZoneButton>& zones() const { return zones_; }
+    bool wholePicture() const { return wholePicture_; }
     QAccessible::Id& idOf(std::size_t zone) { return ids_[zone]; }
+    int current() const { return current_; }
+    bool hasKeys(std::size_t zone) const { return picture_.hasFocus() && std::size_t(current_) == zone; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &picture_)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            announceCurrent();
+            return false;
+        }
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & ~Qt::KeypadModifier)
+            return false;
+        const int last = int(zones_.size()) - 1;
+        int wanted = current_;
+        switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            wanted = std::max(0, current_ - 1);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            wanted = std::min(last, current_ + 1);
+            break;
+        case Qt::Key_Home:
+            wanted = 0;
+            break;
+        case Qt::Key_End:
+            wanted = last;
+            break;
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (event->type() == QEvent::KeyPress && !key->isAutoRepeat() && picture_.isEnabled())
+                zones_[std::size_t(current_)].press();
+            event->accept();
+            return true;
+        default:
+            return false;
+        }
+        event->accept();
+        if (event->type() == QEvent::KeyPress && wanted != current_) {
+            current_ = wanted;
+            ring_->refresh();
+            announceCurrent();
+        }
+        return true;
+    }
 
 private:
+    QRect zoneRect(int zone) const {
+        return zone >= 0 && std::size_t(zone) < zones_.size() ? zones_[std::size_t(zone)].rect() : QRect();
+    }
+    void announceCurrent();
+
+    QWidget& picture_;
     std::vector<ZoneButton> zones_;
+    bool wholePicture_;
     std::vector<QAccessible::Id> ids_;
+    FocusRing* ring_ = nullptr;
+    int current_ = 0;
 };
 
 ZoneList* zoneListOf(const QObject* picture) {
-    return picture->findChild<ZoneList*>(QStringLiteral("lyalbumZoneButtons"), Qt::FindDirectChildrenOnly);
+    return picture->findChild<ZoneList*>(kZoneListName, Qt::FindDirectChildrenOnly);
+}
+
+// A screen reader's press, carried out after the reader has its answer: a press may open a
+// dialog that waits for the user, and the reader would hang on its call until then.
+void pressLater(QWidget& picture, std::size_t zone) {
+    QMetaObject::invokeMethod(
+        &picture,
+        [picture = &picture, zone] {
+            const ZoneList* list = zoneListOf(picture);
+            if (list && zone < list->zones().size() && picture->isEnabled())
+                list->zones()[zone].press();
+        },
+        Qt::QueuedConnection);
 }
 
 // One zone: a button without an object of its own.
@@ -67,6 +151,9 @@ public:
         QAccessible::State state;
         state.invisible = !picture_ || !picture_->isVisible();
         state.disabled = !picture_ || !picture_->isEnabled();
+        state.focusable = true;
+        const ZoneList* list = picture_ ? zoneListOf(picture_) : nullptr;
+        state.focused = list && list->hasKeys(zone_);
         return state;
     }
     void* interface_cast(QAccessible::InterfaceType type) override {
@@ -76,9 +163,8 @@ public:
 
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& action) override {
-        const ZoneButton* button = zone();
-        if (action == pressAction() && button && picture_->isEnabled())
-            button->press();
+        if (action == pressAction() && picture_)
+            pressLater(*picture_, zone_);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
@@ -124,21 +210,72 @@ public:
         }
         return nullptr;
     }
+    QAccessibleInterface* focusChild() const override {
+        const ZoneList* list = zoneListOf(widget());
+        return list && widget()->hasFocus() ? child(list->current()) : nullptr;
+    }
 };
+
+// A picture that is one button.
+class PictureButtonAccessible : public QAccessibleWidget {
+public:
+    explicit PictureButtonAccessible(QWidget* picture) : QAccessibleWidget(picture, QAccessible::Button) {}
+
+    QString text(QAccessible::Text kind) const override {
+        const ZoneList* list = zoneListOf(widget());
+        if (kind == QAccessible::Name && list)
+            return list->zones().front().name();
+        return QAccessibleWidget::text(kind);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& action) override {
+        if (action == pressAction())
+            pressLater(*widget(), 0);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+};
+
+void ZoneList::announceCurrent() {
+    if (wholePicture_ || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(&picture_);
+    if (QAccessibleInterface* zone = picture ? picture->child(current_) : nullptr) {
+        QAccessibleEvent focus(zone, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
 
 QAccessibleInterface* accessibleOf(const QString&, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && zoneListOf(widget))
-        return new ZonedPictureAccessible(widget); // Qt's accessibility owns it
-    return nullptr;
+    const ZoneList* list = widget ? zoneListOf(widget) : nullptr;
+    if (!list)
+        return nullptr;
+    // Qt's accessibility owns what is returned.
+    if (list->wholePicture())
+        return new PictureButtonAccessible(widget);
+    return new ZonedPictureAccessible(widget);
+}
+
+void offer(QWidget& picture, std::vector<ZoneButton> zones, bool wholePicture) {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(accessibleOf); });
+    new ZoneList(picture, std::move(zones), wholePicture); // a child of the picture
 }
 
 } // namespace
 
-void offerZonesToScreenReaders(QWidget& picture, std::vector<ZoneButton> zones) {
-    static std::once_flag installed;
-    std::call_once(installed, [] { QAccessible::installFactory(accessibleOf); });
-    new ZoneList(picture, std::move(zones)); // a child of the picture
+void offerZonesAsButtons(QWidget& picture, std::vector<ZoneButton> zones) {
+    if (!zones.empty())
+        offer(picture, std::move(zones), false);
+}
+
+void offerAsButton(QWidget& picture, std::function<QString()> name, std::function<void()> press) {
+    offer(picture, {ZoneButton{{}, std::move(name), std::move(press)}}, true);
+}
+
+int keyboardZone(const QWidget& picture) {
+    const ZoneList* list = zoneListOf(&picture);
+    return list ? list->current() : -1;
 }
 
 } // namespace lyalbum::ui

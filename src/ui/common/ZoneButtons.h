@@ -1,7 +1,10 @@
 #pragma once
-// A picture whose zones act as buttons (the toolbar PicBack, the window-button strip PicMM): for a
-// screen reader the picture becomes a tool bar and each zone a button of its own, named by the
-// tooltip the zone shows, with a press action that does what a click on it does.
+// Pictures whose zones act as buttons (the toolbar PicBack, the window-button strip PicMM) and
+// pictures that are one button (the reorder buttons), for the keyboard and for screen readers.
+// The keyboard: Tab stops once at the picture; the arrows, Home and End choose a zone, shown by
+// the focus ring; Space or Enter presses it. A screen reader sees a tool bar whose zones are
+// buttons of their own, named by the tooltip the zone shows, with a press action that does what a
+// click on it does.
 
 #include <QRect>
 #include <QString>
@@ -19,8 +22,14 @@ struct ZoneButton {
     std::function<void()> press;   // what a click on it does
 };
 
-// The zones of picture for screen readers, given once, before anything asks for the picture's
-// accessibility; kept until the picture goes.
-void offerZonesToScreenReaders(QWidget& picture, std::vector<ZoneButton> zones);
+// The zones of picture as buttons, given once, before anything asks for the picture's
+// accessibility (setting its accessible name asks); kept until the picture goes.
+void offerZonesAsButtons(QWidget& picture, std::vector<ZoneButton> zones);
+
+// The whole of picture as one button (its rect is not asked).
+void offerAsButton(QWidget& picture, std::function<QString()> name, std::function<void()> press);
+
+// The zone the keys act on in a picture given above; -1 for any other widget.
+int keyboardZone(const QWidget& picture);
 
 } // namespace lyalbum::ui

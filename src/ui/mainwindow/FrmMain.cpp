@@ -35,6 +35,7 @@
 #include "ui/video/VideoExportCommand.h"
 #include "ui/viewer/PictureArea.h"
 #include "ui/viewer/Viewer.h"
+#include "ui/viewer/ZoomBar.h"
 #include "ui/workset/ListPanel.h"
 #include "ui/workset/ReorderButtons.h"
 #include "ui/workset/ThumbnailStrip.h"
@@ -75,10 +76,11 @@ FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop
     createControllers(desktop, songPlayer, makeTicker, std::move(clock));
     connectControls();
     connectControllers();
-    offerToolbarsToScreenReaders();
+    offerToolbarsAsButtons();
+    orderTabStops();
 }
 
-void FrmMain::offerToolbarsToScreenReaders() {
+void FrmMain::offerToolbarsAsButtons() {
     // The toolbar's commands and the window buttons as buttons, named by their tooltips.
     std::vector<ZoneButton> commands;
     for (const int zone : {ZoneAddFiles, ZoneMakeAlbum, ZoneOpenAlbum, ZoneClear, ZoneExtractAll,
@@ -93,7 +95,8 @@ void FrmMain::offerToolbarsToScreenReaders() {
              },
              [this, zone] { pressToolbarZone(zone); }});
     }
-    offerZonesToScreenReaders(*PicBack, std::move(commands));
+    offerZonesAsButtons(*PicBack, std::move(commands));
+    PicBack->setAccessibleName(QStringLiteral("工具栏"));
     std::vector<ZoneButton> windowButtons;
     const StripZone strip[] = {StripZone::Minimise, StripZone::SwitchState, StripZone::Exit};
     for (int third = 0; third < 3; ++third) {
@@ -104,7 +107,25 @@ void FrmMain::offerToolbarsToScreenReaders() {
                                  },
                                  [zone] { return stripTooltip(zone); }, [this, zone] { pressStrip(zone); }});
     }
-    offerZonesToScreenReaders(*PicMM, std::move(windowButtons));
+    offerZonesAsButtons(*PicMM, std::move(windowButtons));
+    PicMM->setAccessibleName(QStringLiteral("窗口按钮"));
+}
+
+void FrmMain::orderTabStops() {
+    // As the eye reads the window: the toolbar, the list and what moves its rows, the picture and
+    // its note, the player, the layouts; Shift+Tab from the toolbar reaches the window buttons
+    // beside it.
+    std::vector<QWidget*> stops = {PicBack, &listPanel_->listWidget()};
+    const auto add = [&stops](auto&& widgets) { stops.insert(stops.end(), widgets.begin(), widgets.end()); };
+    add(reorderButtons_->tabStops());
+    add(std::initializer_list<QWidget*>{&pictureArea_->picture(), &pictureArea_->zoomBar(), TxtMemo});
+    add(playerPanel_->tabStops());
+    add(std::initializer_list<QWidget*>{OpA, OpB, OpC, OpD, PicMM});
+    for (std::size_t i = 1; i < stops.size(); ++i)
+        setTabOrder(stops[i - 1], stops[i]);
+    for (PictureOption* option : {OpA, OpB, OpC, OpD})
+        option->takeTabIfChecked();
+    listPanel_->listWidget().setFocus();
 }
 
 bool FrmMain::slideshowRunning() const {

@@ -137,7 +137,8 @@ public:
     void hoverToolbar(QPointF position);
     void pressToolbarZone(int zone);
     void pressStrip(StripZone zone);
-    void offerToolbarsToScreenReaders();
+    void offerToolbarsAsButtons();
+    void orderTabStops();
     void popUpMainMenu();
     void switchWindowState();
     // The exit command: asks, then ends the program.

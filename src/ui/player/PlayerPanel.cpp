@@ -201,6 +201,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     paintBackground(lblLRC, QColor(242, 156, 225));
     setTextColour(lblLRC, QColor(200, 40, 90));
     lblLRC->installEventFilter(this);
+    lblLRC->setFocusPolicy(Qt::NoFocus);
     lblLRC->hide();
 
     connect(lblName, &ClickableLabel::pressed, this, &PlayerPanel::songNameClicked);
@@ -208,11 +209,17 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     lblCmd[0]->raise();
 }
 
+std::vector<QWidget*> PlayerPanel::tabStops() const {
+    return {lblCmd[0], lblCmd[1],     lblCmd[2], lblCmd[3], lblCmd[4], LblProgress, lblVol, lbl_RNDmp3,
+            Lbl_DQXH,  lbl_onekeymp3, lblCmd[5], lblCmd[6], lblSleep,  lblFindLrc,  lblName};
+}
+
 ClickableLabel* PlayerPanel::makeLabel(const char* name, const QRect& place, const QString& tooltip) {
     auto* label = new ClickableLabel(this);
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(place);
     label->setToolTip(tooltip);
+    label->setFocusPolicy(Qt::TabFocus);
     return label;
 }
 

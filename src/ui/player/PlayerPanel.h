@@ -17,6 +17,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QLabel;
 
@@ -42,6 +43,9 @@ public:
     void follow(const player::NowPlaying& state);
     void setFace(Face face);
     Face face() const { return face_; }
+
+    // The controls the keyboard's focus goes through, in that order: the transport first.
+    std::vector<QWidget*> tabStops() const;
 
     // The transport state, kept in the tooltip of lblCmd(0): "播放", "暂停" or "继续播放".
     void setTransportState(const QString& tooltip);

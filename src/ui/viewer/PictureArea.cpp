@@ -2,7 +2,9 @@
 
 #include "ZoomBar.h"
 
+#include "ui/common/AccessibleRole.h"
 #include "ui/common/ClickableLabel.h"
+#include "ui/common/FocusRing.h"
 #include "ui/common/PanelLook.h"
 #include "ui/common/PlainText.h"
 
@@ -18,7 +20,10 @@ PictureArea::PictureArea(QWidget* parent) : Canvas(parent) {
     PicShowMe->setObjectName(QStringLiteral("PicShowMe"));
     PicShowMe->setBackColor(kListPink);
     PicShowMe->clear();
-    PicShowMe->setFocusPolicy(Qt::ClickFocus);
+    PicShowMe->setFocusPolicy(Qt::StrongFocus);
+    setAccessibleRole(*PicShowMe, QAccessible::Graphic); // before the name, which asks for the role
+    PicShowMe->setAccessibleName(QStringLiteral("照片"));
+    new FocusRing(*PicShowMe); // a child of the picture
     lbl_playMp3 = new ClickableLabel(PicShowMe);
     lbl_playMp3->setObjectName(QStringLiteral("lbl_playMp3"));
     lbl_playMp3->setAlignment(Qt::AlignCenter);

@@ -69,9 +69,9 @@ Viewer::Viewer(const ViewerPanels& panels, WorksetView& worksetView, workset::Wo
             shownPicturesTaker_->shownPictureDecoded(key);
     });
 
-    // The notes box takes the keyboard only when clicked into, so that the keys reach the picture
-    // instead of typing into the note.
-    notes_.setFocusPolicy(Qt::ClickFocus);
+    // The notes box takes the keyboard only when clicked or tabbed into, never at the start, so
+    // that the keys reach the picture instead of typing into the note.
+    notes_.setFocusPolicy(Qt::StrongFocus);
     list_.watchListKeys(this);
     watchKeys(&area_.picture());
     watchKeys(&notes_);

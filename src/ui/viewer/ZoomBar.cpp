@@ -3,6 +3,7 @@
 #include "ui/common/Fonts.h"
 #include "ui/common/PictureControls.h"
 #include "ui/common/Twips.h"
+#include "ui/common/ZoneButtons.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -101,6 +102,15 @@ ZoomBar::ZoomBar(QWidget* parent) : QWidget(parent) {
     SP2 = new HighlightFrame(this);
     SP2->setAttribute(Qt::WA_TransparentForMouseEvents);
     SP2->hide();
+
+    std::vector<ZoneButton> zones;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        zones.push_back({[this, i] { return buttons_[i]->geometry(); },
+                         [this, i] { return buttons_[i]->toolTip(); },
+                         [this, i] { Q_EMIT commandChosen(kOrder[i]); }});
+    }
+    offerZonesAsButtons(*this, std::move(zones));
+    setAccessibleName(QStringLiteral("缩放"));
 }
 
 QLabel* ZoomBar::button(ZoomCommand command) const {

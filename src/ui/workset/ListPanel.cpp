@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <array>
+
 namespace lyalbum::ui {
 
 ListPanel::ListPanel(QWidget* parent) : Canvas(parent) {
@@ -15,6 +18,7 @@ ListPanel::ListPanel(QWidget* parent) : Canvas(parent) {
     clear();
     List_LST = new QListWidget(this);
     List_LST->setObjectName(QStringLiteral("List_LST"));
+    List_LST->setAccessibleName(QStringLiteral("文件清单"));
     List_LST->setFrameShape(QFrame::NoFrame);
     // Every row is one line: the view lays out 100,000 rows without measuring each.
     List_LST->setUniformItemSizes(true);
@@ -128,6 +132,10 @@ void ListPanel::watchListKeys(QObject* watcher) {
     List_LST->installEventFilter(watcher);
 }
 
+QWidget& ListPanel::listWidget() const {
+    return *List_LST;
+}
+
 bool ListPanel::isList(const QObject* object) const {
     return object == List_LST;
 }
@@ -137,6 +145,15 @@ bool ListPanel::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+            // The reorder buttons' keys: Alt with the keys that move through the list.
+            static const std::array<int, 4> moves = {Qt::Key_Home, Qt::Key_Up, Qt::Key_Down, Qt::Key_End};
+            const auto move = std::find(moves.begin(), moves.end(), key->key());
+            if (move == moves.end())
+                return false;
+            Q_EMIT moveKeyPressed(int(move - moves.begin()));
+            return true;
+        }
         if (key->modifiers() & ~Qt::KeypadModifier)
             return false;
         if (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) {

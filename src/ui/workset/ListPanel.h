@@ -42,6 +42,8 @@ public:
     // The keys typed in the list go to watcher first (the picture's keys work from the list).
     void watchListKeys(QObject* watcher);
     bool isList(const QObject* object) const;
+    // The list itself, where the keyboard's focus stops.
+    QWidget& listWidget() const;
 
 Q_SIGNALS:
     void currentRowChanged(int row);
@@ -54,6 +56,8 @@ Q_SIGNALS:
     void filesDropped(const QStringList& paths);
     // ← and → in the list, without modifiers: −1 or +1.
     void arrowPressed(int direction);
+    // Alt+Home, Alt+↑, Alt+↓, Alt+End in the list: the reorder button 0 … 3 it stands for.
+    void moveKeyPressed(int button);
     void pointerMovedOverList();
     // Delete on a selected row, or "从清单中移除" in the list's context menu.
     void removeRequested(int row);

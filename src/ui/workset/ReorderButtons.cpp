@@ -3,6 +3,7 @@
 #include "ui/common/PictureControls.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/PlainText.h"
+#include "ui/common/ZoneButtons.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -23,12 +24,19 @@ ReorderButtons::ReorderButtons(QWidget* window) : QObject(window) {
             if (event->button() == Qt::LeftButton)
                 Q_EMIT pressed(int(i));
         });
+        offerAsButton(
+            *CmdUpDown[i], [this, i] { return toolTipSource_ ? toolTipSource_(int(i)) : QString(); },
+            [this, i] { Q_EMIT pressed(int(i)); });
     }
 }
 
 void ReorderButtons::place(const std::array<QRect, 4>& areas) {
     for (std::size_t i = 0; i < CmdUpDown.size(); ++i)
         CmdUpDown[i]->setGeometry(areas[i]);
+}
+
+std::array<QWidget*, 4> ReorderButtons::tabStops() const {
+    return {CmdUpDown[0], CmdUpDown[1], CmdUpDown[2], CmdUpDown[3]};
 }
 
 void ReorderButtons::setVisible(bool visible) {

@@ -23,6 +23,8 @@ public:
     // Pixels on the window, buttons 0 … 3.
     void place(const std::array<QRect, 4>& areas);
     void setVisible(bool visible);
+    // Top, up, down, bottom: the order the keyboard's focus goes through them.
+    std::array<QWidget*, 4> tabStops() const;
     // The tool tip of a button, asked for each time it is shown (it names the selected row).
     void setToolTipSource(std::function<QString(int button)> source) { toolTipSource_ = std::move(source); }
 

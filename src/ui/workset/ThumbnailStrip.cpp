@@ -20,6 +20,8 @@ ThumbnailStrip::ThumbnailStrip(QWidget* parent) : Canvas(parent) {
     CmdLeft->setObjectName(QStringLiteral("CmdLeft"));
     CmdRight = new QPushButton(QStringLiteral(">"), this);
     CmdRight->setObjectName(QStringLiteral("CmdRight"));
+    CmdLeft->setAccessibleName(QStringLiteral("上一页缩略图"));
+    CmdRight->setAccessibleName(QStringLiteral("下一页缩略图"));
     QFont arrows = heitiFont(10);
     arrows.setBold(true);
     for (QPushButton* button : {CmdLeft, CmdRight}) {

@@ -42,6 +42,7 @@ WorksetView::WorksetView(ListPanel& list, ThumbnailStrip& strip, ReorderButtons&
             [this](int row, bool ticked) { set_.setTicked(row + 1, ticked); });
     connect(&list_, &ListPanel::filesDropped, this, &WorksetView::dropOnList);
     connect(&list_, &ListPanel::arrowPressed, this, &WorksetView::stepSelection);
+    connect(&list_, &ListPanel::moveKeyPressed, this, &WorksetView::moveSelected);
 
     connect(&strip_, &ThumbnailStrip::pageRequested, this, &WorksetView::pageThumbnails);
     connect(&strip_, &ThumbnailStrip::thumbnailPressed, this, &WorksetView::thumbnailPressed);
@@ -148,7 +149,9 @@ QString WorksetView::moveToolTip(int button) const {
     static const std::array<QString, 4> actions = {
         QStringLiteral("上移至最前"), QStringLiteral("上移一个位置"), QStringLiteral("下移一个位置"),
         QStringLiteral("下移至最后")};
-    return u"将" + list_.currentRowText() + actions.at(std::clamp(button, 0, 3));
+    const QString& action = actions.at(std::clamp(button, 0, 3));
+    const QString row = list_.currentRowText();
+    return row.isEmpty() ? action : u"将" + row + action;
 }
 
 void WorksetView::moveSelected(int button) {

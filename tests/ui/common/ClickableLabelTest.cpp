@@ -65,9 +65,12 @@ TEST_F(ClickableLabelTest, ScreenReadersSeeANamedButtonTheyCanPress) {
     ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     QSignalSpy clicked(&label, &ClickableLabel::clicked);
     actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicked.count(), 0) << "pressed after the reader has its answer";
+    EXPECT_TRUE(clicked.wait(1000));
     EXPECT_EQ(clicked.count(), 1);
     label.setEnabled(false);
     actions->doAction(QAccessibleActionInterface::pressAction());
+    QCoreApplication::processEvents();
     EXPECT_EQ(clicked.count(), 1) << "a disabled one is not pressed";
 }
 

@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, ToolbarZonesAreNamedButtonsWithAPressAction) {
     // The first zone adds files: its press opens the file dialog, as a click does.
     prompts_.chooseFilesNext({});
     toolbar->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    ASSERT_FALSE(prompts_.entries().empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts_.entries().empty(); }, 2000));
     EXPECT_EQ(prompts_.entries().back().kind, FakePrompts::Kind::OpenFiles);
 
     QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(control<QWidget>(window, "PicMM"));
