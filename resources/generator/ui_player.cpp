@@ -11,13 +11,6 @@ namespace ui_pictures {
 
 namespace {
 
-// A small word printed on the face, centred in r.
-void word(QPainter& p, const QRectF& r, const QString& text, const QColor& colour, qreal pixels = 9) {
-    p.setFont(pixelFont(pixels));
-    p.setPen(colour);
-    p.drawText(r, Qt::AlignCenter, text);
-}
-
 // A sunken groove a thumb slides along.
 void groove(QPainter& p, const QRectF& r) {
     p.setPen(QPen(QColor(150, 60, 160), 1));
@@ -86,15 +79,12 @@ void paintPlayerFace(QPainter& p, bool playing) {
     p.setPen(QPen(QColor(255, 255, 255, 160), 1));
     p.drawRoundedRect(QRectF(5.5, 3.5, 67, 14), 3, 3);
 
-    // Mode words: random, single-track loop, one-key playlist; the marks of lbl_RNDmp3 and
-    // SP_mp3 are drawn by the labels themselves, under the words.
-    const QColor wordColour(92, 28, 112);
-    word(p, QRectF(76, 3, 22, 12), QStringLiteral("随机"), wordColour);
-    word(p, QRectF(102, 3, 22, 12), QStringLiteral("循环"), wordColour);
+    // The mode words (random, single-track loop, one-key playlist) and the player's name are
+    // printed by the panel at the screen's own pixels: a word scaled with the picture to 1.25
+    // or 1.5 smears. The marks of lbl_RNDmp3 and SP_mp3 are drawn by the labels themselves.
     p.setPen(QPen(QColor(176, 96, 190), 1));
     p.setBrush(QColor(255, 240, 252));
     p.drawRoundedRect(QRectF(127.5, 3.5, 21, 12), 3, 3);
-    word(p, QRectF(127, 3, 22, 13), QStringLiteral("一键"), kAccent);
     // Two small switch frames for the lyrics labels lblCmd(5) and lblCmd(6).
     for (const qreal x : {152.5, 164.5}) {
         p.setPen(QPen(QColor(176, 96, 190), 1));
@@ -150,13 +140,13 @@ void paintPlayerFace(QPainter& p, bool playing) {
     p.setBrush(kAccent);
     p.drawPath(shapes::placed(shapes::beamedNotes(), {118, 53}, 0.075));
 
-    // The foot of the panel: a quiet line and the player's name; the lyrics labels go right.
+    // The foot of the panel: a quiet line and the note before the player's name; the lyrics
+    // labels go right.
     p.setPen(QPen(QColor(255, 255, 255, 170), 1));
     p.drawLine(QPointF(8, 67.5), QPointF(169, 67.5));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(150, 60, 190, 150));
     p.drawPath(shapes::placed(shapes::beamedNotes(), {9, 69.5}, 0.09));
-    word(p, QRectF(19, 68, 60, 12), QStringLiteral("岚影播放器"), QColor(150, 60, 190), 8.5);
 }
 
 } // namespace ui_pictures

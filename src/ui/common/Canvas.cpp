@@ -89,6 +89,17 @@ void Canvas::printText(const QString& text) {
     updateInSight();
 }
 
+void Canvas::printTextIn(const QRectF& box, Qt::Alignment alignment, const QString& text) {
+    followSize();
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(printFont_);
+    painter.setPen(foreColor_);
+    painter.drawText(box, int(alignment), text);
+    painter.end();
+    updateInSight();
+}
+
 void Canvas::setPrintPosition(const QPointF& position) {
     printPosition_ = position;
 }

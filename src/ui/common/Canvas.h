@@ -33,6 +33,9 @@ public:
     // Prints text at the current print position with the print font and fore colour; the
     // position then moves to the start of the next line, as a picture box does.
     void printText(const QString& text);
+    // Prints text aligned in box (pixels) with the print font and fore colour; the print
+    // position stays where it was.
+    void printTextIn(const QRectF& box, Qt::Alignment alignment, const QString& text);
     void setPrintPosition(const QPointF& position);
     QPointF printPosition() const;
     // Width and height text would take in the print font, in pixels.

@@ -22,6 +22,8 @@ using namespace player;
 
 const QColor kInk(92, 28, 112);
 const QColor kAccent(226, 40, 170);
+const QColor kModeWord(92, 28, 112);
+const QColor kPlayerName(150, 60, 190);
 
 QFont pixelFont(int pixels, bool bold = false) {
     QFont font = heitiFont(7.5);
@@ -289,6 +291,23 @@ void PlayerPanel::setFace(Face face) {
     face_ = face;
     setPicture(pictures::image(facePicture(face), devicePixelRatioF()));
     clear();
+    // The face's words, printed at the screen's own pixels: a word in the picture, scaled with it
+    // to 1.25 or 1.5, smears.
+    const struct {
+        QRectF box;
+        const char16_t* text;
+        QColor colour;
+    } words[] = {
+        {{76, 3, 22, 12}, u"随机", kModeWord},
+        {{102, 3, 22, 12}, u"循环", kModeWord},
+        {{127, 3, 22, 13}, u"一键", kAccent},
+        {{19, 68, 60, 12}, u"岚影播放器", kPlayerName},
+    };
+    setPrintFont(pixelFont(9));
+    for (const auto& word : words) {
+        setForeColor(word.colour);
+        printTextIn(word.box, Qt::AlignCenter, QString::fromUtf16(word.text));
+    }
 }
 
 void PlayerPanel::setSleepLabel(const QString& caption, const QString& tooltip) {
