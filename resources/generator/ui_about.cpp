@@ -13,15 +13,6 @@ namespace {
 constexpr qreal kWidth = 180;
 constexpr qreal kScene = 180;
 
-void paintCaption(QPainter& p, qreal top, const QString& title, const QString& line) {
-    p.setFont(pixelFont(15));
-    p.setPen(kInk);
-    p.drawText(QRectF(0, top + 132, kWidth, 20), Qt::AlignCenter, title);
-    p.setFont(pixelFont(11));
-    p.setPen(QColor(150, 80, 170));
-    p.drawText(QRectF(0, top + 153, kWidth, 16), Qt::AlignCenter, line);
-}
-
 void paintFramedPhoto(QPainter& p, QPointF centre, QSizeF size, qreal angle, const QColor& sky,
                       const QColor& hill) {
     p.save();
@@ -66,7 +57,6 @@ void paintAlbumScene(QPainter& p, qreal top) {
     heart.cubicTo(74, top + 106, 80, top + 94, 90, top + 102);
     heart.cubicTo(100, top + 94, 106, top + 106, 90, top + 118);
     p.drawPath(heart);
-    paintCaption(p, top, QStringLiteral("电子相册制作机"), QStringLiteral("照片音乐，装进一个相册"));
 }
 
 void paintMusicScene(QPainter& p, qreal top) {
@@ -93,10 +83,6 @@ void paintMusicScene(QPainter& p, qreal top) {
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawPath(shapes::placed(shapes::beamedNotes(), {112, top + 22}, 0.55, 8));
-    p.setFont(pixelFont(12));
-    p.setPen(QColor(200, 90, 210));
-    p.drawText(QRectF(0, top + 104, kWidth, 18), Qt::AlignCenter, QStringLiteral("♪ 歌声随着字幕走 ♪"));
-    paintCaption(p, top, QStringLiteral("桌面歌词mp3播放器"), QStringLiteral("边看照片，边听歌"));
 }
 
 void paintSafeScene(QPainter& p, qreal top) {
@@ -133,11 +119,11 @@ void paintSafeScene(QPainter& p, qreal top) {
     p.drawEllipse(dial, 2.5, 2.5);
     p.setBrush(QColor(255, 230, 250));
     p.drawRoundedRect(QRectF(door.right() - 6, dial.y() - 10, 3, 20), 1.5, 1.5);
-    paintCaption(p, top, QStringLiteral("文件保险箱"), QStringLiteral("有密码，只有您能打开"));
 }
 
 } // namespace
 
+// The captions under each scene are printed by the about window at the screen's own pixels.
 void paintAboutScroll(QPainter& p) {
     QLinearGradient bg(0, 0, 0, 3 * kScene);
     bg.setColorAt(0, QColor(255, 255, 255));

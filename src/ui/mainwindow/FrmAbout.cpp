@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVersionNumber>
 
@@ -44,6 +45,56 @@ ClickableLabel* makeLink(const QString& text, const QString& tooltip, QWidget* p
     link->adjustSize();
     return link;
 }
+
+QFont pixelFont(int pixels) {
+    QFont font = heitiFont(9);
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+QImage aboutScroll(qreal ratio) {
+    // The scenes are a picture; their words are printed here, at the screen's own pixels (a word
+    // scaled with the picture to 1.25 or 1.5 smears).
+    const QSize logical = pictures::kAboutScrollSize;
+    QImage scroll((QSizeF(logical) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    scroll.setDevicePixelRatio(ratio);
+    scroll.fill(Qt::white);
+    QPainter painter(&scroll);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(logical)),
+                      pictures::image(pictures::Picture::AboutScroll, ratio));
+    const qreal scene = logical.height() / 3.0;
+    const QColor ink(92, 28, 112);
+    const QColor soft(150, 80, 170);
+    const struct {
+        const char16_t* title;
+        const char16_t* line;
+    } captions[] = {
+        {u"电子相册制作机", u"照片音乐，装进一个相册"},
+        {u"桌面歌词mp3播放器", u"边看照片，边听歌"},
+        {u"文件保险箱", u"有密码，只有您能打开"},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const qreal top = i * scene;
+        painter.setFont(pixelFont(15));
+        painter.setPen(ink);
+        painter.drawText(QRectF(0, top + 132, logical.width(), 20), Qt::AlignCenter,
+                         QString::fromUtf16(captions[i].title));
+        painter.setFont(pixelFont(11));
+        painter.setPen(soft);
+        painter.drawText(QRectF(0, top + 153, logical.width(), 16), Qt::AlignCenter,
+                         QString::fromUtf16(captions[i].line));
+    }
+    painter.setFont(pixelFont(12));
+    painter.setPen(QColor(200, 90, 210));
+    painter.drawText(QRectF(0, scene + 104, logical.width(), 18), Qt::AlignCenter,
+                     QStringLiteral("♪ 歌声随着字幕走 ♪"));
+    return scroll;
+}
+
+namespace {
 
 QString versionText() {
     const QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
@@ -110,7 +161,7 @@ FrmAbout::FrmAbout(const shell::Folders& folders, Prompts& prompts, platform::De
     PicK->setPalette(white);
     PicK->setAutoFillBackground(true);
     PicTu = new QLabel(PicK);
-    PicTu->setPixmap(pictures::pixmap(pictures::Picture::AboutScroll));
+    PicTu->setPixmap(QPixmap::fromImage(aboutScroll(devicePixelRatioF())));
     PicTu->setGeometry(QRect(QPoint(0, kScrollRestart), pictures::kAboutScrollSize));
 
     lblQ1 = makeLink(QStringLiteral("常见问题1"), QStringLiteral("查看常见问题！"), this);

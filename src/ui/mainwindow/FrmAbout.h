@@ -5,6 +5,7 @@
 #include "core/tasks/Ticker.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QString>
 #include <QUrl>
 
@@ -34,6 +35,9 @@ struct AboutLinks {
     QUrl moreQuestions; // 常见问题2
 };
 AboutLinks aboutLinks(const QString& helpPagePath);
+
+// The picture PicTu scrolls through, at a screen's ratio of device pixels, its words printed.
+QImage aboutScroll(qreal ratio);
 
 class FrmAbout : public QDialog {
     Q_OBJECT

@@ -3,6 +3,7 @@
 // are printed at the screen's pixels instead of being scaled with a picture.
 #include "ui/common/Pictures.h"
 #include "ui/common/ScreenPixels.h"
+#include "ui/mainwindow/FrmAbout.h"
 #include "ui/player/PlayerPanel.h"
 
 #include <QGuiApplication>
@@ -66,4 +67,20 @@ TEST(ScaledScreen, ThePlayersWordsArePrintedAtTheScreensPixels) {
     EXPECT_EQ(printed.size(), (QSizeF(panel.size()) * qApp->devicePixelRatio()).toSize());
     for (const QRect& box : kWordBoxes)
         EXPECT_GT(strongestEdge(printed, box), 60) << "no word printed in " << box.x() << "," << box.y();
+}
+
+// The about window's scroll: scenes without words, the captions printed at the screen's pixels.
+TEST(ScaledScreen, TheAboutScrollsCaptionsArePrintedAtTheScreensPixels) {
+    // The title and the line of each of the three scenes, and the music scene's motto.
+    const QRect captions[] = {{40, 136, 100, 12}, {40, 156, 100, 9}, {40, 316, 100, 12}, {40, 336, 100, 9},
+                              {40, 496, 100, 12}, {40, 516, 100, 9}, {40, 287, 100, 12}};
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QImage bare = pictures::image(pictures::Picture::AboutScroll, ratio);
+        for (const QRect& box : captions)
+            EXPECT_LT(strongestEdge(bare, box), 40) << "a word in the picture at " << ratio << "×";
+    }
+    const QImage printed = aboutScroll(qApp->devicePixelRatio());
+    EXPECT_EQ(printed.size(), (QSizeF(pictures::kAboutScrollSize) * qApp->devicePixelRatio()).toSize());
+    for (const QRect& box : captions)
+        EXPECT_GT(strongestEdge(printed, box), 60) << "no caption printed at " << box.y();
 }
