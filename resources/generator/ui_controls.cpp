@@ -43,8 +43,9 @@ void paintSheet(QPainter& p) {
     p.drawPath(corner);
 }
 
-// The coloured band across the bottom of a sheet with the file kind's short name.
-void paintSheetBand(QPainter& p, const QColor& from, const QColor& to, const QString& text) {
+// The coloured band across the bottom of a sheet; the program prints the file kind's short name
+// in it at the screen's own pixels.
+void paintSheetBand(QPainter& p, const QColor& from, const QColor& to) {
     const QRectF band(4.5, 29.5, 31, 11);
     QLinearGradient g(0, band.top(), 0, band.bottom());
     g.setColorAt(0, from);
@@ -52,11 +53,6 @@ void paintSheetBand(QPainter& p, const QColor& from, const QColor& to, const QSt
     p.setPen(QPen(QColor(255, 255, 255), 1));
     p.setBrush(g);
     p.drawRoundedRect(band, 2, 2);
-    QFont font = pixelFont(9, true);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(band.adjusted(0, 0, 0, 0.5), Qt::AlignCenter, text);
 }
 
 void paintTextLines(QPainter& p, const QColor& colour, qreal top, int count) {
@@ -183,7 +179,7 @@ void paintMusicIcon(QPainter& p) {
     p.setBrush(fill);
     p.drawPath(shapes::placed(shapes::beamedNotes(), {13.5, 9}, 0.21));
     // The band is left empty: the program prints the song's format in it ("MP3", "FLAC" …).
-    paintSheetBand(p, QColor(255, 96, 222), QColor(214, 40, 190), QString());
+    paintSheetBand(p, QColor(255, 96, 222), QColor(214, 40, 190));
 }
 
 void paintLyricsIcon(QPainter& p) {
@@ -192,13 +188,13 @@ void paintLyricsIcon(QPainter& p) {
     p.setPen(Qt::NoPen);
     p.setBrush(kAccent);
     p.drawPath(shapes::placed(shapes::beamedNotes(), {27, 18}, 0.09));
-    paintSheetBand(p, QColor(176, 96, 230), QColor(120, 48, 186), QStringLiteral("LRC"));
+    paintSheetBand(p, QColor(176, 96, 230), QColor(120, 48, 186));
 }
 
 void paintOtherFileIcon(QPainter& p) {
     paintSheet(p);
     paintTextLines(p, QColor(214, 170, 224), 11, 4);
-    paintSheetBand(p, QColor(214, 170, 226), QColor(170, 120, 196), QStringLiteral("···"));
+    paintSheetBand(p, QColor(214, 170, 226), QColor(170, 120, 196));
 }
 
 void paintTipBubble(QPainter& p) {

@@ -129,10 +129,18 @@ QImage kindIcon(workset::ItemKind kind, QStringView name, qreal ratio) {
         return {};
     }
     QImage image = pictures::image(icon, ratio);
-    if (icon != Picture::MusicIcon)
-        return image;
-    // The music icon's band is left empty for the format: printed in the band's own font, in
-    // logical pixels (the painter follows the picture's ratio).
+    // The bands are left empty for their words, printed here at the screen's own ratio: a word
+    // scaled with the picture to 1.25 or 1.5 smears.
+    if (ratio > 0 && image.devicePixelRatio() != ratio) {
+        const QSizeF logical = image.deviceIndependentSize();
+        image = image.scaled((logical * ratio).toSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.setDevicePixelRatio(ratio);
+    }
+    QString word = QStringLiteral("···");
+    if (icon == Picture::MusicIcon)
+        word = songFormatLabel(name);
+    else if (icon == Picture::LyricsIcon)
+        word = QStringLiteral("LRC");
     const QRectF band(4.5, 29.5, 31, 11);
     QFont font(kHeiti);
     font.setPixelSize(9);
@@ -142,7 +150,7 @@ QImage kindIcon(workset::ItemKind kind, QStringView name, qreal ratio) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    painter.drawText(band.adjusted(0, 0, 0, 0.5), Qt::AlignCenter, songFormatLabel(name));
+    painter.drawText(band.adjusted(0, 0, 0, 0.5), Qt::AlignCenter, word);
     return image;
 }
 

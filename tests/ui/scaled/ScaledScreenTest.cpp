@@ -5,6 +5,7 @@
 #include "ui/common/ScreenPixels.h"
 #include "ui/mainwindow/FrmAbout.h"
 #include "ui/player/PlayerPanel.h"
+#include "ui/workset/ThumbnailPainter.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -83,4 +84,23 @@ TEST(ScaledScreen, TheAboutScrollsCaptionsArePrintedAtTheScreensPixels) {
     EXPECT_EQ(printed.size(), (QSizeF(pictures::kAboutScrollSize) * qApp->devicePixelRatio()).toSize());
     for (const QRect& box : captions)
         EXPECT_GT(strongestEdge(printed, box), 60) << "no caption printed at " << box.y();
+}
+
+// The kind icons of songs, lyrics and other files: the bands' words printed at the screen's pixels.
+TEST(ScaledScreen, TheKindIconsWordsArePrintedAtTheScreensPixels) {
+    const QRect band(7, 31, 26, 7);
+    for (const pictures::Picture icon :
+         {pictures::Picture::MusicIcon, pictures::Picture::LyricsIcon, pictures::Picture::OtherFileIcon}) {
+        for (const qreal ratio : {1.0, 2.0})
+            EXPECT_LT(strongestEdge(pictures::image(icon, ratio), band), 40) << "a word in the picture";
+    }
+    const qreal ratio = qApp->devicePixelRatio();
+    for (const auto& [kind, name] :
+         {std::pair{workset::ItemKind::Music, u"歌.flac"}, std::pair{workset::ItemKind::Lyrics, u"歌.lrc"},
+          std::pair{workset::ItemKind::Other, u"合同.doc"}}) {
+        const QImage icon = kindIcon(kind, QStringView(name), ratio);
+        EXPECT_DOUBLE_EQ(icon.devicePixelRatio(), ratio);
+        EXPECT_EQ(icon.size(), (QSizeF(pictures::kKindIconSize) * ratio).toSize());
+        EXPECT_GT(strongestEdge(icon, band), 60) << QString::fromUtf16(name).toStdString();
+    }
 }
