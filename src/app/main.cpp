@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     QApplication app(argumentCount, qtArguments.data());
     lyalbum::ui::nameApplication(QStringLiteral(LYALBUM_VERSION));
     lyalbum::ui::installFontSubstitutions();
+    lyalbum::ui::keepDefaultFontToTheLayouts();
     // Qt's own buttons and dialogs (是/否, the file dialog) speak the program's language.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -274,7 +274,27 @@ void FrmPsdAdd::activate() {
         Op3->setText(drive);
         Op3->setEnabled(true);
     }
+    fitFirstLocationRow();
     restoreLocation();
+}
+
+void FrmPsdAdd::fitFirstLocationRow() {
+    // The first row's options side by side as their captions need, not at the places made for
+    // a short drive name: "(没有可用的固定磁盘)" did not fit the room left of the frame's edge.
+    // Where it still does not fit (larger fonts), it follows Op4 on the second row.
+    const int gap = twipsToPixels(120);
+    const int rowEnd = PicSaveWhere->width() - 2;
+    const auto besides = [gap](QRadioButton* option, int left) {
+        option->setGeometry(left, option->y(), option->sizeHint().width(), option->height());
+        return option->geometry().right() + 1 + gap;
+    };
+    const int afterOp2 = besides(Op2, besides(Op1, Op1->x()));
+    const int afterOp4 = besides(Op4, Op4->x());
+    const int needed = Op3->sizeHint().width();
+    const bool secondRow = afterOp2 + needed > rowEnd && afterOp4 + needed <= rowEnd;
+    const int left = secondRow ? afterOp4 : afterOp2;
+    Op3->setGeometry(left, (secondRow ? Op4 : Op2)->y(), std::max(0, rowEnd - left),
+                     std::max(Op3->sizeHint().height(), Op2->height()));
 }
 
 void FrmPsdAdd::restoreLocation() {

@@ -54,6 +54,8 @@ public:
     // fixed drive; disabled when there is none), the focus in txtName and the remembered
     // location. The make command runs it before showing.
     void activate();
+    // Op1 … Op3 side by side as wide as their captions are (Op3's changes with the drive).
+    void fitFirstLocationRow();
 
     // The buttons and events, for the window and for tests alike.
     void pressOk();

@@ -1,5 +1,7 @@
 #include "Fonts.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 namespace lyalbum::ui {
@@ -17,8 +19,29 @@ void installFontSubstitutions() {
 
 QFont heitiFont(qreal pointSize) {
     QFont font(kHeiti);
-    font.setPointSizeF(pointSize);
+    setDesignPointSize(font, pointSize);
     return font;
+}
+
+qreal designTextScale() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return dpi > 97.0 ? 96.0 / dpi : 1.0;
+}
+
+void setDesignPointSize(QFont& font, qreal pointSize) {
+    font.setPointSizeF(pointSize * designTextScale());
+}
+
+void keepDefaultFontToTheLayouts() {
+    const qreal scale = designTextScale();
+    if (scale == 1.0)
+        return;
+    QFont font = QGuiApplication::font();
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * scale);
+        QGuiApplication::setFont(font);
+    }
 }
 
 } // namespace lyalbum::ui

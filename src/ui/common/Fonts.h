@@ -16,4 +16,16 @@ void installFontSubstitutions();
 // "黑体" at a point size (the main window uses 7.5).
 QFont heitiFont(qreal pointSize);
 
+// The windows are laid out for text at 96 dots per inch of their logical pixels. A desktop that
+// makes text larger by a font DPI while the screen scale stays 1 (Qt's scaling switched off)
+// would cut every caption in them; their point sizes are then taken smaller by this factor so
+// the text keeps the size the layout gives it. 1 everywhere else (a font DPI that Qt turns into
+// a screen scale enlarges the whole window instead).
+qreal designTextScale();
+void setDesignPointSize(QFont& font, qreal pointSize);
+
+// The application's default font at the size the layouts were made for. Call once after the
+// application object exists and before any window is made.
+void keepDefaultFontToTheLayouts();
+
 } // namespace lyalbum::ui

@@ -1,5 +1,6 @@
 #include "LyricsPage.h"
 
+#include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
 
 #include <QLabel>
@@ -29,7 +30,7 @@ void showLine(QLabel* label, const QString& text) {
 
 void setSize(QLabel* label, int points, bool bold) {
     QFont font = label->font();
-    font.setPointSize(points);
+    setDesignPointSize(font, points);
     font.setBold(bold);
     label->setFont(font);
 }
@@ -54,7 +55,7 @@ LyricsPage::LyricsPage(QWidget* parent) : Canvas(parent) {
 void LyricsPage::placeLines(int lineWidth) {
     QLabel* firstLine = lblShowLrc.front();
     QFont lyricFont = firstLine->font();
-    lyricFont.setPointSize(12);
+    setDesignPointSize(lyricFont, 12);
     lyricFont.setBold(false);
     firstLine->setFont(lyricFont);
     QPalette lyricColour = firstLine->palette();
@@ -80,7 +81,7 @@ void LyricsPage::showText(const QStringList& lines, const QImage& background) {
         drawImage(background);
 
     QFont font = lblShowLrc.front()->font();
-    font.setPointSize(12);
+    setDesignPointSize(font, 12);
     font.setBold(false);
     setPrintFont(font);
     setForeColor(kLyricsInk);
@@ -156,7 +157,7 @@ void LyricsPage::showUntimedLyrics(const QStringList& lines, const QImage& backg
 int LyricsPage::lineHeight() const {
     // The height of the title label at the lines' size, 10 points, as the layout measures it.
     QFont font = lblShowLrc.front()->font();
-    font.setPointSize(10);
+    setDesignPointSize(font, 10);
     font.setBold(false);
     return std::max(1, QFontMetrics(font).height());
 }

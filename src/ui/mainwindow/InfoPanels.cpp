@@ -1,5 +1,7 @@
 #include "InfoPanels.h"
 
+#include "ui/common/Fonts.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -49,7 +51,7 @@ public:
         if (fontInstalled(family))
             font_.setFamily(family);
     }
-    void setSize(qreal points) { font_.setPointSizeF(points); }
+    void setSize(qreal points) { setDesignPointSize(font_, points); }
     void setBold(bool bold) { font_.setBold(bold); }
     void setUnderline(bool underline) { font_.setUnderline(underline); }
     void setColor(const QColor& color) { color_ = color; }

@@ -1,5 +1,6 @@
 #include "TitleBand.h"
 
+#include "ui/common/Fonts.h"
 #include "ui/common/Twips.h"
 
 #include <QBitmap>
@@ -29,7 +30,7 @@ int titleBandHeight() {
 QImage drawTitleBand(int widthPixels, const QString& title, const QFont& font, const QImage& icon,
                      qreal devicePixelRatio) {
     QFont titleFont = font;
-    titleFont.setPointSizeF(13);
+    setDesignPointSize(titleFont, 13);
     const QFontMetricsF metrics(titleFont);
     const double titleTop = kTitleTop / kTwipsPerPixel;
     // The title may reach a little below the gradient; the image is tall enough for both.
