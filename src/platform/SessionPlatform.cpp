@@ -5,6 +5,10 @@
 
 namespace lyalbum::platform {
 
+bool windowsPlaceThemselves(QStringView platformName) {
+    return platformName.startsWith(u"wayland");
+}
+
 PlatformChoice choosePlatform(const SessionEnvironment& session,
                               const std::function<bool(const QString& plugin)>& hasPlugin) {
     if (!session.qpaPlatform.isEmpty())

@@ -26,6 +26,11 @@ struct PlatformChoice {
 PlatformChoice choosePlatform(const SessionEnvironment& session,
                               const std::function<bool(const QString& plugin)>& hasPlugin);
 
+// Whether windows on Qt's platform of that name are placed by the desktop alone (Wayland): a
+// program can neither move its windows nor know where they stand, keep one above the others, or
+// cover a screen except by asking for full screen.
+bool windowsPlaceThemselves(QStringView platformName);
+
 // The environment of this process, and the plugins beside the Qt libraries it runs with.
 SessionEnvironment currentSession();
 bool platformPluginInstalled(const QString& plugin);

@@ -55,6 +55,13 @@ TEST(SessionPlatform, ChoosesFromTheSessionAndSaysWhyWhenItCannotStart) {
     }
 }
 
+TEST(SessionPlatform, OnlyWaylandPlacesWindowsItself) {
+    for (const char16_t* name : {u"wayland", u"wayland-egl", u"wayland-xcomposite-glx"})
+        EXPECT_TRUE(platform::windowsPlaceThemselves(name)) << QString::fromUtf16(name).toStdString();
+    for (const char16_t* name : {u"xcb", u"offscreen", u"windows", u"cocoa", u"eglfs", u""})
+        EXPECT_FALSE(platform::windowsPlaceThemselves(name)) << QString::fromUtf16(name).toStdString();
+}
+
 TEST(SessionPlatform, FindsTheX11PluginOfTheQtItRunsWith) {
     // The tests run on X11 (xvfb) or offscreen: Qt's X11 plugin ships with libqt6gui6.
     EXPECT_TRUE(platform::platformPluginInstalled(QStringLiteral("xcb")));

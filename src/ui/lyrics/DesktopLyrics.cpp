@@ -48,7 +48,9 @@ void DesktopLyrics::setWindowShown(bool shown) {
 
 void DesktopLyrics::mapWindow() {
     // An empty line fits the window to a pixel or two that would stay on the desktop as stray dots.
-    window_->setVisible(shown_ && !window_->text().isEmpty());
+    // Where the desktop places windows itself, one taken off would come back somewhere else: it
+    // stays, see-through, until there is a line again.
+    window_->setVisible(shown_ && (!window_->text().isEmpty() || window_->placedByDesktop()));
 }
 
 void DesktopLyrics::openSettings() {

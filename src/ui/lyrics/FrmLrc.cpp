@@ -4,6 +4,7 @@
 
 #include "core/shell/SettingNumber.h"
 #include "core/shell/SettingsFile.h"
+#include "platform/SessionPlatform.h"
 #include "ui/common/Fonts.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Twips.h"
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -83,6 +85,7 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& ticker
               Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       settings_(settings), transparency_(transparency), helpTimer_(tickers(1000)), dotTimer_(tickers(400)) {
     setObjectName(QStringLiteral("FrmLrc"));
+    placedByDesktop_ = platform::windowsPlaceThemselves(QGuiApplication::platformName());
     setWindowTitle(QStringLiteral("岚影桌面歌词"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setToolTip(QStringLiteral("左键拖移，右键隐藏"));
@@ -294,6 +297,8 @@ void FrmLrc::place(double topWhenUnsetTwips) {
 }
 
 void FrmLrc::storePlace() {
+    if (placedByDesktop_)
+        return;
     const double center = pixelsToTwips(x()) + pixelsToTwips(width()) * 0.5;
     const double top = pixelsToTwips(y());
     if (center != center_)
@@ -338,7 +343,10 @@ void FrmLrc::dotTick() {
 }
 
 void FrmLrc::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && placedByDesktop_) {
+        if (windowHandle())
+            windowHandle()->startSystemMove();
+    } else if (event->button() == Qt::LeftButton) {
         dragging_ = true;
         pressGlobal_ = event->globalPosition().toPoint();
         pressWindow_ = pos();

@@ -58,6 +58,11 @@ public:
     void setSongCaption(const QString& caption) { songCaption_ = caption; }
     QString text() const;
 
+    // Where the desktop places windows itself (Wayland): a drag asks it to move the window, and
+    // the window's place, which the program cannot know there, is never stored.
+    void setPlacedByDesktop(bool placed) { placedByDesktop_ = placed; }
+    bool placedByDesktop() const { return placedByDesktop_; }
+
     QColor colour1() const { return colour1_; }
     QColor colour2() const { return colour2_; }
     // Colours as the user picks them; the key colour is nudged so it never vanishes.
@@ -132,6 +137,7 @@ private:
     QRegion textShape_;
     QRegion shape_;
 
+    bool placedByDesktop_ = false;
     bool dragging_ = false;
     QPoint pressGlobal_;
     QPoint pressWindow_;

@@ -1,8 +1,10 @@
 #include "FrmQuanPin.h"
 
+#include "platform/SessionPlatform.h"
 #include "ui/common/Canvas.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScreen>
@@ -36,10 +38,16 @@ FrmQuanPin::FrmQuanPin(QWidget* parent)
 }
 
 void FrmQuanPin::coverScreen(QScreen* screen) {
+    coverScreen(screen, platform::windowsPlaceThemselves(QGuiApplication::platformName()));
+}
+
+void FrmQuanPin::coverScreen(QScreen* screen, bool asFullScreen) {
     if (screen) {
         setScreen(screen);
         setGeometry(screen->geometry());
     }
+    if (asFullScreen)
+        setWindowState(windowState() | Qt::WindowFullScreen);
     placeControls();
 }
 

@@ -18,8 +18,10 @@ public:
     explicit FrmQuanPin(QWidget* parent = nullptr);
 
     // Load: covers the whole of screen; the picture fills the window and the name lies 40 pixels
-    // above its bottom.
+    // above its bottom. Where the desktop places windows itself (Wayland) the window asks for
+    // full screen, the only way a window covers a screen there.
     void coverScreen(QScreen* screen);
+    void coverScreen(QScreen* screen, bool asFullScreen);
 
     Canvas* PicShowMe = nullptr;
     QLabel* lblName = nullptr;

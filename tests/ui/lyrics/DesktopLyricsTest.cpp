@@ -20,6 +20,17 @@ using ui::SwitchFace;
 
 namespace {
 
+class HideCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Hide ? 1 : 0;
+        return false;
+    }
+};
+
 class DesktopLyricsTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
@@ -121,6 +132,29 @@ TEST_F(DesktopLyricsTest, HelpTextsAndDotsRunOnlyWhileTheWindowIsShownAndASongHa
     EXPECT_FALSE(window.Timer1().isActive());
     EXPECT_FALSE(window.Timer2().isActive());
     EXPECT_TRUE(window.helpTextsWanted());
+}
+
+// Where the desktop places windows itself, a window taken off comes back wherever the desktop
+// likes: it stays on, see-through, through empty lines and song changes.
+TEST_F(DesktopLyricsTest, WhereTheDesktopPlacesWindowsTheWindowIsNeverTakenOff) {
+    settings_.write(u"歌词窗口", u"DisFloat", u"-");
+    auto lyrics = make();
+    lyrics->window().setPlacedByDesktop(true);
+    lyrics->prepareForSong(QStringLiteral("song.mp3"), true);
+    lyrics->showLine(QStringLiteral("a line"));
+    ASSERT_TRUE(lyrics->window().isVisible());
+    HideCounter hides;
+    lyrics->window().installEventFilter(&hides);
+    lyrics->showLine(QString());
+    lyrics->applyMode(true);
+    lyrics->prepareForSong(QStringLiteral("next.mp3"), true);
+    lyrics->showLine(QString());
+    lyrics->showLine(QStringLiteral("the next line"));
+    EXPECT_EQ(hides.count, 0);
+    EXPECT_TRUE(lyrics->window().isVisible());
+    // The user's switch still takes it off.
+    lyrics->switchFloating();
+    EXPECT_FALSE(lyrics->window().isVisible());
 }
 
 TEST_F(DesktopLyricsTest, AnEmptyLineTakesTheWindowOffTheDesktopUntilThereIsTextAgain) {

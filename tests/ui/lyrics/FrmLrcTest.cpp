@@ -212,6 +212,32 @@ TEST_F(FrmLrcTest, DraggingStoresTheCentreAndOtherButtonsSwitchOrSearch) {
     EXPECT_EQ(searches.count(), 1);
 }
 
+// On Wayland the desktop moves the window (startSystemMove) and the program cannot know where it
+// stands: a drag moves nothing by hand and no place is stored, neither after a drag nor after a
+// change of size, which would store the 0, 0 Wayland reports.
+TEST_F(FrmLrcTest, WhereTheDesktopPlacesWindowsNoPlaceIsMovedOrStored) {
+    auto window = make();
+    window->setPlacedByDesktop(true);
+    window->prepareForSong(QStringLiteral("song.mp3"));
+    const QString top = read(u"Top");
+    const QString centre = read(u"Center");
+    const QPoint start = window->pos();
+    auto send = [&](QEvent::Type type, QPoint global) {
+        QMouseEvent event(type, QPointF(5, 5), QPointF(global), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window.get(), &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(100, 100));
+    send(QEvent::MouseMove, QPoint(130, 140));
+    send(QEvent::MouseButtonRelease, QPoint(130, 140));
+    EXPECT_EQ(window->pos(), start);
+    window->chooseSizeIndex(3);
+    window->move(0, 0); // what a Wayland window reports
+    window->showLine(QStringLiteral("a line"));
+    EXPECT_EQ(read(u"Top"), top);
+    EXPECT_EQ(read(u"Center"), centre);
+}
+
 TEST_F(FrmLrcTest, CutToItsLettersTheWholeLineTakesTheMouseAndTheGapsStaySeeThrough) {
     auto translucent = make();
     EXPECT_EQ(translucent->inputBand(), nullptr) << "there the whole window takes the mouse";

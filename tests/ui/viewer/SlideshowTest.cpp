@@ -101,6 +101,7 @@ TEST_F(ViewerTest, DoubleClickDuringTheSlideshowGoesFullScreen) {
     EXPECT_TRUE(full->isVisible());
     EXPECT_EQ(full->lblName->text(), QStringLiteral("二.jpg"));
     EXPECT_EQ(full->geometry(), window.screen()->geometry());
+    EXPECT_FALSE(full->windowState() & Qt::WindowFullScreen) << "placed by hand where windows can be";
     EXPECT_EQ(full->PicShowMe->geometry(), QRect(QPoint(0, 0), full->size()));
     EXPECT_EQ(full->lblName->y(), full->height() - 40);
     const QImage shown = full->PicShowMe->image();
@@ -237,4 +238,14 @@ TEST_F(ViewerTest, KeysDoWhatTheCommandsDo) {
     EXPECT_EQ(viewer().zoom().step, 0);
     press(list, Qt::Key_Return);
     EXPECT_FALSE(viewer().fullScreen());
+}
+
+// Where the desktop places windows itself (Wayland), the full-screen window asks for full screen.
+TEST(FullScreenWindow, WhereTheDesktopPlacesWindowsItAsksForFullScreen) {
+    ui::FrmQuanPin full;
+    full.coverScreen(QGuiApplication::primaryScreen(), true);
+    EXPECT_TRUE(full.windowState() & Qt::WindowFullScreen);
+    full.show();
+    EXPECT_EQ(full.geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(full.PicShowMe->geometry(), QRect(QPoint(0, 0), full.size()));
 }
