@@ -12,7 +12,7 @@ install(TARGETS lyalbum lyalbum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # Song decoders, HEIF, tags and the video writer, loaded on first use from a folder of the program's
 # own (the executables find it relative to theirs); they link FFmpeg, libheif and TagLib, so
 # dpkg-shlibdeps still names those packages.
-install(TARGETS lyalbum_av lyalbum_heif lyalbum_tags lyalbum_video LIBRARY DESTINATION ${LYALBUM_PLUGIN_INSTALL_DIR})
+install(TARGETS lyalbum_av lyalbum_heif lyalbum_tags lyalbum_video lyalbum_cli LIBRARY DESTINATION ${LYALBUM_PLUGIN_INSTALL_DIR})
 
 install(FILES ${desktop_dir}/${LYALBUM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop_dir}/${LYALBUM_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

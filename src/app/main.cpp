@@ -24,6 +24,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -127,9 +128,17 @@ int main(int argc, char** argv) {
     // Closing the password prompt of the command line's only album ends the program.
     if (window.isExiting())
         return 0;
+    // The desktop's media keys and player controls; without a session bus there are none. Once the
+    // window is on the screen: connecting to the bus (or failing to, which forks a launcher) need
+    // not hold up the first picture.
+    bool published = false;
+    const auto publish = [&window, &published] {
+        if (!std::exchange(published, true))
+            window.publishOnBus(QDBusConnection::sessionBus());
+    };
+    QObject::connect(&window, &lyalbum::ui::FrmMain::firstPainted, &window, publish, Qt::QueuedConnection);
+    QTimer::singleShot(1000, &window, publish); // a window started minimised paints nothing
     window.show();
-    // The desktop's media keys and player controls; without a session bus there are none.
-    window.publishOnBus(QDBusConnection::sessionBus());
     // The program runs without its folders, but the user must know that nothing can be kept.
     if (!prepared)
         QTimer::singleShot(0, &window, [&prompts, message = prepared.error().message] {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,12 @@ TEST(PluginsCli, WithoutItsPluginsSuchFilesAreUnreadableAndTheRestWorks) {
     ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("bin"))));
     const QString cli = dir.filePath(QStringLiteral("bin/lyalbum-cli"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(LYALBUM_CLI_PATH), cli));
+    // Its commands where an installed one has them, but none of the plugins beside them.
+    const QString modules = QDir::cleanPath(dir.filePath(QStringLiteral("bin/" LYALBUM_CLI_MODULE_RELATIVE)));
+    ASSERT_TRUE(QDir().mkpath(modules));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(LYALBUM_CLI_MODULE_PATH),
+                    QDir(modules).filePath(QFileInfo(QStringLiteral(LYALBUM_CLI_MODULE_PATH)).fileName())));
     const QString flac = dir.filePath(QStringLiteral("晴天.flac"));
     const QString why = test::makeSong(flac, 0.5);
     ASSERT_TRUE(why.isEmpty()) << why.toStdString();
@@ -49,4 +56,22 @@ TEST(PluginsCli, WithoutItsPluginsSuchFilesAreUnreadableAndTheRestWorks) {
         EXPECT_EQ(plain.exitCode, 0) << arguments.join(u' ').toStdString();
         EXPECT_TRUE(plain.err.isEmpty()) << "no plugin asked for: " << plain.err.toStdString();
     }
+}
+
+// The launcher answers --version and --help by itself; without its commands module every command
+// fails with a message, not a crash.
+TEST(PluginsCli, WithoutItsCommandsModuleOnlyTheVersionAndHelpAnswer) {
+    QTemporaryDir dir;
+    const QString cli = dir.filePath(QStringLiteral("lyalbum-cli"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LYALBUM_CLI_PATH), cli));
+    for (const char* question : {"--version", "--help"}) {
+        const test::CliRun answer =
+            test::runProgram(cli, {QString::fromLatin1(question)}, {}, std::chrono::minutes(1));
+        EXPECT_EQ(answer.exitCode, 0) << question;
+        EXPECT_FALSE(answer.out.isEmpty()) << question;
+    }
+    const test::CliRun command =
+        test::runProgram(cli, {QStringLiteral("list"), QStringLiteral("a.alb")}, {}, std::chrono::minutes(1));
+    EXPECT_EQ(command.exitCode, 4);
+    EXPECT_TRUE(command.err.contains("安装不完整")) << command.err.toStdString();
 }

@@ -1,17 +1,18 @@
-// lyalbum-cli: the album, lyrics, tag and imaging code of 岚影音乐电子相册 from a terminal.
+// lyalbum-cli: answers --help and --version at once and hands every command to the commands
+// module beside the plugins (lyalbum_cli, ../CliMain.cpp), which holds the album code and Qt: a
+// script asking for the version waits for none of that.
 
-#include "CliCommon.h"
-#include "TagsCommand.h"
-
-#include "core/album/AlbumExtract.h"
-
-#include <QCoreApplication>
-#include <QGuiApplication>
-
-#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -61,76 +62,87 @@ const char kUsage[] =
     "password，\n"
     "4 读写失败 file system (磁盘已满、文件太大、没有权限、只读…)\n";
 
-#ifdef Q_OS_UNIX
-// Ended from outside (kill, Ctrl+C, the terminal closed): the files being extracted go with us,
-// then the signal does what it would have done.
-void endWithoutTemporaries(int signal) {
-    lyalbum::album::removeUnfinishedExtractions();
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+// What the module's main has to be.
+using CliMain = int (*)(int argc, char** argv);
+constexpr int kExitFileSystem = 4;
+
+std::filesystem::path executableFolder() {
+#ifdef _WIN32
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), DWORD(path.size())));
+    return std::filesystem::path(path).parent_path();
+#else
+    // The real file when started through a link.
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::canonical("/proc/self/exe", error);
+    return error ? std::filesystem::path() : path.parent_path();
+#endif
 }
 
-void removeTemporariesWhenEnded() {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction current {};
-        // A signal ignored by whoever started us (nohup) stays ignored.
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-            continue;
-        std::signal(signal, endWithoutTemporaries);
-    }
-}
+std::vector<std::filesystem::path> moduleCandidates() {
+#ifdef _WIN32
+    const char* name = "lyalbum_cli.dll";
+#else
+    const char* name = "lyalbum_cli.so";
 #endif
+    const std::filesystem::path folder = executableFolder();
+    if (folder.empty())
+        return {};
+    std::vector<std::filesystem::path> candidates{
+        (folder / LYALBUM_CLI_MODULE_RELATIVE / name).lexically_normal()};
+    // Only a launcher that lies in the build tree looks there: an installed one never picks up a
+    // build's module.
+    std::error_code error;
+    if (std::filesystem::equivalent(folder, LYALBUM_CLI_BUILD_FOLDER, error))
+        candidates.push_back(std::filesystem::path(LYALBUM_CLI_BUILD_MODULE_DIR) / name);
+    return candidates;
+}
+
+CliMain loadCommands(std::string& why) {
+    for (const std::filesystem::path& path : moduleCandidates()) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error))
+            continue;
+#ifdef _WIN32
+        HMODULE module = LoadLibraryW(path.wstring().c_str());
+        if (!module) {
+            why = path.string() + ": " + std::to_string(GetLastError());
+            return nullptr;
+        }
+        if (auto entry = reinterpret_cast<CliMain>(GetProcAddress(module, "lyalbumCliMain")))
+            return entry;
+#else
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            why = dlerror();
+            return nullptr;
+        }
+        if (auto entry = reinterpret_cast<CliMain>(dlsym(module, "lyalbumCliMain")))
+            return entry;
+#endif
+        why = path.string() + ": no lyalbumCliMain";
+        return nullptr;
+    }
+    why = "lyalbum_cli not found";
+    return nullptr;
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
-#ifdef Q_OS_UNIX
-    removeTemporariesWhenEnded();
-#endif
-#ifdef SIGXFSZ
-    // Past a file-size limit a write then fails (EFBIG) and is reported, instead of killing us.
-    std::signal(SIGXFSZ, SIG_IGN);
-#endif
-    using namespace lyalbum::cli;
-    // Answered before Qt is set up: a script asking for the version waits for nothing else.
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::fputs(kUsage, stdout);
-        return ExitOk;
+        return 0;
     }
     if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
         std::fputs("lyalbum-cli " LYALBUM_VERSION "\n", stdout);
-        return ExitOk;
+        return 0;
     }
-    // Lyrics drawn into a video need fonts, which only a GUI application has; it shows no window.
-    const bool video = argc > 1 && std::strcmp(argv[1], "video") == 0;
-    if (video)
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::unique_ptr<QCoreApplication> app = video ? std::make_unique<QGuiApplication>(argc, argv)
-                                                        : std::make_unique<QCoreApplication>(argc, argv);
-    QStringList args = QCoreApplication::arguments();
-    args.removeFirst();
-    if (args.isEmpty())
-        return fail(ExitUsage, QStringLiteral("用法错误：缺少命令，用 --help 查看用法"));
-    const QString command = args.takeFirst();
-    if (command == u"make")
-        return runMake(args);
-    if (command == u"list")
-        return runList(args);
-    if (command == u"extract")
-        return runExtract(args);
-    if (command == u"edit")
-        return runEdit(args);
-    if (command == u"verify")
-        return runVerify(args);
-    if (command == u"resize")
-        return runResize(args);
-    if (command == u"id3")
-        return runId3(args);
-    if (command == u"tags")
-        return runTags(args);
-    if (command == u"lrc")
-        return runLrc(args);
-    if (command == u"video")
-        return runVideo(args);
-    return fail(ExitUsage, QStringLiteral("用法错误：未知的命令 %1，用 --help 查看用法").arg(command));
+    std::string why;
+    const CliMain commands = loadCommands(why);
+    if (!commands) {
+        std::fprintf(stderr, "lyalbum-cli 安装不完整，找不到它的命令模块，请重新安装 (%s)\n", why.c_str());
+        return kExitFileSystem;
+    }
+    return commands(argc, argv);
 }
