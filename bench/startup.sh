@@ -25,7 +25,16 @@ fi
 runs=${RUNS:-21}
 # The program makes its folders and files under the documents folder: a home of its own.
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+bus_pid=""
+trap 'rm -rf "$home"; [[ -n "$bus_pid" ]] && kill "$bus_pid"' EXIT
+# A desktop always has a session bus (Qt's accessibility bridge connects to it at the first
+# accessible name): without one, libdbus forks to look for a launcher, which no desktop pays.
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]] && command -v dbus-daemon >/dev/null; then
+  bus_info=$(dbus-daemon --config-file="$(dirname "$0")/../tests/support/private-bus.conf" --fork \
+             --print-address=1 --print-pid=1)
+  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$bus_info")
+  bus_pid=$(sed -n 2p <<<"$bus_info")
+fi
 
 # Microseconds from exec to the first paint of one run of a program.
 first_paint_us() {
