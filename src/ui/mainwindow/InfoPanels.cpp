@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -21,11 +22,20 @@ constexpr qreal kCoverGap = 12;
 constexpr qreal kMinCoverSide = 24;
 
 bool fontInstalled(const QString& family) {
-    if (QFontDatabase::hasFamily(family))
-        return true;
-    const QStringList substitutes = QFont::substitutes(family);
-    return std::any_of(substitutes.begin(), substitutes.end(),
-                       [](const QString& substitute) { return QFontDatabase::hasFamily(substitute); });
+    // Asked for each line of every panel, and each answer costs a fontconfig search: known once
+    // per run (on the window's thread only).
+    static QHash<QString, bool> known;
+    if (const auto found = known.constFind(family); found != known.constEnd())
+        return *found;
+    bool installed = QFontDatabase::hasFamily(family);
+    if (!installed) {
+        const QStringList substitutes = QFont::substitutes(family);
+        installed = std::any_of(substitutes.begin(), substitutes.end(), [](const QString& substitute) {
+            return QFontDatabase::hasFamily(substitute);
+        });
+    }
+    known.insert(family, installed);
+    return installed;
 }
 
 // Prints into a picture the way a picture box does: the font and colour stay as they were last
