@@ -323,6 +323,16 @@ private:
     tasks::TickerFactory makeTicker_;
     LayoutPlacement placement_;
     PanelDrawing shownPanel_;
+    // The welcome panel as last printed, and what it was printed for.
+    struct WelcomeKey {
+        QSize size;
+        qreal devicePixelRatio = 0;
+        qint64 background = 0;
+        int firstLineY = 0;
+        bool operator==(const WelcomeKey&) const = default;
+    };
+    WelcomeKey welcomeKey_;
+    PanelDrawing welcomeDrawing_;
     int musicPanelLineY_ = 70; // where the music panel shown last began, to draw it again
     QImage titleBand_;
     QString titleText_;

@@ -155,8 +155,15 @@ void FrmMain::showPanelDrawing(PanelDrawing drawing) {
 void FrmMain::showWelcomePanel(int firstLineY) {
     pictureArea_->fillWithPicture();
     pictureArea_->hidePlayLine();
-    showPanelDrawing(
-        drawWelcomePanel(panelSurface(), firstLineY, welcomeContact(QCoreApplication::applicationVersion())));
+    // Laid out twice as the window comes up, at the same size: printed once.
+    const PanelSurface surface = panelSurface();
+    const WelcomeKey key{surface.size, surface.devicePixelRatio, surface.background.cacheKey(), firstLineY};
+    if (key != welcomeKey_) {
+        welcomeDrawing_ =
+            drawWelcomePanel(surface, firstLineY, welcomeContact(QCoreApplication::applicationVersion()));
+        welcomeKey_ = key;
+    }
+    showPanelDrawing(welcomeDrawing_);
 }
 
 void FrmMain::showMusicPanel(int firstLineY) {
