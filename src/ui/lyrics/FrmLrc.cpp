@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
 
@@ -108,6 +110,9 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& ticker
         // The window takes the mouse itself: it drags, switches and searches wherever it is hit.
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // The window paints the picture drawLine takes of them, once for each line.
+    lblLrc->hide();
+    Picture1->hide();
     const char* const dotNames[] = {"sp_Move", "sp_Move2", "sp_Move3"};
     for (std::size_t i = 0; i < dotWidgets_.size(); ++i) {
         QWidget* dot = new QWidget(this);
@@ -158,11 +163,13 @@ int FrmLrc::widestLine() const {
 void FrmLrc::setColour1(const QColor& colour) {
     colour1_ = inkOf(colour);
     setInk(lblLrc, colour1_);
+    drawLine();
 }
 
 void FrmLrc::setColour2(const QColor& colour) {
     colour2_ = inkOf(colour);
     setInk(Label1, colour2_);
+    drawLine();
 }
 
 void FrmLrc::applySizeIndex(int index) {
@@ -190,6 +197,8 @@ void FrmLrc::setText(const QString& t) {
     // Never wider than the screen: a longer line is cut with "…" (a window past the display
     // system's limits ends the connection to it).
     const QString shown = lblLrc->fontMetrics().elidedText(t, Qt::ElideRight, widestLine());
+    if (shown == lblLrc->text())
+        return; // the same line: nothing to fit or draw again
     setPlainText(*lblLrc, shown);
     setPlainText(*Label1, shown);
     fit();
@@ -208,25 +217,49 @@ void FrmLrc::fit() {
     resize(w, h + (kSizeCount - sizeIndex_));
     for (std::size_t i = 0; i < dots_.size(); ++i)
         dotWidgets_[i]->move(dots_[i].toPoint());
+    drawLine();
+    coverLine();
+}
+
+QImage FrmLrc::renderLine(qreal pixelRatio) const {
+    QImage picture(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    for (QWidget* part : {static_cast<QWidget*>(lblLrc), Picture1})
+        part->render(&picture, part->pos(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+void FrmLrc::drawLine() {
+    // The letters without the window's ground (the key colour, or nothing where it is see-through).
+    linePicture_ = renderLine(devicePixelRatioF());
     if (transparency_ == Transparency::ShapeMask) {
-        // The letters exactly as the labels draw them, without the window's key-colour ground;
-        // pixels at least half covered stay (the soft edges would show the key colour as a fringe).
-        QImage letters(size(), QImage::Format_ARGB32_Premultiplied);
-        letters.fill(Qt::transparent);
-        for (QWidget* part : {static_cast<QWidget*>(lblLrc), Picture1})
-            part->render(&letters, part->pos(), QRegion(), QWidget::DrawChildren);
+        // Pixels at least half covered stay: the soft edges would show the key colour as a fringe.
+        const QImage letters = linePicture_.devicePixelRatio() == 1 ? linePicture_ : renderLine(1);
         textShape_ = QRegion(QBitmap::fromImage(letters.createAlphaMask(Qt::ThresholdAlphaDither)));
     }
     updateShape();
-    coverLine();
+    update();
+}
+
+void FrmLrc::paintEvent(QPaintEvent* event) {
+    const qreal ratio = devicePixelRatioF();
+    if (linePicture_.devicePixelRatio() != ratio)
+        linePicture_ = renderLine(ratio); // moved to a screen of another scale
+    QPainter painter(this);
+    for (const QRect& area : event->region())
+        painter.drawImage(area, linePicture_,
+                          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 void FrmLrc::updateShape() {
     if (transparency_ != Transparency::ShapeMask)
         return;
+    // Each dot shows through its own round mask.
+    static const QRegion dotShape(0, 0, kDotSize, kDotSize, QRegion::Ellipse);
     QRegion shape = textShape_;
     for (QWidget* dot : dotWidgets_)
-        shape += QRegion(dot->geometry(), QRegion::Ellipse);
+        shape += dotShape.translated(dot->pos());
     if (shape.isEmpty())
         shape = QRegion(0, 0, 1, 1); // an empty mask would show the whole window
     if (shape != shape_) {
@@ -318,6 +351,7 @@ void FrmLrc::helpTick() {
 void FrmLrc::dotTick() {
     const double step = kDotStepTwips / kTwipsPerPixel;
     const int lineHeight = lblLrc->height();
+    bool moved = false;
     for (std::size_t i = 0; i < dots_.size(); ++i) {
         QPointF& dot = dots_[i];
         if (dot.x() <= 0)
@@ -332,9 +366,13 @@ void FrmLrc::dotTick() {
         // A later rule may undo an earlier one's turn: the dots are kept inside all the same.
         dot.setX(std::clamp(dot.x(), 0.0, std::max(0.0, double(width() - kDotSize))));
         dot.setY(std::clamp(dot.y(), 0.0, std::max(0.0, double(height() - kDotSize))));
-        dotWidgets_[i]->move(dot.toPoint());
+        if (dotWidgets_[i]->pos() != dot.toPoint()) {
+            dotWidgets_[i]->move(dot.toPoint());
+            moved = true;
+        }
     }
-    updateShape();
+    if (moved)
+        updateShape(); // a dot held at an edge leaves the shape as it is
 }
 
 void FrmLrc::mousePressEvent(QMouseEvent* event) {

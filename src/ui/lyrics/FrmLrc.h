@@ -8,6 +8,7 @@
 #include "core/video/VideoExport.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRegion>
 #include <QWidget>
@@ -93,6 +94,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setText(const QString& t);
@@ -101,6 +103,10 @@ private:
     void place(double topWhenUnsetTwips);
     void storePlace();
     void updateShape();
+    // The line as its two labels draw it, into the picture the window paints (and, cut to its
+    // letters, into the shape).
+    void drawLine();
+    QImage renderLine(qreal pixelRatio) const;
     void helpTick();
     void dotTick();
     void readPlace();
@@ -129,7 +135,11 @@ private:
     QString line_; // as given, before it is cut to the screen
     int helpCount_ = 0;
     bool helpWanted_ = false;
+    // The labels hold the line and its look but do not paint: the window paints this picture of
+    // them, so that a dot passing over the line does not lay out its text again.
+    QImage linePicture_;
     QRegion textShape_;
+    QRegion dotsShape_;
     QRegion shape_;
 
     bool dragging_ = false;
