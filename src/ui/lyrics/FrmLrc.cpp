@@ -96,6 +96,7 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& ticker
         palette.setColor(QPalette::Window, kKeyColour);
         setPalette(palette);
         setAutoFillBackground(true);
+        setAttribute(Qt::WA_OpaquePaintEvent); // the line's picture covers the ground
         inputBand_ = std::make_unique<InputBand>(*this);
     }
 
@@ -230,14 +231,27 @@ QImage FrmLrc::renderLine(qreal pixelRatio) const {
     return picture;
 }
 
+QImage FrmLrc::onGround(const QImage& letters) const {
+    if (transparency_ == Transparency::Translucent)
+        return letters;
+    // Cut to its letters the window is opaque: they are laid on the key colour once, and the window
+    // copies them without filling its ground first.
+    QImage picture(letters.size(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(letters.devicePixelRatio());
+    picture.fill(kKeyColour);
+    QPainter(&picture).drawImage(QPoint(), letters);
+    return picture;
+}
+
 void FrmLrc::drawLine() {
     // The letters without the window's ground (the key colour, or nothing where it is see-through).
-    linePicture_ = renderLine(devicePixelRatioF());
+    const QImage letters = renderLine(devicePixelRatioF());
     if (transparency_ == Transparency::ShapeMask) {
         // Pixels at least half covered stay: the soft edges would show the key colour as a fringe.
-        const QImage letters = linePicture_.devicePixelRatio() == 1 ? linePicture_ : renderLine(1);
-        textShape_ = QRegion(QBitmap::fromImage(letters.createAlphaMask(Qt::ThresholdAlphaDither)));
+        const QImage atOne = letters.devicePixelRatio() == 1 ? letters : renderLine(1);
+        textShape_ = QRegion(QBitmap::fromImage(atOne.createAlphaMask(Qt::ThresholdAlphaDither)));
     }
+    linePicture_ = onGround(letters);
     updateShape();
     update();
 }
@@ -245,11 +259,14 @@ void FrmLrc::drawLine() {
 void FrmLrc::paintEvent(QPaintEvent* event) {
     const qreal ratio = devicePixelRatioF();
     if (linePicture_.devicePixelRatio() != ratio)
-        linePicture_ = renderLine(ratio); // moved to a screen of another scale
+        linePicture_ = onGround(renderLine(ratio)); // moved to a screen of another scale
     QPainter painter(this);
-    for (const QRect& area : event->region())
-        painter.drawImage(area, linePicture_,
-                          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    // The bounding rectangle in one copy: cut to the letters, the region has thousands of pieces.
+    const QRect area = event->rect();
+    if (!QRect(QPoint(), linePicture_.deviceIndependentSize().toSize()).contains(area))
+        painter.fillRect(area, palette().window());
+    painter.drawImage(area, linePicture_,
+                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 void FrmLrc::updateShape() {
@@ -257,9 +274,11 @@ void FrmLrc::updateShape() {
         return;
     // Each dot shows through its own round mask.
     static const QRegion dotShape(0, 0, kDotSize, kDotSize, QRegion::Ellipse);
-    QRegion shape = textShape_;
+    QRegion dots;
     for (QWidget* dot : dotWidgets_)
-        shape += dotShape.translated(dot->pos());
+        dots += dotShape.translated(dot->pos());
+    // One pass through the letters' many pieces, not one for each dot.
+    QRegion shape = textShape_.united(dots);
     if (shape.isEmpty())
         shape = QRegion(0, 0, 1, 1); // an empty mask would show the whole window
     if (shape != shape_) {

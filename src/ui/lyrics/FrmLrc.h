@@ -107,6 +107,7 @@ private:
     // letters, into the shape).
     void drawLine();
     QImage renderLine(qreal pixelRatio) const;
+    QImage onGround(const QImage& letters) const;
     void helpTick();
     void dotTick();
     void readPlace();
