@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QWindow>
 
 #include <cmath>
 #include <limits>
@@ -283,8 +284,15 @@ void FrmLrc::updateShape() {
         shape = QRegion(0, 0, 1, 1); // an empty mask would show the whole window
     if (shape != shape_) {
         shape_ = shape;
-        setMask(shape_);
+        applyShape();
     }
+}
+
+void FrmLrc::applyShape() {
+    // The native window is cut, not the widget: a widget's mask would clip every repaint to the
+    // letters' thousands of pieces. The window exists once shown; showEvent applies it then.
+    if (QWindow* native = windowHandle())
+        native->setMask(shape_);
 }
 
 void FrmLrc::showLine(const QString& t) {
@@ -438,6 +446,8 @@ void FrmLrc::resizeEvent(QResizeEvent* event) {
 
 void FrmLrc::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (transparency_ == Transparency::ShapeMask)
+        applyShape();
     coverLine();
     runTimersWhileShown();
 }

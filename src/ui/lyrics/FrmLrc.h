@@ -103,6 +103,7 @@ private:
     void place(double topWhenUnsetTwips);
     void storePlace();
     void updateShape();
+    void applyShape();
     // The line as its two labels draw it, into the picture the window paints (and, cut to its
     // letters, into the shape).
     void drawLine();

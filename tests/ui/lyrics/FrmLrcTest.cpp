@@ -35,17 +35,22 @@ public:
             widget->installEventFilter(this);
     }
     int paints(const QObject* widget) const { return paints_.value(widget); }
+    // The most pieces one paint event of the widget was cut into.
+    int mostPieces(const QObject* widget) const { return pieces_.value(widget); }
     QRegion painted(const QObject* widget) const { return painted_.value(widget); }
     void reset() {
         paints_.clear();
         painted_.clear();
+        pieces_.clear();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             ++paints_[watched];
-            painted_[watched] += static_cast<QPaintEvent*>(event)->region();
+            const QRegion region = static_cast<QPaintEvent*>(event)->region();
+            painted_[watched] += region;
+            pieces_[watched] = std::max(pieces_.value(watched), region.rectCount());
         }
         return false;
     }
@@ -53,6 +58,7 @@ protected:
 private:
     QHash<const QObject*, int> paints_;
     QHash<const QObject*, QRegion> painted_;
+    QHash<const QObject*, int> pieces_;
 };
 
 class FrmLrcTest : public ::testing::Test {
@@ -395,6 +401,10 @@ TEST_F(FrmLrcTest, ALineIsDrawnOnceAndTheDotsRepaintOnlyWhereTheyWere) {
         EXPECT_EQ(counter.paints(upper), 1) << masked << ": the line's text is laid out once";
         EXPECT_EQ(counter.paints(lower), 1) << masked;
         EXPECT_GE(counter.paints(window.get()), 1) << masked;
+        // Cut to its letters, the window is still painted in a few rectangles, not along every
+        // stroke (a copy clipped to thousands of pieces is slow and fans out to other threads).
+        EXPECT_LE(counter.mostPieces(window.get()), 32)
+            << masked << " letters in " << window->shape().rectCount() << " pieces";
 
         counter.reset();
         const QRegion shape = window->shape();
