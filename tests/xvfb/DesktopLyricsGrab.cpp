@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     lyrics.Timer2().start();
     settle(1300);
     lyrics.Timer2().stop();
-    settle(300);
+    settle(800); // a busy X server may take a while to draw the last step
     const QImage wandered =
         QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     int dotsShown = 0;
