@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -258,9 +259,10 @@ void FrmLrc::drawLine() {
 }
 
 void FrmLrc::paintEvent(QPaintEvent* event) {
-    const qreal ratio = devicePixelRatioF();
-    if (linePicture_.devicePixelRatio() != ratio)
-        linePicture_ = onGround(renderLine(ratio)); // moved to a screen of another scale
+    // Moved to a screen of another scale: the picture is drawn again for it once this paint is over.
+    if (linePicture_.devicePixelRatio() != devicePixelRatioF())
+        QTimer::singleShot(0, this, &FrmLrc::drawLine);
+    const qreal ratio = linePicture_.devicePixelRatio();
     QPainter painter(this);
     // The bounding rectangle in one copy: cut to the letters, the region has thousands of pieces.
     const QRect area = event->rect();

@@ -141,7 +141,6 @@ private:
     // them, so that a dot passing over the line does not lay out its text again.
     QImage linePicture_;
     QRegion textShape_;
-    QRegion dotsShape_;
     QRegion shape_;
 
     bool dragging_ = false;
