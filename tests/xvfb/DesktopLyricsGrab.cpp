@@ -106,6 +106,24 @@ int main(int argc, char** argv) {
         key);
     const bool right = behindCount > total / 2 && upper1 > 50 && lower2 > 50 && crossed == 0 && key == 0;
 
+    // The dots wander a while: each shows in its colour where it stands (the shape follows them).
+    lyrics.Timer2().start();
+    settle(1300);
+    lyrics.Timer2().stop();
+    settle(800); // a busy X server may take a while to draw the last step
+    const QImage wandered =
+        QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+    int dotsShown = 0;
+    const std::pair<const char*, QColor> dots[] = {
+        {"sp_Move", QColor(255, 0, 0)}, {"sp_Move2", QColor(255, 255, 0)}, {"sp_Move3", QColor(0, 128, 128)}};
+    for (const auto& [name, colour] : dots) {
+        const QWidget* dot = lyrics.findChild<QWidget*>(QString::fromLatin1(name));
+        const QPoint centre = lyrics.mapToGlobal(dot->geometry().center());
+        dotsShown += near(wandered.pixelColor(centre), colour, 30);
+    }
+    std::printf("%s: %d of 3 dots shown where they wandered\n", argv[1], dotsShown);
+    const bool dotsRight = dotsShown == 3;
+
     // A line far wider than the screen is cut to it; a window past X's limits would end the
     // connection (and the program).
     lyrics.showLine(QString(100000, QChar(u'长')));
@@ -114,5 +132,5 @@ int main(int argc, char** argv) {
     const bool cut = lyrics.width() <= screenWidth && lyrics.text().endsWith(u'…');
     std::printf("%s: a line of 100000 characters: window %d wide on a screen of %d\n", argv[1],
                 lyrics.width(), screenWidth);
-    return right && cut ? 0 : 1;
+    return right && dotsRight && cut ? 0 : 1;
 }

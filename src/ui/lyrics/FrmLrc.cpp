@@ -13,8 +13,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -97,6 +100,7 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& ticker
         palette.setColor(QPalette::Window, kKeyColour);
         setPalette(palette);
         setAutoFillBackground(true);
+        setAttribute(Qt::WA_OpaquePaintEvent); // the line's picture covers the ground
         inputBand_ = std::make_unique<InputBand>(*this);
     }
 
@@ -111,6 +115,9 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& ticker
         // The window takes the mouse itself: it drags, switches and searches wherever it is hit.
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+    // The window paints the picture drawLine takes of them, once for each line.
+    lblLrc->hide();
+    Picture1->hide();
     const char* const dotNames[] = {"sp_Move", "sp_Move2", "sp_Move3"};
     for (std::size_t i = 0; i < dotWidgets_.size(); ++i) {
         QWidget* dot = new QWidget(this);
@@ -161,11 +168,13 @@ int FrmLrc::widestLine() const {
 void FrmLrc::setColour1(const QColor& colour) {
     colour1_ = inkOf(colour);
     setInk(lblLrc, colour1_);
+    drawLine();
 }
 
 void FrmLrc::setColour2(const QColor& colour) {
     colour2_ = inkOf(colour);
     setInk(Label1, colour2_);
+    drawLine();
 }
 
 void FrmLrc::applySizeIndex(int index) {
@@ -193,6 +202,8 @@ void FrmLrc::setText(const QString& t) {
     // Never wider than the screen: a longer line is cut with "…" (a window past the display
     // system's limits ends the connection to it).
     const QString shown = lblLrc->fontMetrics().elidedText(t, Qt::ElideRight, widestLine());
+    if (shown == lblLrc->text())
+        return; // the same line: nothing to fit or draw again
     setPlainText(*lblLrc, shown);
     setPlainText(*Label1, shown);
     fit();
@@ -211,31 +222,81 @@ void FrmLrc::fit() {
     resize(w, h + (kSizeCount - sizeIndex_));
     for (std::size_t i = 0; i < dots_.size(); ++i)
         dotWidgets_[i]->move(dots_[i].toPoint());
-    if (transparency_ == Transparency::ShapeMask) {
-        // The letters exactly as the labels draw them, without the window's key-colour ground;
-        // pixels at least half covered stay (the soft edges would show the key colour as a fringe).
-        QImage letters(size(), QImage::Format_ARGB32_Premultiplied);
-        letters.fill(Qt::transparent);
-        for (QWidget* part : {static_cast<QWidget*>(lblLrc), Picture1})
-            part->render(&letters, part->pos(), QRegion(), QWidget::DrawChildren);
-        textShape_ = QRegion(QBitmap::fromImage(letters.createAlphaMask(Qt::ThresholdAlphaDither)));
-    }
-    updateShape();
+    drawLine();
     coverLine();
+}
+
+QImage FrmLrc::renderLine(qreal pixelRatio) const {
+    QImage picture(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(pixelRatio);
+    picture.fill(Qt::transparent);
+    for (QWidget* part : {static_cast<QWidget*>(lblLrc), Picture1})
+        part->render(&picture, part->pos(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+QImage FrmLrc::onGround(const QImage& letters) const {
+    if (transparency_ == Transparency::Translucent)
+        return letters;
+    // Cut to its letters the window is opaque: they are laid on the key colour once, and the window
+    // copies them without filling its ground first.
+    QImage picture(letters.size(), QImage::Format_RGB32);
+    picture.setDevicePixelRatio(letters.devicePixelRatio());
+    picture.fill(kKeyColour);
+    QPainter(&picture).drawImage(QPoint(), letters);
+    return picture;
+}
+
+void FrmLrc::drawLine() {
+    // The letters without the window's ground (the key colour, or nothing where it is see-through).
+    const QImage letters = renderLine(devicePixelRatioF());
+    if (transparency_ == Transparency::ShapeMask) {
+        // Pixels at least half covered stay: the soft edges would show the key colour as a fringe.
+        const QImage atOne = letters.devicePixelRatio() == 1 ? letters : renderLine(1);
+        textShape_ = QRegion(QBitmap::fromImage(atOne.createAlphaMask(Qt::ThresholdAlphaDither)));
+    }
+    linePicture_ = onGround(letters);
+    updateShape();
+    update();
+}
+
+void FrmLrc::paintEvent(QPaintEvent* event) {
+    // Moved to a screen of another scale: the picture is drawn again for it once this paint is over.
+    if (linePicture_.devicePixelRatio() != devicePixelRatioF())
+        QTimer::singleShot(0, this, &FrmLrc::drawLine);
+    const qreal ratio = linePicture_.devicePixelRatio();
+    QPainter painter(this);
+    // The bounding rectangle in one copy: cut to the letters, the region has thousands of pieces.
+    const QRect area = event->rect();
+    if (!QRect(QPoint(), linePicture_.deviceIndependentSize().toSize()).contains(area))
+        painter.fillRect(area, palette().window());
+    painter.drawImage(area, linePicture_,
+                      QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
 }
 
 void FrmLrc::updateShape() {
     if (transparency_ != Transparency::ShapeMask)
         return;
-    QRegion shape = textShape_;
+    // Each dot shows through its own round mask.
+    static const QRegion dotShape(0, 0, kDotSize, kDotSize, QRegion::Ellipse);
+    QRegion dots;
     for (QWidget* dot : dotWidgets_)
-        shape += QRegion(dot->geometry(), QRegion::Ellipse);
+        dots += dotShape.translated(dot->pos());
+    // One pass through the letters' many pieces, not one for each dot.
+    QRegion shape = textShape_.united(dots);
     if (shape.isEmpty())
         shape = QRegion(0, 0, 1, 1); // an empty mask would show the whole window
     if (shape != shape_) {
         shape_ = shape;
-        setMask(shape_);
+        applyShape();
     }
+}
+
+void FrmLrc::applyShape() {
+    // The native window is cut, not the widget: a widget's mask would clip every repaint to the
+    // letters' thousands of pieces. The window exists once shown; showEvent applies it then.
+    if (QWindow* native = windowHandle())
+        native->setMask(shape_);
 }
 
 void FrmLrc::showLine(const QString& t) {
@@ -323,6 +384,7 @@ void FrmLrc::helpTick() {
 void FrmLrc::dotTick() {
     const double step = kDotStepTwips / kTwipsPerPixel;
     const int lineHeight = lblLrc->height();
+    bool moved = false;
     for (std::size_t i = 0; i < dots_.size(); ++i) {
         QPointF& dot = dots_[i];
         if (dot.x() <= 0)
@@ -337,9 +399,13 @@ void FrmLrc::dotTick() {
         // A later rule may undo an earlier one's turn: the dots are kept inside all the same.
         dot.setX(std::clamp(dot.x(), 0.0, std::max(0.0, double(width() - kDotSize))));
         dot.setY(std::clamp(dot.y(), 0.0, std::max(0.0, double(height() - kDotSize))));
-        dotWidgets_[i]->move(dot.toPoint());
+        if (dotWidgets_[i]->pos() != dot.toPoint()) {
+            dotWidgets_[i]->move(dot.toPoint());
+            moved = true;
+        }
     }
-    updateShape();
+    if (moved)
+        updateShape(); // a dot held at an edge leaves the shape as it is
 }
 
 void FrmLrc::mousePressEvent(QMouseEvent* event) {
@@ -389,6 +455,8 @@ void FrmLrc::resizeEvent(QResizeEvent* event) {
 
 void FrmLrc::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (transparency_ == Transparency::ShapeMask)
+        applyShape();
     coverLine();
     runTimersWhileShown();
 }

@@ -8,6 +8,7 @@
 #include "core/video/VideoExport.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointF>
 #include <QRegion>
 #include <QWidget>
@@ -98,6 +99,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void setText(const QString& t);
@@ -106,6 +108,12 @@ private:
     void place(double topWhenUnsetTwips);
     void storePlace();
     void updateShape();
+    void applyShape();
+    // The line as its two labels draw it, into the picture the window paints (and, cut to its
+    // letters, into the shape).
+    void drawLine();
+    QImage renderLine(qreal pixelRatio) const;
+    QImage onGround(const QImage& letters) const;
     void helpTick();
     void dotTick();
     void readPlace();
@@ -134,6 +142,9 @@ private:
     QString line_; // as given, before it is cut to the screen
     int helpCount_ = 0;
     bool helpWanted_ = false;
+    // The labels hold the line and its look but do not paint: the window paints this picture of
+    // them, so that a dot passing over the line does not lay out its text again.
+    QImage linePicture_;
     QRegion textShape_;
     QRegion shape_;
 

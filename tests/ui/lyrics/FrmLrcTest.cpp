@@ -9,9 +9,11 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,40 @@ bool near(QColor a, QColor b, int tolerance = 90) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <=
            tolerance;
 }
+
+// Counts the paint events of some widgets and the area they were asked to paint.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(std::initializer_list<QWidget*> widgets) {
+        for (QWidget* widget : widgets)
+            widget->installEventFilter(this);
+    }
+    int paints(const QObject* widget) const { return paints_.value(widget); }
+    // The most pieces one paint event of the widget was cut into.
+    int mostPieces(const QObject* widget) const { return pieces_.value(widget); }
+    QRegion painted(const QObject* widget) const { return painted_.value(widget); }
+    void reset() {
+        paints_.clear();
+        painted_.clear();
+        pieces_.clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints_[watched];
+            const QRegion region = static_cast<QPaintEvent*>(event)->region();
+            painted_[watched] += region;
+            pieces_[watched] = std::max(pieces_.value(watched), region.rectCount());
+        }
+        return false;
+    }
+
+private:
+    QHash<const QObject*, int> paints_;
+    QHash<const QObject*, QRegion> painted_;
+    QHash<const QObject*, int> pieces_;
+};
 
 class FrmLrcTest : public ::testing::Test {
 protected:
@@ -372,4 +408,59 @@ TEST_F(FrmLrcTest, SizesFromTheListAndTheirWindowHeights) {
     window->chooseSizeIndex(19);
     EXPECT_EQ(window->height() - lineHeight(*window), 1);
     EXPECT_EQ(window->findChild<QLabel*>("lblLrc")->font().pointSize(), 11);
+}
+
+TEST_F(FrmLrcTest, ALineIsDrawnOnceAndTheDotsRepaintOnlyWhereTheyWere) {
+    for (const auto transparency : {FrmLrc::Transparency::Translucent, FrmLrc::Transparency::ShapeMask}) {
+        const bool masked = transparency == FrmLrc::Transparency::ShapeMask;
+        auto window = make(transparency);
+        window->showLine(QStringLiteral("第一行歌词 la la la"));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        auto* upper = window->findChild<QLabel*>("lblLrc");
+        auto* lower = window->findChild<QLabel*>("Label1");
+        PaintCounter counter{window.get(), upper, lower};
+
+        window->showLine(QStringLiteral("第二行歌词 la la la"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints(upper), 1) << masked << ": the line's text is laid out once";
+        EXPECT_EQ(counter.paints(lower), 1) << masked;
+        EXPECT_GE(counter.paints(window.get()), 1) << masked;
+        // Cut to its letters, the window is still painted in a few rectangles, not along every
+        // stroke (a copy clipped to thousands of pieces is slow and fans out to other threads).
+        EXPECT_LE(counter.mostPieces(window.get()), 32)
+            << masked << " letters in " << window->shape().rectCount() << " pieces";
+
+        counter.reset();
+        const QRegion shape = window->shape();
+        window->showLine(QStringLiteral("第二行歌词 la la la"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(counter.paints(upper) + counter.paints(lower) + counter.paints(window.get()), 0)
+            << masked << ": the same line again draws nothing";
+        EXPECT_EQ(window->shape(), shape) << masked;
+
+        // The dots wander over and under the line: only the places they leave and take are
+        // painted again, never the letters.
+        tasks::ManualTicker& dots = tasks::manual(window->Timer2());
+        const QList<QWidget*> dotWidgets{window->findChild<QWidget*>("sp_Move"),
+                                         window->findChild<QWidget*>("sp_Move2"),
+                                         window->findChild<QWidget*>("sp_Move3")};
+        for (int tick = 0; tick < 200; ++tick) {
+            QRegion places;
+            for (QWidget* dot : dotWidgets)
+                places += dot->geometry();
+            counter.reset();
+            dots.tick();
+            QCoreApplication::processEvents();
+            for (QWidget* dot : dotWidgets) {
+                places += dot->geometry();
+                if (masked) {
+                    EXPECT_TRUE(window->shape().contains(dot->geometry().center())) << tick;
+                }
+            }
+            EXPECT_EQ(counter.paints(upper) + counter.paints(lower), 0) << masked << " tick " << tick;
+            EXPECT_EQ(counter.painted(window.get()) - places, QRegion()) << masked << " tick " << tick;
+        }
+    }
 }
