@@ -28,6 +28,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -164,6 +165,11 @@ struct InFlightBatch {
     std::atomic<quint32> begun{0};
 };
 std::array<InFlightBatch, 64> inFlight;
+// Set when the process is being ended: no temporary file is begun after it. Files being opened
+// when it is set are counted, so the sweep waits for them instead of missing one that appears
+// just after it on another thread.
+std::atomic<bool> ending{false};
+std::atomic<int> opening{0};
 
 InFlightBatch* registerInFlight(int folder, const QByteArray& prefix, quint32 first) {
     if (prefix.size() >= qsizetype(sizeof(InFlightBatch::prefix)))
@@ -277,6 +283,11 @@ public:
         entry.name = name;
         const auto temp = temporary(static_cast<size_t>(i));
         if (slot_) {
+            opening.fetch_add(1);
+            if (ending.load()) {
+                opening.fetch_sub(1);
+                return cannotWrite(target(entry), fileErrorCause(EINTR));
+            }
             // Counted before the file exists, so a signal never misses it.
             const auto begun = static_cast<quint32>(i + 1);
             quint32 seen = slot_->begun.load();
@@ -285,6 +296,8 @@ public:
         }
         const int fd =
             ::openat(folder_.fd(), temp.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (slot_)
+            opening.fetch_sub(1);
         if (fd < 0)
             return cannotWrite(target(entry), fileErrorCause(errno));
         auto dropTemporary = qScopeGuard([&] { ::unlinkat(folder_.fd(), temp.data(), 0); });
@@ -546,6 +559,13 @@ Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& par
 
 void removeUnfinishedExtractions() {
 #ifdef Q_OS_UNIX
+    ending.store(true);
+    // A file another thread is opening right now would appear after the sweep: waited for, a
+    // little (an open that hangs must not keep the process from ending).
+    for (int tries = 0; tries < 1000 && opening.load() != 0; ++tries) {
+        const timespec pause{0, 100'000};
+        ::nanosleep(&pause, nullptr);
+    }
     for (InFlightBatch& slot : inFlight) {
         if (slot.state.load() != 2)
             continue;

@@ -48,9 +48,10 @@ struct ExtractAllReport {
 Result<ExtractAllReport> extractAll(const QString& albumPath, const QString& parentFolder,
                                     const AlbumKey* key = nullptr);
 
-// Removes the temporary files of the extractions under way in this process. Safe in a signal
-// handler: the program being ended leaves no ".lyalbum-PID-N.part" behind. A later extraction
-// into the same folder removes those of processes that ended without it.
+// Removes the temporary files of the extractions under way in this process, and no extraction of
+// this process begins another file afterwards. Safe in a signal handler: the program being ended
+// leaves no ".lyalbum-PID-N.part" behind, not even one another thread was opening just then. A
+// later extraction into the same folder removes those of processes that ended without it.
 void removeUnfinishedExtractions();
 
 } // namespace lyalbum::album

@@ -54,6 +54,27 @@ TEST(AlbumExtract, AllMembersTwiceGivesTheSameFiles) {
     EXPECT_EQ(filesIn(dir.filePath(QStringLiteral("out/旅行.alb"))).size(), 5);
 }
 
+#ifdef Q_OS_UNIX
+// Once the process is being ended (the signal handler's sweep), no extraction begins another
+// temporary file: one opened on another thread just after the sweep stayed behind. Run in a
+// child process, as the sweep is for good.
+TEST(AlbumExtract, AfterTheEndingSweepNoTemporaryFileIsBegun) {
+    QTemporaryDir dir;
+    const QString path = makeTestAlbum(dir, fiveMembers());
+    const QString out = dir.filePath("out");
+    EXPECT_EXIT(
+        {
+            removeUnfinishedExtractions();
+            const auto report = extractAll(path, out);
+            const QStringList left =
+                QDir(out + QStringLiteral("/旅行.alb")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            const bool nothingWritten = !report.ok() || report->writtenPaths.isEmpty();
+            std::exit(nothingWritten && left.isEmpty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+#endif
+
 TEST(AlbumExtract, NamesFromTheAlbumStayInsideTheFolder) {
     const struct {
         const char* name;
