@@ -1,5 +1,6 @@
 #include "CliCommon.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace lyalbum::cli {
@@ -110,6 +111,19 @@ Result<OpenedAlbum> openWithPassword(const QString& path, std::optional<album::S
     if (!unlocked)
         return unlocked.error();
     return OpenedAlbum{std::move(unlocked).value(), std::move(key).value()};
+}
+
+void onEndingSignals(void (*handler)(int signal)) {
+#ifdef Q_OS_UNIX
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
+        std::signal(signal, handler);
+    }
+#else
+    (void)handler;
+#endif
 }
 
 void printLine(const QString& text) {

@@ -34,6 +34,11 @@ int fail(int code, const QString& message);
 int fail(const Error& error);
 void printLine(const QString& text); // one line on standard output, UTF-8; the caller escapes
 
+// handler becomes what SIGTERM, SIGINT and SIGHUP (kill, Ctrl+C, the terminal closed) do, except
+// for a signal ignored by whoever started us (nohup), which stays ignored. Nothing where there
+// are no such signals.
+void onEndingSignals(void (*handler)(int signal));
+
 // Passwords come from standard input, one per line, never from the argument list. A password is
 // text: UTF-8 without NUL, normalised to NFC as the window does, so an album made in one opens in
 // the other whatever form the keyboard gave.

@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -24,16 +23,6 @@ void endWithoutTemporaries(int signal) {
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
-
-void removeTemporariesWhenEnded() {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        struct sigaction current {};
-        // A signal ignored by whoever started us (nohup) stays ignored.
-        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-            continue;
-        std::signal(signal, endWithoutTemporaries);
-    }
-}
 #endif
 
 } // namespace
@@ -46,7 +35,7 @@ void removeTemporariesWhenEnded() {
 
 LYALBUM_CLI_EXPORT int lyalbumCliMain(int argc, char** argv) {
 #ifdef Q_OS_UNIX
-    removeTemporariesWhenEnded();
+    lyalbum::cli::onEndingSignals(endWithoutTemporaries);
 #endif
 #ifdef SIGXFSZ
     // Past a file-size limit a write then fails (EFBIG) and is reported, instead of killing us.

@@ -70,16 +70,7 @@ void noteEndingSignal(int signal) {
 
 class EndingSignals {
 public:
-    EndingSignals() {
-#ifdef Q_OS_UNIX
-        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-            struct sigaction current {};
-            if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-                continue;
-            std::signal(signal, noteEndingSignal);
-        }
-#endif
-    }
+    EndingSignals() { onEndingSignals(noteEndingSignal); }
     // Passes the signal on to its usual end once the export has cleaned up.
     static void endAsAsked() {
         if (const int signal = g_endingSignal.load()) {

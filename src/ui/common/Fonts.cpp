@@ -23,6 +23,13 @@ QFont heitiFont(qreal pointSize) {
     return font;
 }
 
+QFont heitiPixelFont(int pixels, bool bold) {
+    QFont font(kHeiti);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
 qreal designTextScale() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;

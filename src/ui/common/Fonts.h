@@ -15,6 +15,8 @@ void installFontSubstitutions();
 
 // "黑体" at a point size (the main window uses 7.5).
 QFont heitiFont(qreal pointSize);
+// "黑体" at a size in pixels, for words that belong to a picture and keep its size.
+QFont heitiPixelFont(int pixels, bool bold = false);
 
 // The windows are laid out for text at 96 dots per inch of their logical pixels. A desktop that
 // makes text larger by a font DPI while the screen scale stays 1 (Qt's scaling switched off)

@@ -46,12 +46,6 @@ ClickableLabel* makeLink(const QString& text, const QString& tooltip, QWidget* p
     return link;
 }
 
-QFont pixelFont(int pixels) {
-    QFont font = heitiFont(9);
-    font.setPixelSize(pixels);
-    return font;
-}
-
 } // namespace
 
 QImage aboutScroll(qreal ratio) {
@@ -78,16 +72,16 @@ QImage aboutScroll(qreal ratio) {
     };
     for (int i = 0; i < 3; ++i) {
         const qreal top = i * scene;
-        painter.setFont(pixelFont(15));
+        painter.setFont(heitiPixelFont(15));
         painter.setPen(ink);
         painter.drawText(QRectF(0, top + 132, logical.width(), 20), Qt::AlignCenter,
                          QString::fromUtf16(captions[i].title));
-        painter.setFont(pixelFont(11));
+        painter.setFont(heitiPixelFont(11));
         painter.setPen(soft);
         painter.drawText(QRectF(0, top + 153, logical.width(), 16), Qt::AlignCenter,
                          QString::fromUtf16(captions[i].line));
     }
-    painter.setFont(pixelFont(12));
+    painter.setFont(heitiPixelFont(12));
     painter.setPen(QColor(200, 90, 210));
     painter.drawText(QRectF(0, scene + 104, logical.width(), 18), Qt::AlignCenter,
                      QStringLiteral("♪ 歌声随着字幕走 ♪"));

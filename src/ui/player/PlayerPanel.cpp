@@ -59,13 +59,6 @@ const QColor kAccent(226, 40, 170);
 const QColor kModeWord(92, 28, 112);
 const QColor kPlayerName(150, 60, 190);
 
-QFont pixelFont(int pixels, bool bold = false) {
-    QFont font = heitiFont(7.5);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
-
 void setTextColour(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -133,7 +126,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     fitTimes();
 
     lblName = makeLabel("lblName", QRect(kProgressLeftMin, kProgressTop + 10, 0, kNameHeight));
-    lblName->setFont(pixelFont(10));
+    lblName->setFont(heitiPixelFont(10));
     setTextColour(lblName, QColor(230, 0, 40));
     lblName->installEventFilter(new LaidOutName(lblName));
     lblName->hide();
@@ -148,7 +141,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     // The lyrics switches show their caption in their frames.
     for (int i : {5, 6}) {
         lblCmd[i]->setAlignment(Qt::AlignCenter);
-        lblCmd[i]->setFont(pixelFont(10, true));
+        lblCmd[i]->setFont(heitiPixelFont(10, true));
         setTextColour(lblCmd[i], kInk);
     }
 
@@ -186,7 +179,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     lblVol2->setObjectName(QStringLiteral("lblVol2"));
     lblVol2->setGeometry(139, 36, 22, 10);
     lblVol2->setAlignment(Qt::AlignCenter);
-    lblVol2->setFont(pixelFont(9, true));
+    lblVol2->setFont(heitiPixelFont(9, true));
     setTextColour(lblVol2, kAccent);
     lblVol2->hide();
 
@@ -196,7 +189,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
 
     lbl_RNDmp3 = makeLabel("lbl_RNDmp3", QRect(76, 4, 22, 13));
     lbl_RNDmp3->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    lbl_RNDmp3->setFont(pixelFont(9, true));
+    lbl_RNDmp3->setFont(heitiPixelFont(9, true));
     setTextColour(lbl_RNDmp3, kAccent);
     connect(lbl_RNDmp3, &ClickableLabel::clicked, this, &PlayerPanel::randomClicked);
     SP_mp3 = new QWidget(this);
@@ -217,22 +210,22 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     sleepMark_->setObjectName(QStringLiteral("sleepMark"));
     sleepMark_->setGeometry(kSleepPlace);
     sleepMark_->setAlignment(Qt::AlignCenter);
-    sleepMark_->setFont(pixelFont(10));
+    sleepMark_->setFont(heitiPixelFont(10));
     setTextColour(sleepMark_, QColor(146, 96, 160));
     lblSleep = makeLabel("lblSleep", kSleepPlace, QStringLiteral("进入临睡音乐状态..."));
     lblSleep->setAlignment(Qt::AlignCenter);
-    lblSleep->setFont(pixelFont(12, true));
+    lblSleep->setFont(heitiPixelFont(12, true));
     setTextColour(lblSleep, QColor(220, 20, 60));
     connect(lblSleep, &ClickableLabel::clicked, this, &PlayerPanel::sleepClicked);
     lblFindLrc = makeLabel("lblFindLrc", kFindLyricsPlace, QStringLiteral("在网络上寻找歌词"));
     lblFindLrc->setText(QStringLiteral("搜词"));
     lblFindLrc->setAlignment(Qt::AlignCenter);
-    lblFindLrc->setFont(pixelFont(9, true));
+    lblFindLrc->setFont(heitiPixelFont(9, true));
     setTextColour(lblFindLrc, kAccent);
     connect(lblFindLrc, &ClickableLabel::clicked, this, &PlayerPanel::findLyricsClicked);
     // The badge covers the foot's name while it shows a line, in the foot's own pink.
     lblLRC = makeLabel("lblLRC", QRect(0, kFootTop, 0, kFootHeight));
-    lblLRC->setFont(pixelFont(10));
+    lblLRC->setFont(heitiPixelFont(10));
     lblLRC->setAlignment(Qt::AlignCenter);
     lblLRC->setAutoFillBackground(true);
     paintBackground(lblLRC, QColor(242, 156, 225));
@@ -338,7 +331,7 @@ void PlayerPanel::setFace(Face face) {
         {{127, 3, 22, 13}, u"一键", kAccent},
         {{19, 68, 60, 12}, u"岚影播放器", kPlayerName},
     };
-    setPrintFont(pixelFont(9));
+    setPrintFont(heitiPixelFont(9));
     for (const auto& word : words) {
         setForeColor(word.colour);
         printTextIn(word.box, Qt::AlignCenter, QString::fromUtf16(word.text));
@@ -400,7 +393,7 @@ void PlayerPanel::fitTimes() {
         lblJD->setGeometry(kElapsedPlace);
         lblJD2->setGeometry(kTotalPlace);
         for (QLabel* time : {lblJD, lblJD2})
-            time->setFont(pixelFont(kTimePixels));
+            time->setFont(heitiPixelFont(kTimePixels));
         return;
     }
     // h:mm:ss does not fit the boxes of mm:ss: the two share the whole screen, each as wide as the
@@ -415,7 +408,7 @@ void PlayerPanel::fitTimes() {
     int elapsedWidth = 0;
     int totalWidth = 0;
     for (int pixels = kTimePixels; pixels >= kTimePixels - 3; --pixels) {
-        font = pixelFont(pixels);
+        font = heitiPixelFont(pixels);
         const QFontMetrics metrics(font);
         elapsedWidth = metrics.horizontalAdvance(clock) + 1;
         totalWidth = metrics.horizontalAdvance(u'/' + clock) + 1;

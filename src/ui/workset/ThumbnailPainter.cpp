@@ -142,9 +142,7 @@ QImage kindIcon(workset::ItemKind kind, QStringView name, qreal ratio) {
     else if (icon == Picture::LyricsIcon)
         word = QStringLiteral("LRC");
     const QRectF band(4.5, 29.5, 31, 11);
-    QFont font(kHeiti);
-    font.setPixelSize(9);
-    font.setBold(true);
+    QFont font = heitiPixelFont(9, true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
