@@ -9,6 +9,7 @@
 #include "playback/ProgramPlayer.h"
 #include "ui/common/AppName.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/Pictures.h"
 #include "ui/common/Prompts.h"
 #include "ui/mainwindow/FrmMain.h"
 
@@ -128,16 +129,19 @@ int main(int argc, char** argv) {
     // Closing the password prompt of the command line's only album ends the program.
     if (window.isExiting())
         return 0;
-    // The desktop's media keys and player controls; without a session bus there are none. Once the
-    // window is on the screen: connecting to the bus (or failing to, which forks a launcher) need
-    // not hold up the first picture.
-    bool published = false;
-    const auto publish = [&window, &published] {
-        if (!std::exchange(published, true))
-            window.publishOnBus(QDBusConnection::sessionBus());
+    // Once the window is on the screen, what need not hold up its first picture: the program's icon
+    // in all its sizes, and the desktop's media keys and player controls (without a session bus
+    // there are none; connecting, or failing to, which forks a launcher, takes a while).
+    bool finished = false;
+    const auto finishStart = [&window, &finished] {
+        if (std::exchange(finished, true))
+            return;
+        window.setWindowIcon(lyalbum::ui::pictures::programIcon());
+        window.publishOnBus(QDBusConnection::sessionBus());
     };
-    QObject::connect(&window, &lyalbum::ui::FrmMain::firstPainted, &window, publish, Qt::QueuedConnection);
-    QTimer::singleShot(1000, &window, publish); // a window started minimised paints nothing
+    QObject::connect(&window, &lyalbum::ui::FrmMain::firstPainted, &window, finishStart,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(1000, &window, finishStart); // a window started minimised paints nothing
     window.show();
     // The program runs without its folders, but the user must know that nothing can be kept.
     if (!prepared)

@@ -248,6 +248,12 @@ QImage FrmLrc::onGround(const QImage& letters) const {
 }
 
 void FrmLrc::drawLine() {
+    // A hidden window draws when it shows: start-up alone sets the colours and the size four times.
+    if (!isVisible()) {
+        lineStale_ = true;
+        return;
+    }
+    lineStale_ = false;
     // The letters without the window's ground (the key colour, or nothing where it is see-through).
     const QImage letters = renderLine(devicePixelRatioF());
     if (transparency_ == Transparency::ShapeMask) {
@@ -455,6 +461,8 @@ void FrmLrc::resizeEvent(QResizeEvent* event) {
 
 void FrmLrc::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (lineStale_)
+        drawLine();
     if (transparency_ == Transparency::ShapeMask)
         applyShape();
     coverLine();

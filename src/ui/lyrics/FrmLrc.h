@@ -150,6 +150,7 @@ private:
 
     bool placedByDesktop_ = false;
     bool dragging_ = false;
+    bool lineStale_ = true; // the line changed while the window was hidden
     QPoint pressGlobal_;
     QPoint pressWindow_;
 };

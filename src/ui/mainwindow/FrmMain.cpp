@@ -66,7 +66,6 @@ FrmMain::FrmMain(shell::AppContext& context, Prompts& prompts, platform::Desktop
       desktop_(desktop), workingSet_(context.settings(), context.runSection()), menu_(this),
       makeTicker_(makeTicker) {
     setWindowTitle(kProgramTitle);
-    setWindowIcon(pictures::programIcon());
     setFont(heitiFont(7.5));
     setMouseTracking(true);
     resize(twipsToPixels(design::kWindow.width()), twipsToPixels(design::kWindow.height()));

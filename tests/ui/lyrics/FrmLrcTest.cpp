@@ -112,6 +112,7 @@ TEST_F(FrmLrcTest, TwoColoursSplitAtHalfHeightAroundSeeThroughBackground) {
         window->setColour1(QColor(0, 160, 0));
         window->setColour2(QColor(0, 0, 230));
         window->showLine(QStringLiteral("岚影岚影HHHH"));
+        window->show(); // a hidden window draws its line when it shows
         const QImage grab = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         if (!qEnvironmentVariableIsEmpty("LYALBUM_GRAB_DIR"))
             grab.save(qEnvironmentVariable("LYALBUM_GRAB_DIR") +
