@@ -9,10 +9,11 @@ set(LYALBUM_APP_ID "org.lyalbum.lyalbum")
 set(desktop_dir ${CMAKE_SOURCE_DIR}/resources/desktop)
 
 install(TARGETS lyalbum lyalbum-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# Song decoders, HEIF, tags and the video writer, loaded on first use from a folder of the program's
-# own (the executables find it relative to theirs); they link FFmpeg, libheif and TagLib, so
+# Song decoders, HEIF, tags, the video writer, lyrics downloads (Qt Network) and the list of sound
+# outputs (Qt Multimedia), loaded on first use from a folder of the program's own (the executables
+# find it relative to theirs); they link FFmpeg, libheif, TagLib and those Qt modules, so
 # dpkg-shlibdeps still names those packages.
-install(TARGETS lyalbum_av lyalbum_heif lyalbum_tags lyalbum_video lyalbum_cli LIBRARY DESTINATION ${LYALBUM_PLUGIN_INSTALL_DIR})
+install(TARGETS lyalbum_av lyalbum_heif lyalbum_tags lyalbum_video lyalbum_http lyalbum_audio lyalbum_cli LIBRARY DESTINATION ${LYALBUM_PLUGIN_INSTALL_DIR})
 
 install(FILES ${desktop_dir}/${LYALBUM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${desktop_dir}/${LYALBUM_APP_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

@@ -1,11 +1,12 @@
 #include "LinuxDesktop.h"
 
+#include "AudioDevicesPlugin.h"
 #include "DbusInhibitors.h"
 #include "Volumes.h"
 
-#include <QAudioDevice>
+#include "core/plugins/PluginLibrary.h"
+
 #include <QDesktopServices>
-#include <QMediaDevices>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
@@ -107,7 +108,9 @@ void LinuxDesktop::runShutdownCommand(const QStringList& command, ShutdownDone d
 }
 
 bool LinuxDesktop::hasAudioOutput() {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    // Without the plugin (an install with a part missing) the player tries, and says what it finds.
+    const AudioDevicesPlugin* devices = plugins::plugin<AudioDevicesPlugin>();
+    return !devices || devices->hasAudioOutput();
 }
 
 LinuxDesktop::LinuxDesktop() = default;

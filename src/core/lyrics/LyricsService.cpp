@@ -1,17 +1,12 @@
 #include "LyricsService.h"
 
+#include "HttpPlugin.h"
 #include "WebSearch.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include "core/plugins/PluginLibrary.h"
 
 namespace lyalbum::lyrics {
 namespace {
-
-// Replies read in pieces of this size at most, so an endless answer never fills the memory
-// before it is counted.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
 
 QString baseOf(const QString& base) {
     QString address = base.trimmed();
@@ -73,7 +68,7 @@ bool isServiceAddress(const QUrl& url) {
 }
 
 LyricsService::LyricsService(LyricsServiceOptions options, QObject* parent)
-    : QObject(parent), options_(std::move(options)), network_(new QNetworkAccessManager(this)) {
+    : QObject(parent), options_(std::move(options)) {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] {
         finish(Error{ErrorKind::Io, QStringLiteral("歌词服务没有及时回答。")});
@@ -100,69 +95,56 @@ void LyricsService::fetch(const QString& baseAddress, const LyricsQuery& query, 
 }
 
 void LyricsService::cancel() {
-    ++generation_;
     deadline_.stop();
-    dropReply();
+    dropDownload();
     done_ = {};
-    then_ = {};
 }
 
 void LyricsService::request(const QUrl& url, Then then) {
-    dropReply();
-    if (!isServiceAddress(url)) {
-        // Told later, as every answer is: the caller never hears back inside fetch().
+    dropDownload();
+    // Told later, as every answer is: the caller never hears back inside fetch().
+    const auto finishLater = [this](Error error) {
         QMetaObject::invokeMethod(
             this,
-            [this, generation = generation_] {
+            [this, generation = generation_, error = std::move(error)] {
                 if (generation == generation_)
-                    finish(Error{ErrorKind::InvalidInput, QStringLiteral("歌词服务的地址无效。")});
+                    finish(error);
             },
             Qt::QueuedConnection);
+    };
+    if (!isServiceAddress(url)) {
+        finishLater(Error{ErrorKind::InvalidInput, QStringLiteral("歌词服务的地址无效。")});
         return;
     }
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, options_.userAgent);
-    request.setRawHeader("Accept", "application/json");
-    // A redirect may lead only within the configured service: another host's answer is not kept.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    body_.clear();
-    then_ = std::move(then);
-    reply_ = network_->get(request);
-    reply_->setReadBufferSize(kReadBufferBytes);
-    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
-        const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > options_.maxAnswerBytes)
-            finish(tooLarge());
-    });
-    connect(reply_, &QNetworkReply::readyRead, this, &LyricsService::received);
-    connect(reply_, &QNetworkReply::finished, this, &LyricsService::finished);
+    const HttpPlugin* http = plugins::plugin<HttpPlugin>();
+    if (!http) {
+        finishLater(
+            Error{ErrorKind::Io, QStringLiteral("本程序的网络组件缺失，无法下载歌词，请重新安装本程序。")});
+        return;
+    }
+    download_ = http->get(this, HttpGet{url, options_.userAgent, "application/json", options_.maxAnswerBytes},
+                          [this, generation = generation_, then = std::move(then)](HttpAnswer answer) {
+                              if (generation == generation_)
+                                  answered(std::move(answer), then);
+                          });
 }
 
-void LyricsService::received() {
-    if (!reply_)
+void LyricsService::answered(HttpAnswer answer, const Then& then) {
+    dropDownload();
+    switch (answer.failure) {
+    case HttpAnswer::Failure::None:
+        then(answer.status, answer.body);
         return;
-    body_ += reply_->read(options_.maxAnswerBytes + 1 - body_.size());
-    if (body_.size() > options_.maxAnswerBytes)
+    case HttpAnswer::Failure::TooLarge:
         finish(tooLarge());
-}
-
-void LyricsService::finished() {
-    if (!reply_)
         return;
-    received();
-    if (!reply_)
+    case HttpAnswer::Failure::NoSecureConnection:
+        finish(Error{ErrorKind::Io, QStringLiteral("无法与歌词服务建立安全连接。")});
         return;
-    const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const QNetworkReply::NetworkError error = reply_->error();
-    releaseReply(false);
-    if (status == 0) {
-        finish(Error{ErrorKind::Io, error == QNetworkReply::SslHandshakeFailedError
-                                        ? QStringLiteral("无法与歌词服务建立安全连接。")
-                                        : QStringLiteral("无法连接歌词服务，请检查网络。")});
-        return;
+    case HttpAnswer::Failure::NoConnection:
+        break;
     }
-    const Then then = std::exchange(then_, {});
-    then(status, std::exchange(body_, {}));
+    finish(Error{ErrorKind::Io, QStringLiteral("无法连接歌词服务，请检查网络。")});
 }
 
 void LyricsService::afterGet(int status, const QByteArray& body) {
@@ -217,26 +199,17 @@ void LyricsService::afterSearch(int status, const QByteArray& body) {
 
 void LyricsService::finish(Result<LyricsAnswer> result) {
     deadline_.stop();
-    dropReply();
-    then_ = {};
-    body_.clear();
+    dropDownload();
     if (const Done done = std::exchange(done_, {}))
         done(std::move(result));
 }
 
-void LyricsService::dropReply() {
-    releaseReply(true);
-}
-
-void LyricsService::releaseReply(bool abort) {
-    if (!reply_)
-        return;
-    QNetworkReply* reply = reply_;
-    reply_ = nullptr;
-    reply->disconnect(this);
-    if (abort)
-        reply->abort();
-    reply->deleteLater();
+void LyricsService::dropDownload() {
+    // Whatever it may still tell is of an older generation and goes nowhere. Deleted later: the
+    // download may be the one telling its answer just now.
+    ++generation_;
+    if (QObject* download = std::exchange(download_, nullptr))
+        download->deleteLater();
 }
 
 } // namespace lyalbum::lyrics

@@ -1,10 +1,11 @@
 #pragma once
 // The HTTP side of downloading lyrics from an LRCLIB-compatible service: /api/get with the song's
 // artist, title, album and length, then /api/search when the service does not know that exact
-// song. Asynchronous on the caller's thread (QNetworkAccessManager): nothing waits, nothing blocks
-// the window. One download at a time; a deadline covers the whole of it, and an answer larger
+// song. Asynchronous on the caller's thread (Qt Network, in the HTTP plugin): nothing waits,
+// nothing blocks the window. One download at a time; a deadline covers the whole of it, and an answer larger
 // than a lyrics text can be is refused.
 
+#include "HttpPlugin.h"
 #include "LrclibAnswer.h"
 #include "LyricsQuery.h"
 
@@ -19,9 +20,6 @@
 
 #include <chrono>
 #include <functional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace lyalbum::lyrics {
 
@@ -67,24 +65,19 @@ public:
 private:
     using Then = std::function<void(int status, const QByteArray& body)>;
     void request(const QUrl& url, Then then);
-    void received();
-    void finished();
+    void answered(HttpAnswer answer, const Then& then);
     void finish(Result<LyricsAnswer> result);
-    void dropReply(); // aborts a reply under way
-    void releaseReply(bool abort);
+    void dropDownload(); // aborts a download under way
     void afterGet(int status, const QByteArray& body);
     void afterSearch(int status, const QByteArray& body);
 
     LyricsServiceOptions options_;
-    QNetworkAccessManager* network_ = nullptr;
-    QPointer<QNetworkReply> reply_;
-    QByteArray body_;
-    Then then_;
+    QPointer<QObject> download_;
     QTimer deadline_;
     QString base_;
     LyricsQuery query_;
     Done done_;
-    // Counts fetches and cancels, so an error told later reaches only its own fetch.
+    // Counts the downloads begun and dropped, so an answer told later reaches only its own request.
     quint64 generation_ = 0;
 };
 

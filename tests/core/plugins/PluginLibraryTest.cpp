@@ -1,8 +1,10 @@
 #include "core/plugins/PluginLibrary.h"
 #include "core/imaging/HeifPlugin.h"
+#include "core/lyrics/HttpPlugin.h"
 #include "core/player/AvPlugin.h"
 #include "core/player/TagsPlugin.h"
 #include "core/video/VideoPlugin.h"
+#include "platform/AudioDevicesPlugin.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -25,6 +27,8 @@ const Family kFamilies[] = {
     {imaging::HeifPlugin::kFamily, imaging::HeifPlugin::kStamp},
     {player::TagsPlugin::kFamily, player::TagsPlugin::kStamp},
     {video::VideoPlugin::kFamily, video::VideoPlugin::kStamp},
+    {lyrics::HttpPlugin::kFamily, lyrics::HttpPlugin::kStamp},
+    {platform::AudioDevicesPlugin::kFamily, platform::AudioDevicesPlugin::kStamp},
 };
 
 QString libraryIn(const QStringList& folders, const QString& family) {
