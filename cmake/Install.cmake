@@ -58,10 +58,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${LYALBUM_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library link shows: the Chinese fonts the window is drawn with, Qt's WebP and TIFF
-# readers (plugins), Qt's own dialog texts in Chinese, xdg-open for the help page, and Qt's
-# Wayland platform for Wayland sessions without XWayland.
+# readers (plugins), libpulse (the player opens it with its first song), Qt's own dialog texts in
+# Chinese, xdg-open for the help page, and Qt's Wayland platform for Wayland sessions without
+# XWayland.
 # HTTPS of the lyrics service goes through Qt's TLS plugin, which libqt6network6 ships (with
-# libssl3): dpkg-shlibdeps finds that package through the link with libQt6Network.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-image-formats-plugins")
+# libssl3): dpkg-shlibdeps finds that package through the http plugin's link with libQt6Network.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-microhei, qt6-image-formats-plugins, libpulse0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-ukai, qt6-translations-l10n, xdg-utils, qt6-wayland")
 include(CPack)

@@ -1,13 +1,12 @@
 #include "PulsePlayer.h"
 
 #include "LengthScan.h"
+#include "PulseLibrary.h"
 #include "core/player/PanelMath.h"
 #include "core/player/SongDecoder.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-
-#include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,10 +28,15 @@ constexpr qint64 kPaddingSeconds = 4;
 // While the server is gone, how often the player's own calls look for it again.
 constexpr qint64 kRetryNs = 1'000'000'000;
 
+// Called only once the mainloop exists, which it does only with the library loaded.
+const PulseLibrary& pa() {
+    return *pulseLibrary();
+}
+
 class Locked {
 public:
-    explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
-    ~Locked() { pa_threaded_mainloop_unlock(loop_); }
+    explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa().threaded_mainloop_lock(loop_); }
+    ~Locked() { pa().threaded_mainloop_unlock(loop_); }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 
@@ -84,10 +88,14 @@ struct PulsePlayer::Impl {
     // The player is going away: waits for a server that does not answer end now.
     bool abandoned = false;
 
-    explicit Impl(PulsePlayer& player) : owner(player) {
-        loop = pa_threaded_mainloop_new();
+    explicit Impl(PulsePlayer& player) : owner(player) {}
+    // The first song opens libpulse and starts its thread: a start does neither.
+    void start() {
+        if (!pulseLibrary())
+            return;
+        loop = pa().threaded_mainloop_new();
         if (loop)
-            pa_threaded_mainloop_start(loop);
+            pa().threaded_mainloop_start(loop);
     }
     ~Impl() {
         if (!loop)
@@ -96,66 +104,66 @@ struct PulsePlayer::Impl {
             Locked lock(loop);
             closeSong();
             if (context) {
-                pa_context_disconnect(context);
-                pa_context_unref(context);
+                pa().context_disconnect(context);
+                pa().context_unref(context);
                 context = nullptr;
             }
         }
-        pa_threaded_mainloop_stop(loop);
-        pa_threaded_mainloop_free(loop);
+        pa().threaded_mainloop_stop(loop);
+        pa().threaded_mainloop_free(loop);
     }
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
-    static void signal(void* self) { pa_threaded_mainloop_signal(static_cast<Impl*>(self)->loop, 0); }
+    static void signal(void* self) { pa().threaded_mainloop_signal(static_cast<Impl*>(self)->loop, 0); }
 
     void wait(pa_operation* operation) {
         if (!operation)
             return;
-        while (!abandoned && pa_operation_get_state(operation) == PA_OPERATION_RUNNING)
-            pa_threaded_mainloop_wait(loop);
-        pa_operation_unref(operation);
+        while (!abandoned && pa().operation_get_state(operation) == PA_OPERATION_RUNNING)
+            pa().threaded_mainloop_wait(loop);
+        pa().operation_unref(operation);
     }
 
     // Under the lock: whatever waits for the server gives up.
     void abandon() {
         abandoned = true;
-        pa_threaded_mainloop_signal(loop, 0);
+        pa().threaded_mainloop_signal(loop, 0);
     }
 
     // Connects on the first song, so that starting the program never waits for the server; again
     // after the server went away.
     bool connected() {
-        if (context && pa_context_get_state(context) == PA_CONTEXT_READY)
+        if (context && pa().context_get_state(context) == PA_CONTEXT_READY)
             return true;
         if (context) {
-            pa_context_disconnect(context);
-            pa_context_unref(context);
+            pa().context_disconnect(context);
+            pa().context_unref(context);
         }
         QByteArray name = QCoreApplication::applicationName().toUtf8();
         if (name.isEmpty())
             name = "lyalbum";
-        context = pa_context_new(pa_threaded_mainloop_get_api(loop), name.constData());
+        context = pa().context_new(pa().threaded_mainloop_get_api(loop), name.constData());
         if (!context)
             return false;
-        pa_context_set_state_callback(
+        pa().context_set_state_callback(
             context, [](pa_context*, void* self) { signal(self); }, this);
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        if (pa().context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             return false;
         for (;;) {
-            const pa_context_state_t state = pa_context_get_state(context);
+            const pa_context_state_t state = pa().context_get_state(context);
             if (state == PA_CONTEXT_READY)
                 return true;
             if (!PA_CONTEXT_IS_GOOD(state) || abandoned)
                 return false;
-            pa_threaded_mainloop_wait(loop);
+            pa().threaded_mainloop_wait(loop);
         }
     }
 
     pa_cvolume cvolume() const {
         pa_cvolume volume;
-        pa_cvolume_set(&volume, SongDecoder::kChannels,
-                       pa_sw_volume_from_linear(linearVolume(volumePercent)));
+        pa().cvolume_set(&volume, SongDecoder::kChannels,
+                         pa().sw_volume_from_linear(linearVolume(volumePercent)));
         return volume;
     }
 
@@ -189,14 +197,14 @@ struct PulsePlayer::Impl {
     void releaseStream() {
         lost = false;
         if (endCheck) {
-            pa_threaded_mainloop_get_api(loop)->time_free(endCheck);
+            pa().threaded_mainloop_get_api(loop)->time_free(endCheck);
             endCheck = nullptr;
         }
         if (stream) {
-            pa_stream_set_write_callback(stream, nullptr, nullptr);
-            pa_stream_set_state_callback(stream, nullptr, nullptr);
-            pa_stream_disconnect(stream);
-            pa_stream_unref(stream);
+            pa().stream_set_write_callback(stream, nullptr, nullptr);
+            pa().stream_set_state_callback(stream, nullptr, nullptr);
+            pa().stream_disconnect(stream);
+            pa().stream_unref(stream);
             stream = nullptr;
         }
     }
@@ -213,43 +221,43 @@ struct PulsePlayer::Impl {
             return;
         const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, static_cast<uint32_t>(rate),
                                           SongDecoder::kChannels};
-        stream = pa_stream_new(context, "song", &sampleFormat, nullptr);
+        stream = pa().stream_new(context, "song", &sampleFormat, nullptr);
         if (!stream)
             return;
-        pa_stream_set_state_callback(
+        pa().stream_set_state_callback(
             stream,
             [](pa_stream* changed, void* self) {
                 static_cast<Impl*>(self)->streamStateChanged(changed);
                 signal(self);
             },
             this);
-        pa_stream_set_write_callback(
+        pa().stream_set_write_callback(
             stream, [](pa_stream*, size_t bytes, void* self) { static_cast<Impl*>(self)->fill(bytes); },
             this);
         pa_buffer_attr attr{};
         attr.maxlength = static_cast<uint32_t>(-1);
-        attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kTargetUs, &sampleFormat));
-        attr.minreq = static_cast<uint32_t>(pa_usec_to_bytes(kRequestUs, &sampleFormat));
+        attr.tlength = static_cast<uint32_t>(pa().usec_to_bytes(kTargetUs, &sampleFormat));
+        attr.minreq = static_cast<uint32_t>(pa().usec_to_bytes(kRequestUs, &sampleFormat));
         // Plays as soon as anything is there: a song shorter than the buffer starts too.
-        attr.prebuf = static_cast<uint32_t>(pa_frame_size(&sampleFormat));
+        attr.prebuf = static_cast<uint32_t>(pa().frame_size(&sampleFormat));
         attr.fragsize = static_cast<uint32_t>(-1);
         const pa_cvolume volume = cvolume();
         const auto flags =
             static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                                            PA_STREAM_ADJUST_LATENCY | (paused ? PA_STREAM_START_CORKED : 0));
-        if (pa_stream_connect_playback(stream, nullptr, &attr, flags, &volume, nullptr) < 0) {
+        if (pa().stream_connect_playback(stream, nullptr, &attr, flags, &volume, nullptr) < 0) {
             releaseStream();
             return;
         }
         for (;;) {
-            const pa_stream_state_t state = pa_stream_get_state(stream);
+            const pa_stream_state_t state = pa().stream_get_state(stream);
             if (state == PA_STREAM_READY)
                 break;
             if (!PA_STREAM_IS_GOOD(state) || abandoned) {
                 releaseStream();
                 return;
             }
-            pa_threaded_mainloop_wait(loop);
+            pa().threaded_mainloop_wait(loop);
         }
         startNs = nowNs();
         mode = paused ? SongMode::Paused : SongMode::Playing;
@@ -263,12 +271,12 @@ struct PulsePlayer::Impl {
     void streamStateChanged(pa_stream* changed) {
         if (changed != stream || lost || (mode != SongMode::Playing && mode != SongMode::Paused))
             return;
-        if (PA_STREAM_IS_GOOD(pa_stream_get_state(changed)))
+        if (PA_STREAM_IS_GOOD(pa().stream_get_state(changed)))
             return;
         heldFrame = mode == SongMode::Playing ? lastHeardNow() : heldFrame;
         lost = true;
         if (endCheck) {
-            pa_threaded_mainloop_get_api(loop)->time_free(endCheck);
+            pa().threaded_mainloop_get_api(loop)->time_free(endCheck);
             endCheck = nullptr;
         }
         owner.announceServerLost();
@@ -314,14 +322,14 @@ struct PulsePlayer::Impl {
         while (bytes >= static_cast<size_t>(SongDecoder::kBytesPerFrame) && decoder && !decoder->ended()) {
             void* data = nullptr;
             size_t size = bytes;
-            if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
+            if (pa().stream_begin_write(stream, &data, &size) < 0 || !data)
                 break;
             const qint64 got = decoder->read(static_cast<char*>(data), static_cast<qint64>(size));
             if (got <= 0) {
-                pa_stream_cancel_write(stream);
+                pa().stream_cancel_write(stream);
                 break;
             }
-            pa_stream_write(stream, data, static_cast<size_t>(got), nullptr, 0, PA_SEEK_RELATIVE);
+            pa().stream_write(stream, data, static_cast<size_t>(got), nullptr, 0, PA_SEEK_RELATIVE);
             written += got / SongDecoder::kBytesPerFrame;
             bytes -= std::min(bytes, static_cast<size_t>(got));
         }
@@ -330,11 +338,11 @@ struct PulsePlayer::Impl {
                padded < rate * kPaddingSeconds) {
             void* data = nullptr;
             size_t size = bytes;
-            if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
+            if (pa().stream_begin_write(stream, &data, &size) < 0 || !data)
                 break;
             size -= size % SongDecoder::kBytesPerFrame;
             std::memset(data, 0, size);
-            pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE);
+            pa().stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE);
             padded += static_cast<qint64>(size) / SongDecoder::kBytesPerFrame;
             bytes -= std::min(bytes, size);
         }
@@ -347,7 +355,7 @@ struct PulsePlayer::Impl {
         if (!stream || lost || mode != SongMode::Playing)
             return heldFrame;
         pa_usec_t usec = 0;
-        if (pa_stream_get_time(stream, &usec) < 0)
+        if (pa().stream_get_time(stream, &usec) < 0)
             return lastHeard;
         const qint64 played =
             framesIn(static_cast<qint64>(std::min<pa_usec_t>(usec, INT64_MAX / 1000)) * 1000, rate);
@@ -367,8 +375,8 @@ struct PulsePlayer::Impl {
             return;
         const qint64 left = startFrame + written - heardFrame();
         const pa_usec_t in = static_cast<pa_usec_t>(left) * 1'000'000 / static_cast<pa_usec_t>(rate) + 10'000;
-        endCheck = pa_context_rttime_new(
-            context, pa_rtclock_now() + in,
+        endCheck = pa().context_rttime_new(
+            context, pa().rtclock_now() + in,
             [](pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self) {
                 auto* impl = static_cast<Impl*>(self);
                 api->time_free(event);
@@ -395,8 +403,8 @@ struct PulsePlayer::Impl {
     // Not waited for: the stream's clock stops and starts at once on our side, and a server that
     // hangs would hold the window's thread until libpulse gives up (30 s).
     void cork(bool on) {
-        if (pa_operation* operation = pa_stream_cork(stream, on ? 1 : 0, nullptr, nullptr))
-            pa_operation_unref(operation);
+        if (pa_operation* operation = pa().stream_cork(stream, on ? 1 : 0, nullptr, nullptr))
+            pa().operation_unref(operation);
     }
 
     void pause() {
@@ -411,7 +419,7 @@ struct PulsePlayer::Impl {
         cork(true);
         mode = SongMode::Paused;
         if (endCheck) {
-            pa_threaded_mainloop_get_api(loop)->time_free(endCheck);
+            pa().threaded_mainloop_get_api(loop)->time_free(endCheck);
             endCheck = nullptr;
         }
     }
@@ -460,9 +468,9 @@ struct PulsePlayer::Impl {
         if (!stream || !context)
             return;
         const pa_cvolume volume = cvolume();
-        if (pa_operation* operation = pa_context_set_sink_input_volume(context, pa_stream_get_index(stream),
-                                                                       &volume, nullptr, nullptr))
-            pa_operation_unref(operation);
+        if (pa_operation* operation = pa().context_set_sink_input_volume(
+                context, pa().stream_get_index(stream), &volume, nullptr, nullptr))
+            pa().operation_unref(operation);
     }
 
     qint64 length() const {
@@ -518,6 +526,11 @@ template <class Work> void PulsePlayer::underLock(Work work) {
         return;
     Locked lock(d_->loop);
     work(*d_);
+}
+
+void PulsePlayer::prepareToPlay() {
+    if (!d_->loop && !std::exchange(started_, true))
+        d_->start();
 }
 
 bool PulsePlayer::openFile(const QString& path) {
@@ -596,15 +609,17 @@ SongMode PulsePlayer::mode() const {
 
 void PulsePlayer::setVolume(int percent) {
     percent = std::clamp(percent, 0, 100);
-    if (!d_->loop)
+    if (!d_->loop) {
+        d_->volumePercent = percent; // the first song's stream starts at it
         return;
+    }
     Locked lock(d_->loop);
     d_->setVolume(percent);
 }
 
 int PulsePlayer::volume() const {
     if (!d_->loop)
-        return 100;
+        return player::percentOfWord(player::volumeWord(d_->volumePercent));
     Locked lock(d_->loop);
     return player::percentOfWord(player::volumeWord(d_->volumePercent));
 }
@@ -620,14 +635,14 @@ qint64 PulsePlayer::processedMs() const {
     if (!d_->stream || d_->rate <= 0)
         return 0;
     // A fresh report alone: where the server read up to, less what its sink still held.
-    d_->wait(pa_stream_update_timing_info(
+    d_->wait(pa().stream_update_timing_info(
         d_->stream, [](pa_stream*, int, void* self) { Impl::signal(self); }, d_.get()));
-    const pa_timing_info* timing = pa_stream_get_timing_info(d_->stream);
+    const pa_timing_info* timing = pa().stream_get_timing_info(d_->stream);
     if (!timing)
         return 0;
-    const pa_sample_spec* sampleFormat = pa_stream_get_sample_spec(d_->stream);
+    const pa_sample_spec* sampleFormat = pa().stream_get_sample_spec(d_->stream);
     const qint64 read = static_cast<qint64>(
-        pa_bytes_to_usec(static_cast<uint64_t>(std::max<int64_t>(timing->read_index, 0)), sampleFormat));
+        pa().bytes_to_usec(static_cast<uint64_t>(std::max<int64_t>(timing->read_index, 0)), sampleFormat));
     const qint64 heardUs = read - static_cast<qint64>(timing->sink_usec);
     return SongDecoder::framesToMs(d_->startFrame, d_->rate) + heardUs / 1000;
 }

@@ -43,6 +43,7 @@ public:
     struct Impl;
 
 protected:
+    void prepareToPlay() override;
     bool openFile(const QString& path) override;
     void openBytes(QByteArray bytes) override;
     void pauseSong() override;
@@ -60,6 +61,7 @@ private:
     std::unique_ptr<Impl> d_;
     QTimer lookForServer_;
     std::atomic<bool> looking_{false};
+    bool started_ = false; // libpulse was opened, or tried
 };
 
 } // namespace lyalbum::playback

@@ -53,6 +53,7 @@ void SongPlayer::command(bool newGeneration, std::function<void(quint64 generati
 }
 
 void SongPlayer::playFile(const QString& path) {
+    prepareToPlay();
     command(true, [this, path](quint64 generation) {
         if (!openFile(path))
             announce(generation, [this] { Q_EMIT failed(SongFailure::Missing); });
@@ -62,6 +63,7 @@ void SongPlayer::playFile(const QString& path) {
 }
 
 void SongPlayer::playBytes(QByteArray bytes) {
+    prepareToPlay();
     command(true, [this, bytes = std::move(bytes)](quint64 generation) mutable {
         openBytes(std::move(bytes));
         announceStart(generation);

@@ -84,6 +84,8 @@ Q_SIGNALS:
     void serverBack();
 
 protected:
+    // On this object's thread before a song is opened: what an output opens only once it plays.
+    virtual void prepareToPlay() {}
     // What each output does. openFile is false, with nothing changed, when the file does not
     // exist; a song that cannot be played leaves the output not ready.
     virtual bool openFile(const QString& path) = 0;

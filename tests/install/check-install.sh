@@ -23,13 +23,14 @@ done
 
 # The song decoders, HEIF, tags, the video writer, lyrics downloads and the list of sound outputs are
 # plugins the installed programs find beside them and load on first use; the programs themselves
-# link none of FFmpeg, libheif, TagLib, Qt Network and Qt Multimedia.
+# link none of FFmpeg, libheif, TagLib, Qt Network and Qt Multimedia, nor libpulse, which the player
+# opens with its first song.
 for family in av heif tags video http audio; do
   [[ -n $(find "$usr/lib" -path "*/lyalbum/lyalbum_$family.so" -type f) ]] || fail "the $family plugin is not installed"
 done
 for program in lyalbum lyalbum-cli; do
   needed=$(readelf -d "$usr/bin/$program" | grep NEEDED)
-  grep -Eq 'libav|libswresample|libswscale|libx264|libheif|libtag|libQt6Network|libQt6Multimedia' <<<"$needed" && fail "$program links what its plugins hold: $needed"
+  grep -Eq 'libav|libswresample|libswscale|libx264|libheif|libtag|libQt6Network|libQt6Multimedia|libpulse' <<<"$needed" && fail "$program links what its plugins hold: $needed"
 done
 ffmpeg -nostdin -loglevel error -f lavfi -i "sine=frequency=440:duration=0.5" -metadata title=晴天 "$work/song.flac" &&
   convert -size 64x48 xc:green "$work/photo.png" && heif-enc -q 50 -o "$work/photo.heic" "$work/photo.png" >/dev/null ||
