@@ -96,12 +96,16 @@ void ThumbLabel::keyPressEvent(QKeyEvent* event) {
         slider_.choose(wanted);
 }
 
-void ThumbLabel::paintEvent(QPaintEvent* event) {
-    QLabel::paintEvent(event);
-    if (!hasFocus())
-        return;
+void ThumbLabel::paintEvent(QPaintEvent*) {
+    // A block with a white edge; its caption is not drawn. Painted, not styled: a style sheet
+    // brings a style of its own and a text document into the start.
     QPainter painter(this);
-    drawFocusRing(painter, rect(), palette());
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::white);
+    painter.setBrush(QColor(92, 28, 112));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+    if (hasFocus())
+        drawFocusRing(painter, rect(), palette());
 }
 
 } // namespace lyalbum::ui

@@ -1,5 +1,6 @@
 #pragma once
-// A thumb drawn as a label on a row of its own (the player's progress and volume). The mouse moves
+// A thumb drawn as a label on a row of its own (the player's progress and volume): a small purple
+// block with a white edge, its caption ("|") not drawn. The mouse moves
 // it as before; screen readers see a slider with a value and a range, and can set it; with the
 // keyboard's focus (Tab) the arrows, Page Up/Down, Home and End move it, and a dotted ring shows it.
 

@@ -228,6 +228,7 @@ private:
     void applyPlacement(const LayoutPlacement& placement);
     void showPanelDrawing(PanelDrawing drawing);
     PanelSurface panelSurface() const;
+    QString backgroundStamp() const; // the file's path, size and time; empty without one
     QImage backgroundPicture() const;
     void ensureFillers(std::size_t count);
 
@@ -323,15 +324,8 @@ private:
     tasks::TickerFactory makeTicker_;
     LayoutPlacement placement_;
     PanelDrawing shownPanel_;
-    // The welcome panel as last printed, and what it was printed for.
-    struct WelcomeKey {
-        QSize size;
-        qreal devicePixelRatio = 0;
-        qint64 background = 0;
-        int firstLineY = 0;
-        bool operator==(const WelcomeKey&) const = default;
-    };
-    WelcomeKey welcomeKey_;
+    // The welcome panel as last printed, and what it was printed for (welcomePanelKey).
+    QByteArray welcomeKey_;
     PanelDrawing welcomeDrawing_;
     int musicPanelLineY_ = 70; // where the music panel shown last began, to draw it again
     QImage titleBand_;

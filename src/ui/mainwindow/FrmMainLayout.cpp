@@ -2,6 +2,7 @@
 #include "FrmMain.h"
 
 #include "TitleBand.h"
+#include "WelcomePanelCache.h"
 
 #include "core/names/SongNames.h"
 #include "core/player/NowPlaying.h"
@@ -127,17 +128,23 @@ void FrmMain::ensureFillers(std::size_t count) {
     }
 }
 
-QImage FrmMain::backgroundPicture() const {
+QString FrmMain::backgroundStamp() const {
     const QString path = context_.folders().settings() + u"LYXC_background.jpg";
     const QFileInfo file(path);
     if (!file.exists())
         return {};
+    return path + u'|' + QString::number(file.size()) + u'|' +
+           QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
+QImage FrmMain::backgroundPicture() const {
     // Decoded once and again only when the file changes.
-    const QString key = path + u'|' + QString::number(file.size()) + u'|' +
-                        QString::number(file.lastModified().toMSecsSinceEpoch());
-    if (key != backgroundKey_) {
-        background_ = pictures::readJpegNamed(path);
-        backgroundKey_ = key;
+    const QString stamp = backgroundStamp();
+    if (stamp.isEmpty())
+        return {};
+    if (stamp != backgroundKey_) {
+        background_ = pictures::readJpegNamed(context_.folders().settings() + u"LYXC_background.jpg");
+        backgroundKey_ = stamp;
     }
     return background_;
 }
@@ -155,13 +162,25 @@ void FrmMain::showPanelDrawing(PanelDrawing drawing) {
 void FrmMain::showWelcomePanel(int firstLineY) {
     pictureArea_->fillWithPicture();
     pictureArea_->hidePlayLine();
-    // Laid out twice as the window comes up, at the same size: printed once.
-    const PanelSurface surface = panelSurface();
-    const WelcomeKey key{surface.size, surface.devicePixelRatio, surface.background.cacheKey(), firstLineY};
+    // Laid out twice as the window comes up, at the same size: printed once. As the window comes
+    // up, the panel the last start printed serves if it was printed for the same.
+    const Canvas& picture = pictureArea_->picture();
+    const QByteArray key =
+        welcomePanelKey({picture.size(), picture.devicePixelRatioF(), backgroundStamp(), firstLineY,
+                         welcomeContact(QCoreApplication::applicationVersion())});
     if (key != welcomeKey_) {
-        welcomeDrawing_ =
-            drawWelcomePanel(surface, firstLineY, welcomeContact(QCoreApplication::applicationVersion()));
         welcomeKey_ = key;
+        std::optional<PanelDrawing> kept;
+        if (!firstPaintDone_)
+            kept = keptWelcomePanel(welcomePanelFile(), key);
+        if (kept) {
+            welcomeDrawing_ = std::move(*kept);
+        } else {
+            welcomeDrawing_ = drawWelcomePanel(panelSurface(), firstLineY,
+                                               welcomeContact(QCoreApplication::applicationVersion()));
+            if (!firstPaintDone_)
+                keepWelcomePanel(welcomePanelFile(), key, welcomeDrawing_);
+        }
     }
     showPanelDrawing(welcomeDrawing_);
 }

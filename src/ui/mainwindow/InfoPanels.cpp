@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
@@ -111,6 +112,19 @@ private:
 };
 
 } // namespace
+
+QString welcomePanelFonts() {
+    // A family that is not installed leaves the application's font.
+    QStringList families{QGuiApplication::font().family()};
+    for (const QString& family : {kPanelFont, kContactFont}) {
+        QStringList names{family};
+        names += QFont::substitutes(family);
+        for (const QString& name : names)
+            if (QFontDatabase::hasFamily(name))
+                families.append(name);
+    }
+    return families.join(u'|');
+}
 
 WelcomeContact welcomeContact(const QString& version) {
     return {QStringLiteral("使用帮助：单击工具栏上的“帮助”按钮，打开“常见问题”"),

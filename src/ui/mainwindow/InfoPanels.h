@@ -44,6 +44,8 @@ struct WelcomeContact {
 WelcomeContact welcomeContact(const QString& version);
 
 PanelDrawing drawWelcomePanel(const PanelSurface& surface, int firstLineY, const WelcomeContact& contact);
+// The families the welcome panel can print in, as installed now (they decide how it looks).
+QString welcomePanelFonts();
 
 // The fields of the music file's best tag.
 struct MusicTag {

@@ -65,13 +65,6 @@ void setTextColour(QLabel* label, const QColor& colour) {
     label->setPalette(palette);
 }
 
-// A thumb is a small block the pointer grabs; its "|" caption is drawn as the block itself.
-void makeThumb(QLabel* thumb) {
-    thumb->setStyleSheet(QStringLiteral("QLabel { background: rgb(92, 28, 112); border: 1px solid white; "
-                                        "border-radius: 2px; color: transparent; }"));
-    thumb->setText(QStringLiteral("|"));
-}
-
 pictures::Picture facePicture(PlayerPanel::Face face) {
     return face == PlayerPanel::Face::Playing ? pictures::Picture::PlayerPlaying
                                               : pictures::Picture::PlayerStopped;
@@ -156,7 +149,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
                                  Q_EMIT seekRequested(qint64(seconds) * 1000);
                          },
                          5});
-    makeThumb(LblProgress);
+    setPlainText(*LblProgress, QStringLiteral("|"));
     LblProgress->setGeometry(QRect(QPoint(kProgressLeftMin, kProgressTop), kProgressSize));
     LblProgress->installEventFilter(this);
 
@@ -172,7 +165,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
                            Q_EMIT volumeChosen(percent);
                        },
                        PlayerKeys::kVolumeStep});
-    makeThumb(lblVol);
+    setPlainText(*lblVol, QStringLiteral("|"));
     lblVol->setGeometry(QRect(QPoint(volumeThumbLeft(100, kVolumeSize.width()), kVolumeTop), kVolumeSize));
     lblVol->installEventFilter(this);
     lblVol2 = new QLabel(this);

@@ -1,5 +1,7 @@
 #include "WorksetFixture.h"
 
+#include "ui/mainwindow/WelcomePanelCache.h"
+
 #include "core/album/AlbumFormat.h"
 #include "core/shell/AppContext.h"
 
@@ -166,10 +168,14 @@ TEST_F(AlbumLoad, APasswordAlbumOpensWithItsKeyFromTheKeyring) {
     EXPECT_EQ(rowTexts(), (QStringList{QStringLiteral("(64*48)p1.jpg"), QStringLiteral("(64*48)p2.jpg")}));
     EXPECT_TRUE(near(pixel(2, {48, 48}), colour(2)));
     EXPECT_EQ(record(2, Record::Note), QStringLiteral("说明 p2.jpg"));
-    // The members' thumbnails never reach the desktop's shared thumbnail cache, in any form.
+    // The members' thumbnails never reach the desktop's shared thumbnail cache, in any form. The
+    // one file the window keeps there is its welcome panel, printed before any album opened.
     QDirIterator cached(qEnvironmentVariable("XDG_CACHE_HOME"), QDir::Files | QDir::Hidden,
                         QDirIterator::Subdirectories);
-    EXPECT_FALSE(cached.hasNext()) << cached.next().toStdString();
+    while (cached.hasNext()) {
+        const QString file = cached.next();
+        EXPECT_EQ(file, ui::welcomePanelFile());
+    }
 }
 
 TEST_F(AlbumLoad, FilesThatAreNoAlbumsAreReportedAndAddNothing) {
