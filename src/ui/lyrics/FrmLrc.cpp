@@ -31,6 +31,12 @@ const QColor kDefaultColour1(255, 0, 0);
 const QColor kDefaultColour2(255, 0, 255);
 const std::array<QColor, 3> kDotColours{QColor(255, 0, 0), QColor(255, 255, 0), QColor(0, 128, 128)};
 constexpr int kDotSize = 6;
+
+// A dot is round, pixel for pixel.
+const QRegion& dotShape() {
+    static const QRegion shape(0, 0, kDotSize, kDotSize, QRegion::Ellipse);
+    return shape;
+}
 constexpr double kDotStepTwips = 100;
 constexpr double kPi = 3.14;
 constexpr double kTopTwips = 550;
@@ -118,6 +124,8 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& ticker
     // The window paints the picture drawLine takes of them, once for each line.
     lblLrc->hide();
     Picture1->hide();
+    // The dots keep their places and colours; the window paints them (a child widget moved with
+    // a mask costs a round of region work and a paint of its own at every step).
     const char* const dotNames[] = {"sp_Move", "sp_Move2", "sp_Move3"};
     for (std::size_t i = 0; i < dotWidgets_.size(); ++i) {
         QWidget* dot = new QWidget(this);
@@ -125,10 +133,9 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& ticker
         QPalette palette = dot->palette();
         palette.setColor(QPalette::Window, kDotColours[i]);
         dot->setPalette(palette);
-        dot->setAutoFillBackground(true);
         dot->resize(kDotSize, kDotSize);
-        dot->setMask(QRegion(0, 0, kDotSize, kDotSize, QRegion::Ellipse));
         dot->setAttribute(Qt::WA_TransparentForMouseEvents);
+        dot->hide();
         dotWidgets_[i] = dot;
     }
 
@@ -278,16 +285,20 @@ void FrmLrc::paintEvent(QPaintEvent* event) {
         painter.fillRect(area, palette().window());
     painter.drawImage(area, linePicture_,
                       QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    for (const QWidget* dot : dotWidgets_) {
+        if (!dot->geometry().intersects(area))
+            continue;
+        painter.setClipRegion(dotShape().translated(dot->pos()));
+        painter.fillRect(dot->geometry(), dot->palette().color(QPalette::Window));
+    }
 }
 
 void FrmLrc::updateShape() {
     if (transparency_ != Transparency::ShapeMask)
         return;
-    // Each dot shows through its own round mask.
-    static const QRegion dotShape(0, 0, kDotSize, kDotSize, QRegion::Ellipse);
     QRegion dots;
     for (QWidget* dot : dotWidgets_)
-        dots += dotShape.translated(dot->pos());
+        dots += dotShape().translated(dot->pos());
     // One pass through the letters' many pieces, not one for each dot.
     QRegion shape = textShape_.united(dots);
     if (shape.isEmpty())
@@ -406,7 +417,9 @@ void FrmLrc::dotTick() {
         dot.setX(std::clamp(dot.x(), 0.0, std::max(0.0, double(width() - kDotSize))));
         dot.setY(std::clamp(dot.y(), 0.0, std::max(0.0, double(height() - kDotSize))));
         if (dotWidgets_[i]->pos() != dot.toPoint()) {
+            update(dotWidgets_[i]->geometry()); // where it was
             dotWidgets_[i]->move(dot.toPoint());
+            update(dotWidgets_[i]->geometry());
             moved = true;
         }
     }

@@ -156,15 +156,37 @@ void LyricsPage::showUntimedLyrics(const QStringList& lines, const QImage& backg
 
 int LyricsPage::lineHeight() const {
     // The height of the title label at the lines' size, 10 points, as the layout measures it.
-    QFont font = lblShowLrc.front()->font();
-    setDesignPointSize(font, 10);
-    font.setBold(false);
-    return std::max(1, QFontMetrics(font).height());
+    // Asked at every heard line: measured again only when the font or the screen's scale changes.
+    const QFont& labels = lblShowLrc.front()->font();
+    const qreal scale = designTextScale();
+    if (!lineHeightFor_ || lineHeightFor_->first != labels || lineHeightFor_->second != scale) {
+        QFont font = labels;
+        setDesignPointSize(font, 10);
+        font.setBold(false);
+        lineHeight_ = std::max(1, QFontMetrics(font).height());
+        lineHeightFor_.emplace(labels, scale);
+    }
+    return lineHeight_;
 }
 
 int LyricsPage::linesPerPage() const {
     const int lines = static_cast<int>((height() - kFirstLineTop) / (kLinePitch * lineHeight()));
     return std::max(1, lines);
+}
+
+void LyricsPage::drawPageGround() {
+    if (background_.isNull())
+        return;
+    // Stretched over the page once for its size; a page turn copies it.
+    const QImage& page = image();
+    const GroundKey key{page.size(), page.devicePixelRatio(), background_.cacheKey(), backColor().rgba()};
+    if (key != pageGroundFor_ || pageGround_.isNull()) {
+        drawImage(background_);
+        pageGround_ = image();
+        pageGroundFor_ = key;
+        return;
+    }
+    drawImage(pageGround_);
 }
 
 void LyricsPage::showLyricsPage(int p) {
@@ -174,8 +196,7 @@ void LyricsPage::showLyricsPage(int p) {
         return;
     setPicture(QImage());
     clear();
-    if (!background_.isNull())
-        drawImage(background_);
+    drawPageGround();
     for (std::size_t i = 1; i < lblShowLrc.size(); ++i)
         lblShowLrc[i]->hide();
     if (!folded_) {
@@ -245,10 +266,13 @@ void LyricsPage::markLine(std::optional<int> heard) {
     lblShowLrc_Top->setGeometry(0, static_cast<int>(kLinePitch * h * (current % perPage) + kFirstLineTop),
                                 lblShowLrc[label]->width(), h);
     // The stars stay when a long line is cut.
-    const QString stars = QStringLiteral("*  *");
-    const QString line = lblShowLrc_Top->fontMetrics().elidedText(
-        list_.text(*heard).toString(), Qt::ElideRight,
-        lblShowLrc_Top->width() - lblShowLrc_Top->fontMetrics().horizontalAdvance(stars));
+    const QFontMetrics metrics = lblShowLrc_Top->fontMetrics();
+    if (starsWidthFor_ != lblShowLrc_Top->font()) {
+        starsWidth_ = metrics.horizontalAdvance(QStringLiteral("*  *"));
+        starsWidthFor_ = lblShowLrc_Top->font();
+    }
+    const QString line = metrics.elidedText(list_.text(*heard).toString(), Qt::ElideRight,
+                                            lblShowLrc_Top->width() - starsWidth_);
     setPlainText(*lblShowLrc_Top, QStringLiteral("* ") + line + QStringLiteral(" *"));
     setInk(lblShowLrc_Top, kMarkInk);
     lblShowLrc_Top->show();

@@ -6,9 +6,12 @@
 #include "core/lyrics/LrcList.h"
 #include "ui/common/Canvas.h"
 
+#include <QFont>
+#include <QImage>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -59,6 +62,7 @@ public:
 
 private:
     int lineHeight() const;
+    void drawPageGround();
     void hideMark();
     void dropLineLabels();
 
@@ -75,6 +79,21 @@ private:
     // The line the mark stands on, as it was placed since the last layout.
     std::optional<int> marked_;
     bool markPlaced_ = false;
+    // Measured once for the font (and the screen's scale) they were measured in.
+    mutable int lineHeight_ = 1;
+    mutable std::optional<std::pair<QFont, qreal>> lineHeightFor_;
+    int starsWidth_ = 0;
+    std::optional<QFont> starsWidthFor_;
+    // The background as a page shows it, and what it was stretched for.
+    struct GroundKey {
+        QSize size;
+        qreal devicePixelRatio = 0;
+        qint64 background = 0;
+        QRgb backColor = 0;
+        bool operator==(const GroundKey&) const = default;
+    };
+    QImage pageGround_;
+    GroundKey pageGroundFor_;
 };
 
 } // namespace lyalbum::ui

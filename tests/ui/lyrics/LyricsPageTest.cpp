@@ -76,6 +76,26 @@ TEST_F(LyricsTest, PagesTurnWithTheHeardPositionAndTheFirstLineIsMarked) {
     }
 }
 
+// The background is stretched over the page once; every page turned shows it the same.
+TEST_F(LyricsTest, EveryPageShowsTheBackgroundAsTheFirstDid) {
+    QImage background(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y)
+        for (int x = 0; x < background.width(); ++x)
+            background.setPixelColor(x, y, QColor(4 * x, 5 * y, 128));
+    ASSERT_TRUE(
+        background.save(context_->folders().settings() + QStringLiteral("LYXC_background.jpg"), "JPEG"));
+    makeController(8);
+    controller_->loadLyrics(numberedLyrics(20), QStringLiteral("song.mp3"));
+    const QImage first = page_->image();
+    ASSERT_NE(first.pixelColor(0, 0), first.pixelColor(first.width() / 2, first.height() / 2))
+        << "a page with its background picture";
+    for (const qint64 ms : {9000, 17000, 1000}) {
+        now_ = ms;
+        follower().tick();
+        EXPECT_EQ(page_->image(), first) << ms;
+    }
+}
+
 TEST_F(LyricsTest, ALineWiderThanThePageIsCutToItsWidth) {
     makeController(8);
     const QString longLine = QStringLiteral("长").repeated(100000);
