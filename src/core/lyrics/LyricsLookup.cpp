@@ -9,6 +9,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -27,6 +29,21 @@ bool isNewer(const QString& path, const QString& than) {
     return QFileInfo(path).lastModified() > QFileInfo(than).lastModified();
 }
 
+using FileTime = std::filesystem::file_time_type;
+
+// The folder's last change, without the conversion to local time a QDateTime costs (asked twice a
+// second); nothing when it cannot be read.
+std::optional<FileTime> changedAt(const QString& folder) {
+#ifdef Q_OS_WIN
+    const std::filesystem::path path(folder.toStdWString());
+#else
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+#endif
+    std::error_code error;
+    const FileTime changed = std::filesystem::last_write_time(path, error);
+    return error ? std::nullopt : std::optional<FileTime>(changed);
+}
+
 // A folder's file names by their case-folded form (the first in name order), listed again only
 // when the folder changed: a song without lyrics looks twice a second, and music folders are
 // large. A listing made within two seconds of the folder's change is not trusted later, as a
@@ -35,20 +52,19 @@ class FolderNames {
 public:
     std::optional<QString> find(const QDir& folder, const QString& name) {
         const QString path = folder.absolutePath();
-        const QDateTime changed = QFileInfo(path).lastModified();
+        const std::optional<FileTime> changed = changedAt(path);
         const std::lock_guard lock(mutex_);
         auto cached = std::find_if(listings_.begin(), listings_.end(),
                                    [&](const Listing& listing) { return listing.folder == path; });
-        if (cached == listings_.end() || !cached->trusted || cached->changed != changed ||
-            !changed.isValid()) {
+        if (cached == listings_.end() || !cached->trusted || cached->changed != changed || !changed) {
             if (cached == listings_.end()) {
                 if (listings_.size() >= kFolders)
                     listings_.erase(listings_.begin());
                 cached = listings_.insert(listings_.end(), Listing{path, {}, {}, false});
             }
-            const QDateTime listedAt = QDateTime::currentDateTimeUtc();
+            const FileTime listedAt = FileTime::clock::now();
             cached->changed = changed;
-            cached->trusted = changed.isValid() && changed.msecsTo(listedAt) > kCoarseClockMs;
+            cached->trusted = changed && listedAt - *changed > kCoarseClock;
             cached->names.clear();
             for (const QString& candidate : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
                 const QString folded = candidate.toCaseFolded();
@@ -64,10 +80,10 @@ public:
 
 private:
     static constexpr std::size_t kFolders = 4;
-    static constexpr qint64 kCoarseClockMs = 2000;
+    static constexpr std::chrono::seconds kCoarseClock{2};
     struct Listing {
         QString folder;
-        QDateTime changed;
+        std::optional<FileTime> changed;
         QHash<QString, QString> names;
         bool trusted;
     };

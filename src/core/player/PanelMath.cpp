@@ -58,6 +58,10 @@ qint64 wholeSeconds(QStringView secondsText) {
     return parseWholeNumber(secondsText).value_or(0);
 }
 
+qint64 wholeSecondsOf(qint64 milliseconds) {
+    return roundHalfEven(static_cast<double>(milliseconds) / 1000.0);
+}
+
 int volumePercent(QStringView text) {
     const double value = leadingNumber(text);
     if (value >= 100)

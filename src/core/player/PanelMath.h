@@ -28,6 +28,8 @@ QString secondsToClock(qint64 seconds);
 QString secondsText(qint64 milliseconds);
 // A seconds text as a whole number, halves to even; 0 for anything that is not a number.
 qint64 wholeSeconds(QStringView secondsText);
+// wholeSeconds(secondsText(milliseconds)) without the text (the panel asks twice a second).
+qint64 wholeSecondsOf(qint64 milliseconds);
 
 // The leading number of a text, as a volume 0..100: "150" -> 100, "-5" -> 0, "abc" -> 0,
 // "49.5" -> 50 (halves to even).

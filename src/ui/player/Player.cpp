@@ -121,7 +121,7 @@ void Player::playPause() {
 }
 
 void Player::showSong(bool startedNow) {
-    const qint64 lengthSeconds = player::wholeSeconds(player::secondsText(state_.lengthMs()));
+    const qint64 lengthSeconds = player::wholeSecondsOf(state_.lengthMs());
     panel_.showSongName(state_.songName());
     panel_.setTotalToolTip(QStringLiteral("total time ") + player::secondsToClock(lengthSeconds));
     panel_.setPlaying(state_.musicPlaying(), lengthSeconds);

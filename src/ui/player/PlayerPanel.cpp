@@ -294,8 +294,8 @@ void PlayerPanel::drawTimes(const player::NowPlaying& state) {
         setProgressLeft(player::kProgressLeftMin);
         return;
     }
-    const qint64 position = player::wholeSeconds(player::secondsText(state.positionMs()));
-    const qint64 length = player::wholeSeconds(player::secondsText(state.lengthMs()));
+    const qint64 position = player::wholeSecondsOf(state.positionMs());
+    const qint64 length = player::wholeSecondsOf(state.lengthMs());
     setLengthSeconds(length);
     if (draggingProgress_) {
         drawnSeconds_.reset(); // drawn again after the drag, where the song is

@@ -25,12 +25,20 @@ TEST(PanelMath, SecondsTexts) {
         const char* text;
         qint64 whole;
     } cases[] = {
-        {83500, "83.5", 84}, {82500, "82.5", 82}, {214000, "214", 214}, {0, "0", 0}, {1, "0.001", 0},
+        {83500, "83.5", 84},  {82500, "82.5", 82},
+        {214000, "214", 214}, {0, "0", 0},
+        {1, "0.001", 0},      {499, "0.499", 0},
+        {500, "0.5", 0},      {1500, "1.5", 2},
+        {-2500, "-2.5", -2},  {123456789012, "123456789.012", 123456789},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(secondsText(c.ms), QString::fromLatin1(c.text)) << c.ms;
         EXPECT_EQ(wholeSeconds(secondsText(c.ms)), c.whole) << c.ms;
+        EXPECT_EQ(wholeSecondsOf(c.ms), c.whole) << c.ms;
     }
+    // Without the text, every millisecond of ten hours rounds as through it.
+    for (qint64 ms = 0; ms < 36'000'000; ms += 97)
+        ASSERT_EQ(wholeSecondsOf(ms), wholeSeconds(secondsText(ms))) << ms;
     EXPECT_EQ(wholeSeconds(u""), 0);
     EXPECT_EQ(wholeSeconds(u"abc"), 0);
 }
