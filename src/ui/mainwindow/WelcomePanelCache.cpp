@@ -59,7 +59,9 @@ std::optional<PanelDrawing> keptWelcomePanel(const QString& file, const QByteArr
     double ratio = 0;
     quint32 lineCount = 0;
     in >> width >> height >> bytesPerLine >> ratio >> lineCount;
-    if (in.status() != QDataStream::Ok || width <= 0 || height <= 0 || ratio <= 0 || lineCount > 1000)
+    // The picture's rows must be in the file before it is made: a damaged size asks for no memory.
+    if (in.status() != QDataStream::Ok || width <= 0 || height <= 0 || ratio <= 0 || lineCount > 1000 ||
+        bytesPerLine != qint64(width) * 4 || qint64(bytesPerLine) * height > kept.size())
         return std::nullopt;
     PanelDrawing drawing;
     for (quint32 i = 0; i < lineCount; ++i) {

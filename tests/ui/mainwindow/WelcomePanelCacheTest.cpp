@@ -88,7 +88,14 @@ TEST_F(WelcomePanelCache, AMissingDamagedOrOtherPanelIsNotTaken) {
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     const QByteArray whole = kept.readAll();
     kept.close();
+    QByteArray huge;
+    {
+        QDataStream out(&huge, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << key << qint32(30000) << qint32(30000) << qint32(120000) << double(1) << quint32(0);
+    }
     const std::pair<const char*, QByteArray> damaged[] = {
+        {"a picture larger than the file", huge},
         {"cut short", whole.left(whole.size() - 100)},
         {"longer", whole + "more"},
         {"header only", whole.left(whole.indexOf("欢迎") > 0 ? whole.indexOf("欢迎") : 200)},
