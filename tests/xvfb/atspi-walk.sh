@@ -26,6 +26,8 @@ stop_all() {
 }
 trap stop_all EXIT
 export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
+# The program keeps files under the XDG folders too: all of them inside the test's home.
+export XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share" XDG_CACHE_HOME="$work/home/.cache"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset AT_SPI_BUS_ADDRESS
 
