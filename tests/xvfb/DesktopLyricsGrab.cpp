@@ -116,10 +116,19 @@ int main(int argc, char** argv) {
     int dotsShown = 0;
     const std::pair<const char*, QColor> dots[] = {
         {"sp_Move", QColor(255, 0, 0)}, {"sp_Move2", QColor(255, 255, 0)}, {"sp_Move3", QColor(0, 128, 128)}};
-    for (const auto& [name, colour] : dots) {
-        const QWidget* dot = lyrics.findChild<QWidget*>(QString::fromLatin1(name));
-        const QPoint centre = lyrics.mapToGlobal(dot->geometry().center());
-        dotsShown += near(wandered.pixelColor(centre), colour, 30);
+    // The dots wander at random and may meet: a dot is looked for in its middle where none painted
+    // after it lies over it (one covered there whole counts as shown).
+    for (std::size_t i = 0; i < std::size(dots); ++i) {
+        const QRect place = lyrics.findChild<QWidget*>(QString::fromLatin1(dots[i].first))->geometry();
+        QRegion own(place.adjusted(1, 1, -1, -1));
+        for (std::size_t j = i + 1; j < std::size(dots); ++j)
+            own -= lyrics.findChild<QWidget*>(QString::fromLatin1(dots[j].first))->geometry();
+        bool seen = own.isEmpty();
+        for (const QRect& part : own)
+            for (int y = part.top(); y <= part.bottom() && !seen; ++y)
+                for (int x = part.left(); x <= part.right() && !seen; ++x)
+                    seen = near(wandered.pixelColor(lyrics.mapToGlobal(QPoint(x, y))), dots[i].second, 30);
+        dotsShown += seen;
     }
     std::printf("%s: %d of 3 dots shown where they wandered\n", argv[1], dotsShown);
     const bool dotsRight = dotsShown == 3;
