@@ -31,6 +31,10 @@ namespace lyalbum::ui {
 
 namespace {
 
+QString backgroundFile(const shell::AppContext& context) {
+    return context.folders().settings() + u"LYXC_background.jpg";
+}
+
 void placeTwips(QWidget* widget, const QRect& twips) {
     widget->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
@@ -129,7 +133,7 @@ void FrmMain::ensureFillers(std::size_t count) {
 }
 
 QString FrmMain::backgroundStamp() const {
-    const QString path = context_.folders().settings() + u"LYXC_background.jpg";
+    const QString path = backgroundFile(context_);
     const QFileInfo file(path);
     if (!file.exists())
         return {};
@@ -143,7 +147,7 @@ QImage FrmMain::backgroundPicture() const {
     if (stamp.isEmpty())
         return {};
     if (stamp != backgroundKey_) {
-        background_ = pictures::readJpegNamed(context_.folders().settings() + u"LYXC_background.jpg");
+        background_ = pictures::readJpegNamed(backgroundFile(context_));
         backgroundKey_ = stamp;
     }
     return background_;
