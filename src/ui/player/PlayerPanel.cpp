@@ -382,6 +382,14 @@ void PlayerPanel::setTimes(const QString& elapsed, const QString& total) {
 
 void PlayerPanel::fitTimes() {
     const bool hours = lblJD->text().count(u':') > 1 || lblJD2->text().count(u':') > 1;
+    // The places depend only on the clock they are fitted for: the same clock is not fitted again
+    // each second.
+    QString clock = !hours ? QString() : lblJD2->text().count(u':') > 1 ? lblJD2->text() : lblJD->text();
+    if (clock.startsWith(u'/'))
+        clock.remove(0, 1);
+    if (fittedClock_ == clock)
+        return;
+    fittedClock_ = clock;
     if (!hours) {
         lblJD->setGeometry(kElapsedPlace);
         lblJD2->setGeometry(kTotalPlace);
@@ -392,11 +400,6 @@ void PlayerPanel::fitTimes() {
     // h:mm:ss does not fit the boxes of mm:ss: the two share the whole screen, each as wide as the
     // total needs (the elapsed time never runs longer), in the largest size that fits, so that
     // they stand still while the seconds change.
-    QString clock = lblJD2->text();
-    if (clock.count(u':') < 2)
-        clock = lblJD->text();
-    if (clock.startsWith(u'/'))
-        clock.remove(0, 1);
     QFont font;
     int elapsedWidth = 0;
     int totalWidth = 0;

@@ -182,6 +182,7 @@ private:
     QString volumeGrabText_; // and the volume it showed
     bool lyricsBadgeShown_ = false;
     std::optional<std::pair<qint64, qint64>> drawnSeconds_; // position and length drawn
+    std::optional<QString> fittedClock_;                    // the clock the times' places fit
 };
 
 } // namespace lyalbum::ui
