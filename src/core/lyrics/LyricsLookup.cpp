@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -31,6 +32,10 @@ bool isNewer(const QString& path, const QString& than) {
 
 using FileTime = std::filesystem::file_time_type;
 
+// A folder's time read within two seconds of its change is not trusted later, as a coarse clock
+// (FAT keeps two seconds) may not show a change made in the same tick.
+constexpr std::chrono::seconds kCoarseClock{2};
+
 // The folder's last change, without the conversion to local time a QDateTime costs (asked twice a
 // second); nothing when it cannot be read.
 std::optional<FileTime> changedAt(const QString& folder) {
@@ -46,8 +51,7 @@ std::optional<FileTime> changedAt(const QString& folder) {
 
 // A folder's file names by their case-folded form (the first in name order), listed again only
 // when the folder changed: a song without lyrics looks twice a second, and music folders are
-// large. A listing made within two seconds of the folder's change is not trusted later, as a
-// coarse clock (FAT keeps two seconds) may not show a change made in the same tick.
+// large.
 class FolderNames {
 public:
     std::optional<QString> find(const QDir& folder, const QString& name) {
@@ -80,7 +84,6 @@ public:
 
 private:
     static constexpr std::size_t kFolders = 4;
-    static constexpr std::chrono::seconds kCoarseClock{2};
     struct Listing {
         QString folder;
         std::optional<FileTime> changed;
@@ -91,6 +94,69 @@ private:
     std::vector<Listing> listings_;
 };
 
+QString folderOf(const QString& path) {
+    return path.left(path.lastIndexOf(u'/'));
+}
+
+// Lookups that found nothing, each with the times of the two folders it looked in: while both keep
+// their times nothing can have come to be found, as a file made, renamed or removed changes its
+// folder's time. A song without lyrics asks twice a second. FAT on Windows does not keep a folder's
+// time up to date: there every lookup looks.
+class Misses {
+public:
+    using Times = std::array<FileTime, 2>;
+
+    // The folders' times when both are known and older than a tick of a coarse clock.
+    static std::optional<Times> trustedTimes(const QString& path1, const QString& path2) {
+#ifdef Q_OS_WIN
+        Q_UNUSED(path1);
+        Q_UNUSED(path2);
+        return std::nullopt;
+#else
+        const std::optional<FileTime> time1 = changedAt(folderOf(path1));
+        const std::optional<FileTime> time2 = changedAt(folderOf(path2));
+        const FileTime trustedBefore = FileTime::clock::now() - kCoarseClock;
+        if (!time1 || !time2 || *time1 >= trustedBefore || *time2 >= trustedBefore)
+            return std::nullopt;
+        return Times{*time1, *time2};
+#endif
+    }
+
+    bool known(const QString& question, const std::optional<Times>& times) {
+        if (!times)
+            return false;
+        const std::lock_guard lock(mutex_);
+        return std::any_of(misses_.begin(), misses_.end(), [&](const Miss& miss) {
+            return miss.question == question && miss.times == *times;
+        });
+    }
+
+    // What a lookup found, with the folders' times read before it looked.
+    void found(const QString& question, const std::optional<Times>& times, bool anything) {
+        const std::lock_guard lock(mutex_);
+        std::erase_if(misses_, [&](const Miss& miss) { return miss.question == question; });
+        if (anything || !times)
+            return;
+        if (misses_.size() >= kMisses)
+            misses_.erase(misses_.begin());
+        misses_.push_back(Miss{question, *times});
+    }
+
+private:
+    static constexpr std::size_t kMisses = 8;
+    struct Miss {
+        QString question;
+        Times times;
+    };
+    std::mutex mutex_;
+    std::vector<Miss> misses_;
+};
+
+Misses& misses() {
+    static Misses all;
+    return all;
+}
+
 // The lyrics file beside a song: its exact name, else the first whose name differs only in case
 // (lyrics copied from elsewhere often come as "SONG.LRC" beside "Song.mp3").
 std::optional<QString> besideFile(const QString& exactPath) {
@@ -99,6 +165,23 @@ std::optional<QString> besideFile(const QString& exactPath) {
     static FolderNames folders;
     const QFileInfo exact(exactPath);
     return folders.find(exact.dir(), exact.fileName());
+}
+
+// The lookup itself, once the misses have not answered.
+std::optional<QString> lookUpLyricsIn(const LyricsPlaces& places) {
+    const std::optional<QString> beside = besideFile(places.beside);
+    // A file beside that is newer than the library's copy was corrected since: it replaces the
+    // copy whole, so a reader never meets half of the new lyrics.
+    bool copied = false;
+    if (beside && (!QFileInfo::exists(places.library) || isNewer(*beside, places.library))) {
+        QFile file(*beside);
+        copied = file.open(QIODevice::ReadOnly) &&
+                 writeFileAtomically(places.library, file.readAll(), AtLink::Refuse);
+    }
+    if (isFile(places.library) && (copied || !beside || !isNewer(*beside, places.library)))
+        return places.library;
+    // A library that refuses the copy must not cost the song its lyrics, nor its corrections.
+    return beside;
 }
 
 } // namespace
@@ -117,19 +200,13 @@ LyricsPlaces lyricsPlaces(const QString& songPath, const QString& libraryFolder)
 
 std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libraryFolder) {
     const LyricsPlaces places = lyricsPlaces(songPath, libraryFolder);
-    const std::optional<QString> beside = besideFile(places.beside);
-    // A file beside that is newer than the library's copy was corrected since: it replaces the
-    // copy whole, so a reader never meets half of the new lyrics.
-    bool copied = false;
-    if (beside && (!QFileInfo::exists(places.library) || isNewer(*beside, places.library))) {
-        QFile file(*beside);
-        copied = file.open(QIODevice::ReadOnly) &&
-                 writeFileAtomically(places.library, file.readAll(), AtLink::Refuse);
-    }
-    if (isFile(places.library) && (copied || !beside || !isNewer(*beside, places.library)))
-        return places.library;
-    // A library that refuses the copy must not cost the song its lyrics, nor its corrections.
-    return beside;
+    const QString question = places.beside + u'\n' + places.library;
+    const std::optional<Misses::Times> times = Misses::trustedTimes(places.beside, places.library);
+    if (misses().known(question, times))
+        return std::nullopt;
+    std::optional<QString> found = lookUpLyricsIn(places);
+    misses().found(question, times, found.has_value());
+    return found;
 }
 
 WatchResult watchLyrics(const WatchedSong& song, QStringView runStamp, const QString& libraryFolder) {
@@ -153,10 +230,17 @@ WatchResult watchLyrics(const WatchedSong& song, QStringView runStamp, const QSt
     result.searchTooltip =
         QStringLiteral("在网上找《") + (noTitle ? result.key : title) + QStringLiteral("》歌词");
 
-    const std::optional<QString> beside = besideFile(withoutExtension(path) + QStringLiteral(".lrc"));
-    const QString file = beside ? *beside : libraryFolder + result.key + QStringLiteral(".lrc");
+    const QString besidePath = withoutExtension(path) + QStringLiteral(".lrc");
+    const QString libraryFile = libraryFolder + result.key + QStringLiteral(".lrc");
+    const QString question = besidePath + u'\n' + libraryFile;
+    const std::optional<Misses::Times> times = Misses::trustedTimes(besidePath, libraryFile);
+    if (misses().known(question, times))
+        return result;
+    const std::optional<QString> beside = besideFile(besidePath);
+    const QString file = beside ? *beside : libraryFile;
     if (isFile(file))
         result.lyricsFile = file;
+    misses().found(question, times, result.lyricsFile.has_value());
     return result;
 }
 

@@ -217,3 +217,56 @@ TEST_F(LyricsLookupTest, LyricsSavedOrRemovedBesideAreSeenByTheNextLook) {
         EXPECT_EQ(look(), std::nullopt);
     }
 }
+
+// A song without lyrics is looked up twice a second; what was not found is not looked for again
+// while neither folder changes, and is found by the next look once either does.
+TEST_F(LyricsLookupTest, LyricsSavedAfterAMissAreFoundByTheNextLook) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        const char* folder; // "songs" or "library"
+        const char* file;
+        bool byWatch;  // the watcher looks in the library under "artist - title"
+        bool byLookUp; // the lookup under the song's name
+    };
+    const Case cases[] = {
+        {"beside under the song's name", "songs", "Song.lrc", true, true},
+        {"beside in another case", "songs", "SONG.LRC", true, true},
+        {"in the library under the song's name", "library", "Song.lrc", false, true},
+        {"in the library under artist - title", "library", "Jay - Night.lrc", true, false},
+    };
+    player::SongTag tag;
+    tag.title = "Night";
+    tag.artist = "Jay";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QDir(dir.path()).mkpath("songs");
+        QDir(dir.path()).mkpath("library");
+        const QString lib = dir.filePath("library") + "/";
+        const QString song = dir.filePath("songs/Song.mp3");
+        test::writeAll(song, "mp3");
+        // Folders changed long ago, as seen by looks more than a coarse clock's tick later.
+        const auto age = [&](const char* folder, std::chrono::minutes ago) {
+            const fs::path path(dir.filePath(QString::fromLatin1(folder)).toStdU16String());
+            fs::last_write_time(path, fs::file_time_type::clock::now() - ago);
+        };
+        age("songs", std::chrono::minutes(60));
+        age("library", std::chrono::minutes(60));
+        const auto watched = [&] {
+            return lyrics::watchLyrics({song, tag}, u"20121030.091502", lib).lyricsFile;
+        };
+        for (int look = 0; look < 2; ++look) {
+            EXPECT_EQ(watched(), std::nullopt);
+            EXPECT_EQ(lyrics::lookUpLyrics(song, lib), std::nullopt);
+        }
+
+        const QString saved =
+            dir.filePath(QString::fromLatin1(c.folder) + u'/' + QString::fromLatin1(c.file));
+        test::writeAll(saved, "[00:01.00]saved");
+        age(c.folder, std::chrono::minutes(30));
+        EXPECT_EQ(watched(), c.byWatch ? std::optional(saved) : std::nullopt);
+        EXPECT_EQ(lyrics::lookUpLyrics(song, lib),
+                  c.byLookUp ? std::optional(lib + "Song.lrc") : std::nullopt);
+    }
+}
