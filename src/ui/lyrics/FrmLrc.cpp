@@ -121,7 +121,8 @@ FrmLrc::FrmLrc(shell::SettingsFile& settings, const tasks::TickerFactory& ticker
         // The window takes the mouse itself: it drags, switches and searches wherever it is hit.
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    // The window paints the picture drawLine takes of them, once for each line.
+    // They keep the line, its font and the places of its halves; the window paints the picture
+    // drawLine makes of them, once for each line.
     lblLrc->hide();
     Picture1->hide();
     // The dots keep their places and colours; the window paints them (a child widget moved with
@@ -237,8 +238,16 @@ QImage FrmLrc::renderLine(qreal pixelRatio) const {
     QImage picture(size() * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(pixelRatio);
     picture.fill(Qt::transparent);
-    for (QWidget* part : {static_cast<QWidget*>(lblLrc), Picture1})
-        part->render(&picture, part->pos(), QRegion(), QWidget::DrawChildren);
+    // The letters are laid out and drawn once, as lblLrc draws them, in colour 1; the lower half
+    // (where Label1 shows through Picture1) takes colour 2 in the same coverage.
+    QPainter painter(&picture);
+    const QString text = lblLrc->text();
+    const int directionFlag = text.isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    painter.setFont(lblLrc->font());
+    painter.setPen(colour1_);
+    painter.drawText(lblLrc->geometry(), int(lblLrc->alignment()) | directionFlag, text);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(Picture1->geometry(), colour2_);
     return picture;
 }
 

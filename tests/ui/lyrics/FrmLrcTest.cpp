@@ -425,8 +425,8 @@ TEST_F(FrmLrcTest, ALineIsDrawnOnceAndTheDotsRepaintOnlyWhereTheyWere) {
 
         window->showLine(QStringLiteral("第二行歌词 la la la"));
         QCoreApplication::processEvents();
-        EXPECT_EQ(counter.paints(upper), 1) << masked << ": the line's text is laid out once";
-        EXPECT_EQ(counter.paints(lower), 1) << masked;
+        EXPECT_EQ(counter.paints(upper) + counter.paints(lower), 0)
+            << masked << ": the window draws the line's letters itself, once";
         EXPECT_GE(counter.paints(window.get()), 1) << masked;
         // Cut to its letters, the window is still painted in a few rectangles, not along every
         // stroke (a copy clipped to thousands of pieces is slow and fans out to other threads).
