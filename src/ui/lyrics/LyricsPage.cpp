@@ -1,6 +1,7 @@
 #include "LyricsPage.h"
 
 #include "ui/common/Fonts.h"
+#include "ui/common/LaidOutLabel.h"
 #include "ui/common/PlainText.h"
 
 #include <QLabel>
@@ -46,9 +47,12 @@ LyricsPage::LyricsPage(QWidget* parent) : Canvas(parent) {
     lblShowLrc_Top->setObjectName(QStringLiteral("lblShowLrc_Top"));
     lblShowLrc_Top->setAlignment(Qt::AlignCenter);
     lblShowLrc_Top->hide();
+    // The mark moves over the lines: each is drawn again where it leaves and where it comes.
+    keepLaidOut(*lblShowLrc_Top);
     auto* firstLine = new QLabel(this);
     firstLine->setObjectName(QStringLiteral("lblShowLrc"));
     firstLine->setAlignment(Qt::AlignCenter);
+    keepLaidOut(*firstLine);
     lblShowLrc.push_back(firstLine);
 }
 
@@ -226,6 +230,7 @@ void LyricsPage::showLyricsPage(int p) {
             auto* line = new QLabel(this);
             line->setObjectName(QStringLiteral("lblShowLrc"));
             line->setAlignment(Qt::AlignCenter);
+            keepLaidOut(*line);
             line->setFont(title->font());
             line->setPalette(title->palette());
             lblShowLrc.push_back(line);

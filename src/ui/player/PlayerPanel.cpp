@@ -5,6 +5,7 @@
 #include "core/player/PanelMath.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/Fonts.h"
+#include "ui/common/LaidOutLabel.h"
 #include "ui/common/PanelLook.h"
 #include "ui/common/Pictures.h"
 #include "ui/common/PlainText.h"
@@ -12,45 +13,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStaticText>
 
 #include <algorithm>
 
 namespace lyalbum::ui {
 
 namespace {
-
-// The song name passes by twice a second: its text is laid out when it changes, not at every
-// step, and drawn where the label would draw it (left, centred in its height).
-class LaidOutName : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Paint)
-            return false;
-        auto* label = static_cast<QLabel*>(watched);
-        const QString text = label->text();
-        if (text.contains(u'\n') || text.contains(QChar::LineSeparator))
-            return false; // more than one line: as the label lays it out
-        if (laidOut_.text() != text || font_ != label->font()) {
-            font_ = label->font();
-            laidOut_ = QStaticText(text);
-            laidOut_.setTextFormat(Qt::PlainText);
-            laidOut_.prepare(QTransform(), font_);
-        }
-        QPainter painter(label);
-        painter.setFont(font_);
-        painter.setPen(label->palette().color(label->foregroundRole()));
-        painter.drawStaticText(QPointF(0, (label->height() - laidOut_.size().height()) / 2), laidOut_);
-        return true;
-    }
-
-private:
-    QStaticText laidOut_;
-    QFont font_;
-};
 
 using namespace player;
 
@@ -121,7 +89,7 @@ PlayerPanel::PlayerPanel(QWidget* parent) : Canvas(parent) {
     lblName = makeLabel("lblName", QRect(kProgressLeftMin, kProgressTop + 10, 0, kNameHeight));
     lblName->setFont(heitiPixelFont(10));
     setTextColour(lblName, QColor(230, 0, 40));
-    lblName->installEventFilter(new LaidOutName(lblName));
+    keepLaidOut(*lblName); // it passes by twice a second
     lblName->hide();
 
     static const char16_t* const tips[7] = {u"播放", u"停止",    u"上一曲", u"下一曲", u"打开mp3听听歌...",
