@@ -178,19 +178,19 @@ int LyricsPage::linesPerPage() const {
     return std::max(1, lines);
 }
 
-void LyricsPage::drawPageGround() {
-    if (background_.isNull())
-        return;
-    // Stretched over the page once for its size; a page turn copies it.
-    const QImage& page = image();
-    const GroundKey key{page.size(), page.devicePixelRatio(), background_.cacheKey(), backColor().rgba()};
-    if (key != pageGroundFor_ || pageGround_.isNull()) {
-        drawImage(background_);
-        pageGround_ = image();
-        pageGroundFor_ = key;
+void LyricsPage::clearToPageGround() {
+    // Stretched over the page once for its size; a page turn shows that picture again as it is.
+    const GroundKey key{size(), devicePixelRatioF(), background_.cacheKey(), backColor().rgba()};
+    if (!background_.isNull() && !pageGround_.isNull() && key == pageGroundFor_) {
+        setDrawing(Drawing{pageGround_, {}});
         return;
     }
-    drawImage(pageGround_);
+    clear();
+    if (background_.isNull())
+        return;
+    drawImage(background_);
+    pageGround_ = image();
+    pageGroundFor_ = key;
 }
 
 void LyricsPage::showLyricsPage(int p) {
@@ -199,8 +199,7 @@ void LyricsPage::showLyricsPage(int p) {
     if (list_.isEmpty())
         return;
     setPicture(QImage());
-    clear();
-    drawPageGround();
+    clearToPageGround();
     for (std::size_t i = 1; i < lblShowLrc.size(); ++i)
         lblShowLrc[i]->hide();
     if (!folded_) {

@@ -62,7 +62,7 @@ public:
 
 private:
     int lineHeight() const;
-    void drawPageGround();
+    void clearToPageGround();
     void hideMark();
     void dropLineLabels();
 
