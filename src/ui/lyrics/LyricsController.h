@@ -51,10 +51,12 @@ class LyricsController : public QObject {
     Q_OBJECT
 public:
     // The follower's first tick; after each it waits until the next line can begin, within these
-    // bounds (the longest also catches a clock that drifts from the song's).
+    // bounds. A wait is not cut into seconds: a sound card's clock drifts from the computer's by
+    // well under a millisecond in ten seconds, and a wait that ends early (a song that stalled)
+    // only waits again.
     static constexpr int kFollowIntervalMs = 20;
     static constexpr int kShortestFollowWaitMs = 5;
-    static constexpr int kLongestFollowWaitMs = 1000;
+    static constexpr int kLongestFollowWaitMs = 10'000;
 
     explicit LyricsController(LyricsParts parts, QObject* parent = nullptr);
     ~LyricsController() override;
