@@ -98,13 +98,14 @@ QString folderOf(const QString& path) {
     return path.left(path.lastIndexOf(u'/'));
 }
 
-// Lookups that found nothing, each with the times of the two folders it looked in: while both keep
-// their times nothing can have come to be found, as a file made, renamed or removed changes its
-// folder's time. A song without lyrics asks twice a second. FAT on Windows does not keep a folder's
-// time up to date: there every lookup looks.
-class Misses {
+// Answers of lookups, each with the times of the two folders it looked in: while both keep their
+// times the answer stands, as a file made, renamed or removed changes its folder's time. A song
+// without lyrics asks twice a second, the watcher every two seconds. FAT on Windows does not keep
+// a folder's time up to date: there every lookup looks.
+class Answers {
 public:
     using Times = std::array<FileTime, 2>;
+    using Answer = std::optional<QString>; // the file found, or none
 
     // The folders' times when both are known and older than a tick of a coarse clock.
     static std::optional<Times> trustedTimes(const QString& path1, const QString& path2) {
@@ -122,38 +123,40 @@ public:
 #endif
     }
 
-    bool known(const QString& question, const std::optional<Times>& times) {
+    std::optional<Answer> known(const QString& question, const std::optional<Times>& times) {
         if (!times)
-            return false;
+            return std::nullopt;
         const std::lock_guard lock(mutex_);
-        return std::any_of(misses_.begin(), misses_.end(), [&](const Miss& miss) {
-            return miss.question == question && miss.times == *times;
+        const auto found = std::find_if(answers_.begin(), answers_.end(), [&](const Kept& kept) {
+            return kept.question == question && kept.times == *times;
         });
+        return found == answers_.end() ? std::nullopt : std::optional<Answer>(found->answer);
     }
 
     // What a lookup found, with the folders' times read before it looked.
-    void found(const QString& question, const std::optional<Times>& times, bool anything) {
+    void keep(const QString& question, const std::optional<Times>& times, const Answer& answer) {
         const std::lock_guard lock(mutex_);
-        std::erase_if(misses_, [&](const Miss& miss) { return miss.question == question; });
-        if (anything || !times)
+        std::erase_if(answers_, [&](const Kept& kept) { return kept.question == question && kept.times == *times; });
+        if (!times)
             return;
-        if (misses_.size() >= kMisses)
-            misses_.erase(misses_.begin());
-        misses_.push_back(Miss{question, *times});
+        if (answers_.size() >= kAnswers)
+            answers_.erase(answers_.begin());
+        answers_.push_back(Kept{question, *times, answer});
     }
 
 private:
-    static constexpr std::size_t kMisses = 8;
-    struct Miss {
+    static constexpr std::size_t kAnswers = 8;
+    struct Kept {
         QString question;
         Times times;
+        Answer answer;
     };
     std::mutex mutex_;
-    std::vector<Miss> misses_;
+    std::vector<Kept> answers_;
 };
 
-Misses& misses() {
-    static Misses all;
+Answers& answers() {
+    static Answers all;
     return all;
 }
 
@@ -200,12 +203,14 @@ LyricsPlaces lyricsPlaces(const QString& songPath, const QString& libraryFolder)
 
 std::optional<QString> lookUpLyrics(const QString& songPath, const QString& libraryFolder) {
     const LyricsPlaces places = lyricsPlaces(songPath, libraryFolder);
-    const QString question = places.beside + u'\n' + places.library;
-    const std::optional<Misses::Times> times = Misses::trustedTimes(places.beside, places.library);
-    if (misses().known(question, times))
+    // Only a miss is kept: a file found beside may be corrected in place (its folder's time stays)
+    // and must then replace the library's copy.
+    const QString question = u"look up\n" + places.beside + u'\n' + places.library;
+    const std::optional<Answers::Times> times = Answers::trustedTimes(places.beside, places.library);
+    if (const auto known = answers().known(question, times); known && !*known)
         return std::nullopt;
     std::optional<QString> found = lookUpLyricsIn(places);
-    misses().found(question, times, found.has_value());
+    answers().keep(question, found ? std::nullopt : times, std::nullopt);
     return found;
 }
 
@@ -232,15 +237,17 @@ WatchResult watchLyrics(const WatchedSong& song, QStringView runStamp, const QSt
 
     const QString besidePath = withoutExtension(path) + QStringLiteral(".lrc");
     const QString libraryFile = libraryFolder + result.key + QStringLiteral(".lrc");
-    const QString question = besidePath + u'\n' + libraryFile;
-    const std::optional<Misses::Times> times = Misses::trustedTimes(besidePath, libraryFile);
-    if (misses().known(question, times))
+    const QString question = u"watch\n" + besidePath + u'\n' + libraryFile;
+    const std::optional<Answers::Times> times = Answers::trustedTimes(besidePath, libraryFile);
+    if (const auto known = answers().known(question, times)) {
+        result.lyricsFile = *known;
         return result;
+    }
     const std::optional<QString> beside = besideFile(besidePath);
     const QString file = beside ? *beside : libraryFile;
     if (isFile(file))
         result.lyricsFile = file;
-    misses().found(question, times, result.lyricsFile.has_value());
+    answers().keep(question, times, result.lyricsFile);
     return result;
 }
 

@@ -218,9 +218,10 @@ TEST_F(LyricsLookupTest, LyricsSavedOrRemovedBesideAreSeenByTheNextLook) {
     }
 }
 
-// A song without lyrics is looked up twice a second; what was not found is not looked for again
-// while neither folder changes, and is found by the next look once either does.
-TEST_F(LyricsLookupTest, LyricsSavedAfterAMissAreFoundByTheNextLook) {
+// A song without lyrics is looked up twice a second and watched every two seconds; what was found
+// or not is not looked for again while neither folder changes, and the next look after either
+// changes finds what is there.
+TEST_F(LyricsLookupTest, AnAnswerStandsWhileNeitherFolderChanges) {
     namespace fs = std::filesystem;
     struct Case {
         const char* what;
@@ -265,8 +266,14 @@ TEST_F(LyricsLookupTest, LyricsSavedAfterAMissAreFoundByTheNextLook) {
             dir.filePath(QString::fromLatin1(c.folder) + u'/' + QString::fromLatin1(c.file));
         test::writeAll(saved, "[00:01.00]saved");
         age(c.folder, std::chrono::minutes(30));
-        EXPECT_EQ(watched(), c.byWatch ? std::optional(saved) : std::nullopt);
+        for (int look = 0; look < 2; ++look)
+            EXPECT_EQ(watched(), c.byWatch ? std::optional(saved) : std::nullopt);
         EXPECT_EQ(lyrics::lookUpLyrics(song, lib),
                   c.byLookUp ? std::optional(lib + "Song.lrc") : std::nullopt);
+
+        // Taken away, it is no longer found.
+        ASSERT_TRUE(QFile::remove(saved));
+        age(c.folder, std::chrono::minutes(20));
+        EXPECT_EQ(watched(), std::nullopt);
     }
 }
