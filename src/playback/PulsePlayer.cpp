@@ -19,11 +19,11 @@ using player::SongDecoder;
 
 namespace {
 
-// The server is asked to hold two seconds and to ask for more when one second is free: one decode
-// a second, with a second still queued when it asks. Pause, seek and volume do not wait for the
-// buffer (the server rewinds).
+// The server is asked to hold two seconds and to ask for more when half a second is free: two
+// decodes and a few wake-ups a second. Pause, seek and volume do not wait for the buffer (the
+// server rewinds).
 constexpr pa_usec_t kTargetUs = 2'000'000;
-constexpr pa_usec_t kRequestUs = 1'000'000;
+constexpr pa_usec_t kRequestUs = 500'000;
 constexpr qint64 kPaddingSeconds = 4;
 // While the server is gone, how often the player's own calls look for it again.
 constexpr qint64 kRetryNs = 1'000'000'000;
