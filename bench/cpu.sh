@@ -76,7 +76,7 @@ thread_ns() {
 # that ended counts nothing (its last moments are lost, which is little for a pool's idle thread).
 used_ns() {
     awk 'NR == FNR { before[$1] = $2; next } { sum += $2 - (($1 in before) ? before[$1] : 0) }
-         END { printf "%d", sum }' <(echo "$1") <(echo "$2")
+         END { printf "%.0f", sum }' <(echo "$1") <(echo "$2")
 }
 # Voluntary context switches of all its threads: how often they went to sleep (and woke).
 wakeups() {
