@@ -136,7 +136,7 @@ public:
     // What a lookup found, with the folders' times read before it looked.
     void keep(const QString& question, const std::optional<Times>& times, const Answer& answer) {
         const std::lock_guard lock(mutex_);
-        std::erase_if(answers_, [&](const Kept& kept) { return kept.question == question && kept.times == *times; });
+        std::erase_if(answers_, [&](const Kept& kept) { return kept.question == question; });
         if (!times)
             return;
         if (answers_.size() >= kAnswers)
